@@ -1,0 +1,144 @@
+// The game in progress: letter codes and tables, the premium layout, board, bag, racks, turns
+// and moves, and the record that holds one whole game.
+//
+// Everything here is plain data. The turn list is the master record: board, bag, scores and
+// total are rebuilt from it by the turn analysis after every change, never edited on their own.
+// Nothing in this header keeps process-wide state; the program owns one GameState, tests and
+// parallel analyses make their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/generator_state.h"
+#include "engine/wordlist.h"
+
+namespace rasterbok {
+
+constexpr int MaxTurns = 50;          // slots of the turn array
+constexpr int DefaultTurnCount = 22;  // turns of a game unless the command line says otherwise
+constexpr int MinTurnCount = 11;
+constexpr int BoardSize = 15;
+constexpr int SquareCount = BoardSize * BoardSize;
+constexpr int LetterKinds = 27;       // letter code 0 is the blank, 1..26 are A..Z
+constexpr int RackSize = 7;
+constexpr int ZevenzetBonus = 50;     // extra points for a move that lays all seven tiles
+constexpr int MaxTopMoveCapacity = 80;
+constexpr int CentreRow = 8;
+constexpr int CentreColumn = 8;       // H
+
+// Letter code of a character: "A" and "a" both give 1, the blank symbols give 10 or 11, which
+// is why racks are read by their own rules and never through this function alone.
+constexpr int LetterCode(char c) { return static_cast<unsigned char>(c) & 31; }
+constexpr char TileCharacter(int code) { return static_cast<char>(code | 64); }
+constexpr char BlankCharacter(int code) { return static_cast<char>(code | 96); }
+constexpr bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsLetter(char c) { return IsUpperLetter(c) || IsLowerLetter(c); }
+
+using LetterArray = std::array<std::int32_t, LetterKinds>;
+
+// The tile distribution and point values in force. values[0] is what a blank laid by a move
+// scores (0 in every preset).
+struct LetterTable {
+  LetterArray counts{};
+  LetterArray values{};
+  friend bool operator==(const LetterTable&, const LetterTable&) = default;
+};
+
+enum class LetterPreset { Oud, Middel, Nieuw };
+
+// The built-in table of a preset; Nieuw is the current Dutch set of 102 tiles.
+const LetterTable& LetterPresetTable(LetterPreset preset);
+void ApplyLetterPreset(LetterTable& table, LetterPreset preset);
+
+// Premium of a square, row and column 1..15: a positive p multiplies a newly laid tile's value,
+// a negative p multiplies the whole word by -p. H8 is a double-word square.
+int PremiumAt(int row, int column);
+
+struct Square {
+  char letter = '?';           // '?' empty, upper case a tile, lower case a blank
+  std::int32_t value = 0;      // letter value of a tile, 0 for a blank; unused while empty
+  std::int32_t turnLaid = 0;   // 0-based turn that laid it; turnCount + 1 while empty
+};
+
+using Board = std::array<Square, SquareCount>;
+constexpr int SquareIndex(int row, int column) { return (row - 1) * BoardSize + (column - 1); }
+
+// Tiles of the full set that are not on the board, by letter code; may go negative when the
+// turns use more tiles of a kind than the set holds.
+using Bag = LetterArray;
+
+struct Turn {
+  std::string rack;            // drawn tiles, up to 7, blanks as the blank symbol
+  std::string word;            // whole main word; upper case tiles, lower case blanks
+  std::int32_t row = -1;       // 1..15, row of the first letter
+  std::int32_t column = -1;    // 1..15 (A = 1), column of the first letter
+  std::int32_t score = -1;     // written by the analysis for every laid turn
+  bool horizontal = true;
+  friend bool operator==(const Turn&, const Turn&) = default;
+};
+
+// A turn is laid when its word has 2..15 characters and does not begin with a space.
+bool IsTurnLaid(const Turn& turn);
+void ResetTurn(Turn& turn);
+
+struct Move {
+  std::string word;            // upper case for board tiles and rack tiles, lower case for blanks laid
+  std::int32_t row = 0;        // 1..15
+  std::int32_t column = 0;     // character code of the column letter, 'A'..'O'
+  bool horizontal = true;
+  std::int32_t score = 0;
+  friend bool operator==(const Move&, const Move&) = default;
+};
+
+using BestMoveList = std::vector<Move>;
+using SquareMoveLists = std::array<std::vector<Move>, SquareCount>;
+
+// How the engine reaches the window and whoever watches long work. Every member may be empty:
+// without a window nothing happens.
+struct EngineCallbacks {
+  // One cell of the turn list: row 0-based, column 0..5.
+  std::function<void(int row, int column, const std::string& text)> setTurnListText;
+  std::function<void(const std::string& text)> setTotalText;
+  std::function<void()> boardChanged;
+};
+
+struct GameState {
+  std::int32_t turnCount = DefaultTurnCount;
+  std::array<Turn, MaxTurns> turns{};
+  Board board{};
+  Bag bag{};
+  LetterTable letterTable{};
+  std::string currentRackText;
+  std::int32_t totalScore = 0;
+  std::int32_t currentTurn = -1;
+  bool zevenzetFound = false;
+  BestMoveList bestMoves;
+  SquareMoveLists squareMoves;
+  std::int32_t topMoveCapacity = MaxTopMoveCapacity;
+  bool blankStays = false;
+  GeneratorState generator;
+  // Read-only after loading; shared by every state that analyses with it.
+  std::shared_ptr<const WordList> wordList;
+  EngineCallbacks callbacks;
+};
+
+// The state at process start: every turn new, every square empty ('?', turnLaid turnCount + 1),
+// the Nieuw letter table and a full bag, no turn analysed yet, the generator grid reset.
+void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList,
+                   int turnCount = DefaultTurnCount);
+
+// Empties rack, word and position of turns 0..turnCount-1 and refills the bag from the letter
+// table. The caller resets the generator grid and runs the analysis (a new game does both).
+void ClearGameTurns(GameState& state);
+
+// Column letter of a column number 1..15 and back ('A' = 1); the notation of squares.
+constexpr char ColumnLetter(int column) { return static_cast<char>('A' + column - 1); }
+constexpr int ColumnNumber(char letter) { return letter - 'A' + 1; }
+
+}  // namespace rasterbok
