@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/generator_state.h"
+#include "engine/random.h"
 #include "engine/wordlist.h"
 
 namespace rasterbok {
@@ -99,6 +100,13 @@ struct Move {
 using BestMoveList = std::vector<Move>;
 using SquareMoveLists = std::array<std::vector<Move>, SquareCount>;
 
+// Progress of long work (the optimised draw, the automatic game).
+struct EngineProgress {
+  int turn = 0;          // 0-based turn being drawn or played
+  int loopsDone = 0;     // optimisation loops finished for that turn
+  int loopsTotal = 0;    // loops asked for per turn
+};
+
 // How the engine reaches the window and whoever watches long work. Every member may be empty:
 // without a window nothing happens.
 struct EngineCallbacks {
@@ -106,6 +114,18 @@ struct EngineCallbacks {
   std::function<void(int row, int column, const std::string& text)> setTurnListText;
   std::function<void(const std::string& text)> setTotalText;
   std::function<void()> boardChanged;
+  // The wait cursor on (true) or off during a draw.
+  std::function<void(bool on)> setWaitCursor;
+  // Select and show a row of the turn list (the turn just drawn).
+  std::function<void(int row)> selectTurnListRow;
+  // Repaint now: the automatic game has just laid a move.
+  std::function<void()> moveLaid;
+  // Writes the automatic game's diagnostic page of the current state to path; false on failure.
+  std::function<bool(const struct GameState& state, const std::string& path)> writeHtmlPage;
+  // Long work reports where it is; called from the thread that does the work.
+  std::function<void(const EngineProgress& progress)> progress;
+  // Long work asks whether to stop at the end of the current turn.
+  std::function<bool()> stopRequested;
 };
 
 struct GameState {
@@ -126,6 +146,10 @@ struct GameState {
   // Read-only after loading; shared by every state that analyses with it.
   std::shared_ptr<const WordList> wordList;
   EngineCallbacks callbacks;
+  // The draws' random generator; the program seeds it once when the main window is made.
+  RandomGenerator random;
+  // Number of the automatic game's last diagnostic page ("NOBESTE_<k>.html") for the whole run.
+  int diagnosticPageCounter = 0;
 };
 
 // The state at process start: every turn new, every square empty ('?', turnLaid turnCount + 1),
