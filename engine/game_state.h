@@ -100,6 +100,8 @@ struct Move {
 using BestMoveList = std::vector<Move>;
 using SquareMoveLists = std::array<std::vector<Move>, SquareCount>;
 
+struct GameState;
+
 // Progress of long work (the optimised draw, the automatic game).
 struct EngineProgress {
   int turn = 0;          // 0-based turn being drawn or played
@@ -121,7 +123,7 @@ struct EngineCallbacks {
   // Repaint now: the automatic game has just laid a move.
   std::function<void()> moveLaid;
   // Writes the automatic game's diagnostic page of the current state to path; false on failure.
-  std::function<bool(const struct GameState& state, const std::string& path)> writeHtmlPage;
+  std::function<bool(const GameState& state, const std::string& path)> writeHtmlPage;
   // Long work reports where it is; called from the thread that does the work.
   std::function<void(const EngineProgress& progress)> progress;
   // Long work asks whether to stop at the end of the current turn.
