@@ -1,0 +1,180 @@
+// mktrie: builds comp.trie from a plain UTF-8 word list, or lists the words of a comp.trie file.
+//
+// Input lines may end in LF or CR LF and may carry surrounding blanks; a byte-order mark at the
+// start is skipped. Each line is folded with FoldWord; lines that fold to nothing (empty lines,
+// phrases, capitals, digits, invalid UTF-8, too short or too long) are left out.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "engine/wordlist.h"
+#include "tools/trie_builder.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+
+void PrintUsage(std::FILE* to) {
+  std::fputs(
+      "usage: mktrie INPUT OUTPUT   build OUTPUT (a comp.trie file) from INPUT, a UTF-8 word list\n"
+      "                             with one word a line\n"
+      "       mktrie --list FILE    print the words of a comp.trie file, one a line\n"
+      "       mktrie --help         show this text\n"
+      "\n"
+      "Accents are folded (é, ë, ç become e, e, c); words with capitals, digits, hyphens,\n"
+      "apostrophes or spaces, and words outside 2 to 15 letters, are left out.\n",
+      to);
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "mktrie: %s\n", message.c_str());
+  return ExitFailure;
+}
+
+std::string_view TrimLine(std::string_view line) {
+  constexpr std::string_view blanks = " \t\r\n\v\f";
+  const std::size_t first = line.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return line.substr(first, line.find_last_not_of(blanks) - first + 1);
+}
+
+struct ReadResult {
+  std::vector<std::string> words;
+  std::size_t lines = 0;
+};
+
+bool ReadWords(const std::filesystem::path& input, ReadResult& result, std::string& error) {
+  std::ifstream in(input, std::ios::binary);
+  if (std::error_code code; std::filesystem::is_directory(input, code)) {
+    error = "cannot read " + input.string() + ": it is a folder";
+    return false;
+  }
+  if (!in) {
+    error = "cannot open " + input.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view text = line;
+    if (result.lines++ == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (std::optional<std::string> word = FoldWord(TrimLine(text))) result.words.push_back(std::move(*word));
+  }
+  if (in.bad()) {
+    error = "error while reading " + input.string();
+    return false;
+  }
+  return true;
+}
+
+// Writes beside the target first, so that a failed run never leaves a damaged comp.trie behind.
+bool WriteFileWhole(const std::filesystem::path& output, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::filesystem::path temporary = output;
+  temporary += ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      error = "cannot write " + temporary.string();
+      return false;
+    }
+  }
+  std::error_code code;
+  std::filesystem::rename(temporary, output, code);
+  if (code) {
+    std::filesystem::remove(temporary, code);
+    error = "cannot replace " + output.string() + ": " + code.message();
+    return false;
+  }
+  return true;
+}
+
+int Build(const std::filesystem::path& input, const std::filesystem::path& output) {
+  ReadResult read;
+  std::string error;
+  if (!ReadWords(input, read, error)) return Fail(error);
+  if (read.words.empty()) return Fail(input.string() + " holds no usable word");
+
+  std::vector<std::uint8_t> image;
+  try {
+    image = BuildTrieFile(read.words);
+  } catch (const std::exception& e) {
+    return Fail(input.string() + ": " + e.what());
+  }
+  // The loader's own checks, so that a fault of the builder never reaches a user.
+  WordList list;
+  if (const WordListError check = ParseWordList(image, list); check != WordListError::None) {
+    return Fail(std::string("internal error: the built file is refused: ") + WordListErrorText(check));
+  }
+  std::size_t distinct = 0;
+  ForEachWord(list, [&](std::string_view) { ++distinct; });
+  if (!WriteFileWhole(output, image, error)) return Fail(error);
+  std::printf("mktrie: %zu lines, %zu distinct words, %zu records (%zu bytes) written to %s\n", read.lines, distinct,
+              list.nodes.size(), image.size(), output.string().c_str());
+  return ExitOk;
+}
+
+int List(const std::filesystem::path& file) {
+  WordList list;
+  if (const WordListError error = LoadWordList(file, list); error != WordListError::None) {
+    return Fail(file.string() + ": " + WordListErrorText(error));
+  }
+  std::string buffer;
+  bool written = true;
+  auto flush = [&] {
+    if (written && !buffer.empty()) written = std::fwrite(buffer.data(), 1, buffer.size(), stdout) == buffer.size();
+    buffer.clear();
+  };
+  const bool loopFree = ForEachWord(list, [&](std::string_view word) {
+    buffer.append(word);
+    buffer.push_back('\n');
+    if (buffer.size() >= 1 << 16) flush();
+  });
+  if (!loopFree) return Fail(file.string() + ": the letter tree loops back on itself");
+  flush();
+  if (!written || std::fflush(stdout) != 0) return Fail("cannot write the word list to standard output");
+  return ExitOk;
+}
+
+int Run(const std::vector<std::string_view>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    PrintUsage(stdout);
+    return ExitOk;
+  }
+  if (args.size() == 2 && args[0] == "--list") return List(std::string(args[1]));
+  if (args.size() == 2 && !args[0].starts_with("-") && !args[1].starts_with("-")) {
+    return Build(std::string(args[0]), std::string(args[1]));
+  }
+  PrintUsage(stderr);
+  return ExitUsage;
+}
+
+}  // namespace
+}  // namespace rasterbok
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  try {
+    return rasterbok::Run(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "mktrie: %s\n", e.what());
+    return rasterbok::ExitFailure;
+  }
+}
