@@ -7,8 +7,11 @@
 // at every run.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/game_state.h"
 
@@ -33,6 +36,30 @@ struct FontSpec {
   std::array<char, 32> lfFaceName{};  // NUL-terminated ANSI face name
   friend bool operator==(const FontSpec&, const FontSpec&) = default;
 };
+
+// The face name up to its NUL (all 32 bytes when there is none).
+inline std::string FaceName(const FontSpec& font) {
+  auto end = std::find(font.lfFaceName.begin(), font.lfFaceName.end(), '\0');
+  return std::string(font.lfFaceName.begin(), end);
+}
+
+// Sets the face name, cut at 31 characters so that the NUL always fits; the bytes after the NUL
+// become 0.
+inline void SetFaceName(FontSpec& font, std::string_view name) {
+  font.lfFaceName.fill('\0');
+  std::copy_n(name.begin(), std::min(name.size(), font.lfFaceName.size() - 1), font.lfFaceName.begin());
+}
+
+// The stock font of buttons, status texts and small edits: the system's dialog font 11 pixels
+// high. The user interface shows it in the system's sans-serif font of that pixel height.
+inline FontSpec DefaultGuiFont() {
+  FontSpec font;
+  font.lfHeight = -11;
+  font.lfWeight = 400;
+  font.lfCharSet = 1;  // DEFAULT_CHARSET
+  SetFaceName(font, "MS Shell Dlg");
+  return font;
+}
 
 // Position of a text inside its square, as fractions of the square's width and height from its
 // top-left corner.
