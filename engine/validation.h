@@ -1,0 +1,66 @@
+// Move validation: checks a turn entered by hand (rack, word, start square, direction) against
+// the game as the earlier turns have built it, and answers with one Dutch message, the empty
+// text when the entry is sound.
+//
+// The checks run on a scratch board and scratch tile counts that ValidateTurnEntry builds itself
+// by replaying the earlier turns, without word-list lookups. The game is only read: no Board,
+// Bag or Turn changes, whatever the outcome. The first fault found is the one reported, and all
+// checks of one letter (bounds, agreement with the board, rack, cross word) are made before the
+// next letter is looked at. Scoring is not done here; the turn analysis scores what is stored.
+//
+// Rows and columns are counted 0..14 here (row 0 is "1", column 0 is "A"); a Turn stores 1..15.
+// Any byte may come in as a rack or word character: it gets a message, never an index.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+
+namespace rasterbok {
+
+// The board as the replayed turns have built it: '\0' for an empty square, otherwise the word's
+// character as typed (upper case a tile, lower case a blank standing for that letter).
+struct ScratchBoard {
+  std::array<char, SquareCount> squares{};
+
+  static constexpr bool OnBoard(int row, int column) {
+    return row >= 0 && row < BoardSize && column >= 0 && column < BoardSize;
+  }
+  // '\0' for an empty square and for every square off the board.
+  char At(int row, int column) const { return OnBoard(row, column) ? squares[row * BoardSize + column] : '\0'; }
+  void Put(int row, int column, char c) { squares[row * BoardSize + column] = c; }
+};
+
+struct RackCheck {
+  std::string message;      // empty when the rack is sound
+  LetterArray rackCounts{}; // tiles of the rack by letter code (0 the blank); valid when sound
+};
+
+// Checks that every tile of the rack can still be drawn from counts (the tiles not laid yet,
+// read only). A character equal to blankSymbol is a blank, a letter a-z or A-Z is that letter,
+// anything else (the other blank symbol too) is refused. An empty rack passes; its length is
+// the caller's business.
+RackCheck CheckRack(const std::string& rack, const LetterArray& counts, char blankSymbol);
+
+// Checks one move of turn turnIndex (0 the first turn) made with rack: word from (startRow,
+// startColumn) to the right or downward. The move's new tiles are put on board and taken out of
+// counts as they are checked, so after a sound move both hold the move; after a fault they hold
+// the part checked so far. Word-list lookups (cross words and the word itself) are made only
+// when lookUpWords is set. Reads the word list and blankStays of state and blankSymbol of
+// settings.
+std::string CheckPlacement(const GameState& state, const Settings& settings, int turnIndex,
+                           const std::string& rack, ScratchBoard& board, LetterArray& counts,
+                           int startRow, int startColumn, bool horizontal, const std::string& word,
+                           bool lookUpWords);
+
+// Validates the entry for turn turnIndex as the turn entry dialog passes it (column before row,
+// both 0..14): replays turns 0..turnIndex-1 from state.turns on a fresh scratch board and a copy
+// of the letter table's counts, then checks the entry. A fault of an earlier turn comes back as
+// "Beurt N:" followed by its message. An empty word is allowed (only the rack is known).
+std::string ValidateTurnEntry(const GameState& state, const Settings& settings, int turnIndex,
+                              const std::string& rack, const std::string& word, int startColumn,
+                              int startRow, bool horizontal, bool skipWordListLookups);
+
+}  // namespace rasterbok
