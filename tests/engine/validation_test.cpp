@@ -257,6 +257,28 @@ INSTANTIATE_TEST_SUITE_P(Table, ValidationMessages, testing::ValuesIn(Rows()),
                            return name;
                          });
 
+// The placement check leaves the move on the scratch board and counts its tiles out; a blank
+// takes its letter's tile while the set still has one, unless blanks stay blanks.
+TEST(CheckPlacement, LaysTheMoveAndCountsItsTiles) {
+  for (const bool blankStays : {false, true}) {
+    GameState state;
+    InitGameState(state, TestWordList());
+    state.blankStays = blankStays;
+    ScratchBoard board;
+    LetterArray counts = state.letterTable.counts;
+    EXPECT_EQ(CheckPlacement(state, Settings{}, 0, "*AASDEF", board, counts, 7, 7, true, "kAAS", true), "");
+    EXPECT_EQ(std::string(&board.squares[7 * BoardSize + 7], 4), "kAAS");
+    EXPECT_EQ(board.At(7, 6), '\0');
+    EXPECT_EQ(board.At(7, 11), '\0');
+
+    LetterArray expected = state.letterTable.counts;
+    expected[LetterCode('A')] -= 2;
+    expected[LetterCode('S')] -= 1;
+    expected[blankStays ? 0 : LetterCode('K')] -= 1;
+    EXPECT_EQ(counts, expected) << "blankStays " << blankStays;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Arbitrary bytes as racks and words, stored and typed: always one of the messages above.
 
@@ -306,6 +328,8 @@ class ByteSource {
       default: return Between(1, 15);
     }
   }
+  // 0..14 as the dialog passes it, near the centre mostly, now and then off the board.
+  int EntryPosition() { return Between(0, 4) ? Between(5, 10) : Between(-2, 16); }
 
  private:
   std::mt19937 random_;
@@ -323,23 +347,34 @@ TEST(ValidationRobustness, ArbitraryBytesGetAMessageAndChangeNothing) {
         count = bytes.Between(0, 4) ? bytes.Between(-2, 3) : std::numeric_limits<std::int32_t>::min();
       }
     }
+    // Earlier turns: arbitrary bytes, or a sound opening (so that the entry meets a real board),
+    // or that opening followed by arbitrary bytes.
     const int turnIndex = bytes.Between(0, 6);
+    const int soundTurns = bytes.Between(0, 2);
     for (int t = 0; t < turnIndex; ++t) {
       Turn& turn = state.turns[t];
-      turn.rack = bytes.Text(9);
-      turn.word = bytes.Between(0, 3) ? bytes.Text(17) : "";
-      turn.row = bytes.Position();
-      turn.column = bytes.Position();
-      turn.horizontal = bytes.Between(0, 1);
+      if (t < soundTurns) {
+        turn = StoredTurn(t == 0 ? Kaas : Tak);
+      } else if (soundTurns == 0 || bytes.Between(0, 3) == 0) {
+        turn.rack = bytes.Text(9);
+        turn.word = bytes.Between(0, 3) ? bytes.Text(17) : "";
+        turn.row = bytes.Position();
+        turn.column = bytes.Position();
+        turn.horizontal = bytes.Between(0, 1);
+      }
     }
     Settings settings;
     settings.blankSymbol = bytes.Between(0, 1) ? '*' : '+';
     const Snapshot before(state);
 
-    const std::string rack = bytes.Text(9);
-    const std::string word = bytes.Text(17);
+    const std::string word = bytes.Text(bytes.Between(0, 1) ? 5 : 17);
+    std::string rack = bytes.Text(9);
+    if (bytes.Between(0, 1)) {  // mostly the tiles the word needs, so that the placement checks run
+      rack.clear();
+      for (char c : word) rack += IsLowerLetter(c) ? settings.blankSymbol : c;
+    }
     const std::string message =
-        ValidateTurnEntry(state, settings, turnIndex, rack, word, bytes.Between(-2, 16), bytes.Between(-2, 16),
+        ValidateTurnEntry(state, settings, turnIndex, rack, word, bytes.EntryPosition(), bytes.EntryPosition(),
                           bytes.Between(0, 1), bytes.Between(0, 1));
     ASSERT_TRUE(IsKnownMessage(message)) << "case " << n << ": " << message;
     ASSERT_TRUE(Snapshot(state) == before) << "case " << n;
