@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <string>
@@ -17,52 +16,14 @@
 #include "engine/game_state.h"
 #include "engine/settings.h"
 #include "engine/wordlist.h"
+#include "tests/support/wordlists.h"
 
 namespace rasterbok {
 namespace {
 
-// A plain (unshared) letter tree of the given upper-case words, laid out list by list.
-class StandInTrie {
- public:
-  explicit StandInTrie(const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-      Branch* branch = &root_;
-      for (char c : word) branch = &branch->children[LetterCode(c)];
-      branch->endOfWord = true;
-    }
-  }
-  WordList Build() const {
-    WordList list;
-    list.nodes.push_back(0);  // record 0 is never reached
-    const std::uint32_t first = Place(root_, list.nodes);
-    list.root = first << 8;
-    list.nodes.push_back(list.root);
-    return list;
-  }
-
- private:
-  struct Branch {
-    std::map<int, Branch> children;
-    bool endOfWord = false;
-  };
-  static std::uint32_t Place(const Branch& branch, std::vector<Node>& nodes) {
-    const std::uint32_t start = static_cast<std::uint32_t>(nodes.size());
-    nodes.resize(nodes.size() + branch.children.size());
-    std::uint32_t index = start;
-    for (const auto& [letter, child] : branch.children) {
-      const std::uint32_t childList = child.children.empty() ? 0 : Place(child, nodes);
-      const bool last = index + 1 == start + branch.children.size();
-      nodes[index++] = static_cast<Node>(letter) | (child.endOfWord ? 64u : 0u) | (last ? 128u : 0u) | (childList << 8);
-    }
-    return start;
-  }
-  Branch root_;
-};
-
 std::shared_ptr<const WordList> TestWordList() {
-  static const std::shared_ptr<const WordList> list = std::make_shared<const WordList>(
-      StandInTrie({"ALFABET", "DE", "EN", "IK", "KAAS", "PAARD", "QUIZ", "TAK", "TEN", "XENON", "ZO", "ZOEN"})
-          .Build());
+  static const std::shared_ptr<const WordList> list =
+      MakeWordList({"ALFABET", "DE", "EN", "IK", "KAAS", "PAARD", "QUIZ", "TAK", "TEN", "XENON", "ZO", "ZOEN"});
   return list;
 }
 
