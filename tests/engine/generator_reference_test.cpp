@@ -11,9 +11,9 @@
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
+#include "tests/support/reference_generator.h"
 #include "tests/support/wordlists.h"
 #include "tools/trie_builder.h"
-#include "tests/support/reference_generator.h"
 
 namespace rasterbok {
 namespace {
