@@ -28,7 +28,6 @@ constexpr int SquareCount = BoardSize * BoardSize;
 constexpr int LetterKinds = 27;       // letter code 0 is the blank, 1..26 are A..Z
 constexpr int RackSize = 7;
 constexpr int ZevenzetBonus = 50;     // extra points for a move that lays all seven tiles
-constexpr int MaxTopMoveCapacity = 80;
 constexpr int CentreRow = 8;
 constexpr int CentreColumn = 8;       // H
 

@@ -1,0 +1,261 @@
+#include "engine/analysis.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/generator.h"
+
+namespace rasterbok {
+namespace {
+
+// A word character laid as a blank: lower case, that is "a" or above.
+bool IsBlankInWord(char c) { return static_cast<unsigned char>(c) >= 'a'; }
+
+// The bag's count of a letter code, or nothing for a code that names no tile kind.
+std::int32_t* BagEntry(Bag& bag, int code) { return code >= 0 && code < LetterKinds ? &bag[code] : nullptr; }
+
+std::int32_t LetterValue(const LetterTable& table, int code) {
+  return code >= 0 && code < LetterKinds ? table.values[code] : 0;
+}
+
+void SetTurnText(GameState& state, int row, int column, const std::string& text) {
+  if (state.callbacks.setTurnListText) state.callbacks.setTurnListText(row, column, text);
+}
+
+std::string SquareText(int column, int row) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%d", static_cast<char>(64 + column), row);
+  return text;
+}
+
+// Whether replacing the first blank must wait for the next one (replaceFirstBlank off): a later
+// blank stands for the same letter as the first blank while the bag holds just one such tile.
+bool KeepFirstBlank(const std::string& word, const Bag& bag) {
+  std::size_t first = 0;
+  while (first < word.size() && !IsBlankInWord(word[first])) ++first;
+  if (first == word.size()) return false;
+  const int letter = LetterCode(word[first]);
+  if (letter >= LetterKinds || bag[letter] != 1) return false;
+  for (std::size_t i = first + 1; i < word.size(); ++i) {
+    if (IsBlankInWord(word[i]) && LetterCode(word[i]) == letter) return true;
+  }
+  return false;
+}
+
+// Replays the turns; returns the current turn.
+int ReplayTurns(GameState& state, const Settings& settings) {
+  GeneratorState& g = state.generator;
+  const int turnCount = std::clamp(state.turnCount, 0, MaxTurns);
+  state.totalScore = 0;
+  for (Square& square : state.board) square = Square{'?', 0, state.turnCount + 1};
+  state.bag = state.letterTable.counts;
+  ResetGrid(g);
+  state.currentRackText.clear();
+  int firstOpen = -1;
+  int stoppedAt = -1;
+  for (int t = 0; t < turnCount; ++t) {
+    Turn& turn = state.turns[t];
+    SetTurnText(state, t, 1, turn.rack);
+    if (!turn.rack.empty()) {
+      state.currentRackText = turn.rack;
+    } else if (firstOpen == -1) {
+      firstOpen = t;
+    }
+    if (!IsTurnLaid(turn)) {
+      for (int column = 2; column <= 5; ++column) SetTurnText(state, t, column, std::string());
+      if (firstOpen == -1) firstOpen = t;
+      continue;
+    }
+    state.currentRackText.clear();
+    SetTurnText(state, t, 2, turn.word);
+    if (state.callbacks.setTurnListText) {
+      SetTurnText(state, t, 3, SquareText(turn.column, turn.row));
+      SetTurnText(state, t, 4, turn.horizontal ? "H" : "V");
+    }
+
+    const int length = static_cast<int>(turn.word.size());
+    g.horizontal = turn.horizontal;
+    g.lineIndex = turn.horizontal ? turn.row : turn.column;
+    const int start = turn.horizontal ? turn.column : turn.row;
+    const int end = start + length - 1;
+    // A word that runs off the board, or a position outside it, stops the replay.
+    if (end > BoardSize || start < 1 || g.lineIndex < 1 || g.lineIndex > BoardSize) {
+      stoppedAt = t;
+      break;
+    }
+    std::uint8_t codes[MaxWordLength];
+    for (int i = 0; i < length; ++i) {
+      g.blankFlags[i] = IsBlankInWord(turn.word[i]) ? 1 : 0;
+      codes[i] = static_cast<std::uint8_t>(LetterCode(turn.word[i]));
+    }
+    const std::int32_t score = ScoreMove(state, codes, length, end);
+    state.totalScore = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.totalScore) +
+                                                 static_cast<std::uint32_t>(score));
+    turn.score = score;
+
+    const std::string laid = LayWord(state, settings, turn.row, turn.column, turn.word, turn.horizontal);
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+      // A "?" in the result lays nothing: the square stays empty.
+      if (laid[i] == '?') continue;
+      const int row = turn.horizontal ? turn.row : turn.row + static_cast<int>(i);
+      const int column = turn.horizontal ? turn.column + static_cast<int>(i) : turn.column;
+      Square& square = state.board[SquareIndex(row, column)];
+      if (square.letter != '?') continue;
+      square.letter = laid[i];
+      square.value = IsUpperLetter(laid[i]) ? state.letterTable.values[LetterCode(laid[i])] : 0;
+      square.turnLaid = t;
+    }
+    if (state.callbacks.boardChanged) state.callbacks.boardChanged();
+    if (state.callbacks.setTurnListText) SetTurnText(state, t, 5, std::to_string(score));
+  }
+  if (state.callbacks.setTotalText) state.callbacks.setTotalText(std::to_string(state.totalScore));
+  if (firstOpen != -1) return firstOpen;
+  if (stoppedAt != -1) return stoppedAt;
+  return state.turnCount;
+}
+
+}  // namespace
+
+void LoadRackCounts(GameState& state, const std::string& rack, char blankSymbol) {
+  auto& counts = state.generator.rackCounts;
+  counts.fill(0);
+  for (char c : rack) {
+    if (c == blankSymbol) {
+      ++counts[0];
+      continue;
+    }
+    const char upper = IsLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c;
+    if (!IsUpperLetter(upper)) {
+      std::printf("Onbekende letter %c\n", c);
+      return;
+    }
+    ++counts[LetterCode(upper)];
+  }
+}
+
+int AnalyseTurns(GameState& state, const Settings& settings, BestMoveList& result) {
+  const int current = ReplayTurns(state, settings);
+  if (current >= state.turnCount || current >= MaxTurns || state.turns[current].rack.size() != RackSize) {
+    return current;
+  }
+  LoadRackCounts(state, state.turns[current].rack, settings.blankSymbol);
+  ClearSquareMoveLists(state);
+  result.clear();
+  state.currentTurn = current;
+  state.zevenzetFound = false;
+  if (current != 0) {
+    ComputeCrossChecks(state);
+    GenerateMoves(state, result);
+  } else {
+    GenerateFirstMoves(state);
+    RankTopMoves(state, result);
+  }
+  return current;
+}
+
+int AnalyseTurns(GameState& state, const Settings& settings) {
+  return AnalyseTurns(state, settings, state.bestMoves);
+}
+
+void ClearSquareMoveLists(GameState& state) {
+  for (auto& list : state.squareMoves) list.clear();
+}
+
+void StandardRefresh(GameState& state, const Settings& settings) {
+  ClearSquareMoveLists(state);
+  state.bestMoves.clear();
+  AnalyseTurns(state, settings);
+}
+
+void NewGame(GameState& state, const Settings& settings) {
+  ClearGameTurns(state);
+  if (state.callbacks.setTurnListText) {
+    for (int t = 0; t < std::clamp(state.turnCount, 0, MaxTurns); ++t) {
+      for (int column = 1; column <= 5; ++column) SetTurnText(state, t, column, std::string());
+    }
+  }
+  ClearSquareMoveLists(state);
+  state.bestMoves.clear();
+  state.bag = state.letterTable.counts;
+  ResetGrid(state.generator);
+  AnalyseTurns(state, settings);
+  if (state.callbacks.boardChanged) state.callbacks.boardChanged();
+}
+
+std::string LayWord(GameState& state, const Settings& settings, int row, int column,
+                    const std::string& word, bool horizontal) {
+  GeneratorState& g = state.generator;
+  const int length = static_cast<int>(word.size());
+  const int lastRow = horizontal ? row : row + length - 1;
+  const int lastColumn = horizontal ? column + length - 1 : column;
+  if (length < 1 || row < 1 || column < 1 || lastRow > BoardSize || lastColumn > BoardSize) return "?";
+  auto cellAt = [&](int i) -> GridCell& { return horizontal ? g.grid[row][column + i] : g.grid[row + i][column]; };
+
+  // Bag pass: the real tiles this word lays leave the bag.
+  for (int i = 0; i < length; ++i) {
+    if (!IsUpperLetter(word[i]) || !cellAt(i).empty) continue;
+    if (--state.bag[LetterCode(word[i])] < 0) return "?";
+  }
+
+  bool replaceNext = settings.replaceFirstBlank || !KeepFirstBlank(word, state.bag);
+  std::string laid;
+  for (int i = 0; i < length; ++i) {
+    GridCell& cell = cellAt(i);
+    const char c = word[i];
+    const int code = LetterCode(c);
+    if (!cell.empty) {
+      laid += static_cast<char>(cell.value != 0 ? cell.letter | 64 : cell.letter | 96);
+      continue;
+    }
+    if (!IsBlankInWord(c)) {
+      cell.letter = static_cast<std::uint8_t>(code);
+      cell.value = LetterValue(state.letterTable, code);
+      laid += c;
+    } else {
+      bool keepBlank = !replaceNext;
+      replaceNext = true;
+      std::int32_t* tiles = BagEntry(state.bag, code);
+      if (!keepBlank && !state.blankStays && tiles && *tiles >= 1) {
+        // The blank is exchanged for the real tile and stays in the bag.
+        --*tiles;
+        cell.letter = static_cast<std::uint8_t>(code);
+        cell.value = LetterValue(state.letterTable, code);
+        laid += TileCharacter(code);
+      } else {
+        if (state.bag[0] <= 0) return laid + '?';
+        --state.bag[0];
+        cell.letter = static_cast<std::uint8_t>(code);
+        cell.value = 0;
+        laid += BlankCharacter(code);
+      }
+    }
+    cell.empty = 0;
+  }
+  return laid;
+}
+
+std::string MoveEntryText(const Move& move) {
+  char text[64];
+  std::snprintf(text, sizeof text, " %c%d%c %d", static_cast<char>(move.column), move.row,
+                move.horizontal ? 'h' : 'v', move.score);
+  return move.word + text;
+}
+
+std::vector<std::string> BestMoveEntries(const GameState& state, bool bestOnly) {
+  const BestMoveList& moves = state.bestMoves;
+  std::vector<std::string> entries;
+  if (moves.empty()) return entries;
+  const std::int32_t top = moves[0].score;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    std::string text = MoveEntryText(moves[i]);
+    if (i + 1 < moves.size() && moves[i].score == top && moves[i + 1].score != top) {
+      entries.push_back(text + " ********");
+      if (bestOnly) break;
+    } else {
+      entries.push_back(std::move(text));
+    }
+  }
+  return entries;
+}
+
+}  // namespace rasterbok

@@ -1,0 +1,54 @@
+// The move generator: every legal placement of a rack on the board, scored, the best kept in the
+// top-move table and all of them filed by start square.
+//
+// Works on the state's own generator grid (filled by the turn analysis, engine/analysis.h), its
+// letter table and word list. Words are built along the letter tree from anchor squares: a left
+// part grows in the free squares before an anchor, then the word extends rightwards through the
+// anchor, following the tiles on the board and laying rack tiles only where the cross-checks
+// allow them. The recursion allocates nothing; the square lists and the result list only grow
+// while their storage is smaller than ever before.
+//
+// Generation order, which decides between moves of equal score: for the first turn the letter
+// tree's stored order, each word at its leftmost position first; for later turns the horizontal
+// pass before the vertical one, lines in increasing order, anchors left to right (top to
+// bottom), then the stored order of letters, a real tile before a blank.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/game_state.h"
+
+namespace rasterbok {
+
+// The capacity of the top-move table in force: the state's topMoveCapacity kept within 1..80.
+int TopMoveCapacity(const GameState& state);
+
+// Frees every slot of the top-move table.
+void FreeTopMoves(GeneratorState& generator);
+
+// Score of a word on the current line (generator.horizontal, generator.lineIndex 1..15) that
+// occupies positions end - length + 1 .. end (1..15). codes[i] and generator.blankFlags[i]
+// belong to the i-th square of the word; codes on occupied squares are not read, and a code
+// outside 0..26 counts 0 points. Tiles already on the grid count their value, new tiles their
+// letter value times a letter premium; word premiums of new squares multiply the main word and
+// that square's cross word. Laying seven tiles adds ZevenzetBonus and sets state.zevenzetFound.
+std::int32_t ScoreMove(GameState& state, const std::uint8_t* codes, int length, int end);
+
+// Fills rowCheck and columnCheck of every empty board cell that has a tile beside it in that
+// direction: bit k stays set when letter k there makes the run across it a word of the list.
+void ComputeCrossChecks(GameState& state);
+
+// The moves of the game's first turn: every word the rack spells, laid horizontally in row 8
+// over H8. Frees the table first; leaves the moves in the table and the square lists (rank them
+// with RankTopMoves).
+void GenerateFirstMoves(GameState& state);
+
+// The moves of a later turn, built from the anchors of the grid (ComputeCrossChecks must have
+// run), into the table and the square lists; then ranked into result (emptied by the caller).
+void GenerateMoves(GameState& state, BestMoveList& result);
+
+// Appends the kept moves to result, highest score first and equal scores in slot order, and
+// frees every slot.
+void RankTopMoves(GameState& state, BestMoveList& result);
+
+}  // namespace rasterbok

@@ -1,0 +1,207 @@
+// The real generator against the reference generator of tests/support on random games: random
+// racks (0, 1 or 2 blanks) analysed turn after turn, a random legal move laid each time. Every
+// position must give the same moves with the same scores, the square lists must hold exactly
+// those moves at their start squares, and the best-move list the highest of them.
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/analysis.h"
+#include "engine/generator.h"
+#include "tests/support/reference_generator.h"
+#include "tests/support/wordlists.h"
+#include "tools/trie_builder.h"
+
+namespace rasterbok {
+namespace {
+
+bool SanitizerBuild() { return std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr; }
+
+// Cases to run: fewer in the sanitizer build, which runs many times slower.
+int Cases(int normal) { return SanitizerBuild() ? std::max(1, normal / 5) : normal; }
+
+struct Scenario {
+  std::shared_ptr<const WordList> list;
+  std::vector<std::string> words;
+  LetterTable table;
+};
+
+std::string Describe(const std::vector<Move>& moves, std::size_t limit = 8) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < moves.size() && i < limit; ++i) out << "  " << MoveEntryText(moves[i]) << "\n";
+  if (moves.size() > limit) out << "  ... " << moves.size() - limit << " more\n";
+  return out.str();
+}
+
+// The moves in a but not in b (both sorted by ReferenceOrder).
+std::vector<Move> Missing(const std::vector<Move>& a, const std::vector<Move>& b) {
+  std::vector<Move> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out), ReferenceOrder);
+  return out;
+}
+
+// Compares the analysis just made (capacity 80) with the reference moves.
+void ExpectSameMoves(const GameState& state, const std::vector<Move>& expected, const std::string& where) {
+  std::vector<Move> found;
+  for (int square = 0; square < SquareCount; ++square) {
+    for (const Move& move : state.squareMoves[square]) {
+      EXPECT_EQ(SquareIndex(move.row, move.column - 'A' + 1), square) << where << MoveEntryText(move);
+      found.push_back(move);
+    }
+  }
+  std::sort(found.begin(), found.end(), ReferenceOrder);
+  if (found != expected) {
+    ADD_FAILURE() << where << "generator finds " << found.size() << " moves, reference " << expected.size()
+                  << "\nonly the generator:\n"
+                  << Describe(Missing(found, expected)) << "only the reference:\n"
+                  << Describe(Missing(expected, found));
+    return;
+  }
+  std::vector<std::int32_t> scores;
+  for (const Move& move : expected) {
+    if (move.score > 0) scores.push_back(move.score);
+  }
+  std::sort(scores.rbegin(), scores.rend());
+  scores.resize(std::min<std::size_t>(scores.size(), MaxTopMoveCapacity));
+  std::vector<std::int32_t> best;
+  for (const Move& move : state.bestMoves) {
+    best.push_back(move.score);
+    EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), move, ReferenceOrder)) << where << MoveEntryText(move);
+  }
+  EXPECT_EQ(best, scores) << where;
+}
+
+// Racks drawn from the bag with a chosen number of blanks.
+std::string DrawRack(const Bag& bag, int blanks, std::mt19937& random) {
+  std::string letters;
+  for (int k = 1; k < LetterKinds; ++k) letters.append(std::max(0, bag[k]), TileCharacter(k));
+  blanks = std::min(blanks, std::max(0, bag[0]));
+  if (static_cast<int>(letters.size()) < RackSize - blanks) return std::string();
+  std::shuffle(letters.begin(), letters.end(), random);
+  return std::string(blanks, '*') + letters.substr(0, RackSize - blanks);
+}
+
+// Plays one random game of up to maxTurns turns, comparing every position.
+void PlayAndCompare(const Scenario& scenario, const ReferenceWords& reference, int maxTurns, std::mt19937& random,
+                    const std::string& name) {
+  GameState state;
+  InitGameState(state, scenario.list, DefaultTurnCount);
+  state.letterTable = scenario.table;
+  Settings settings;
+  settings.replaceFirstBlank = random() % 2 == 0;
+  state.blankStays = random() % 4 == 0;
+  int fruitlessDraws = 0;
+  for (int t = 0; t < maxTurns && t < state.turnCount; ++t) {
+    AnalyseTurns(state, settings);
+    const std::string rack = DrawRack(state.bag, static_cast<int>(random() % 3), random);
+    if (rack.empty()) return;
+    state.turns[t].rack = rack;
+    ASSERT_EQ(AnalyseTurns(state, settings), t);
+    const std::vector<Move> expected =
+        ReferenceMoves(state.board, reference, state.letterTable, state.generator.rackCounts, t == 0);
+    std::ostringstream where;
+    where << name << " turn " << t << " rack " << rack << ": ";
+    ExpectSameMoves(state, expected, where.str());
+    if (::testing::Test::HasFailure()) return;
+
+    if (random() % 4 == 0) {
+      // Without square lists: the one kept move has the top score.
+      state.topMoveCapacity = 1;
+      AnalyseTurns(state, settings);
+      for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty()) << where.str();
+      std::int32_t top = 0;
+      for (const Move& move : expected) top = std::max(top, move.score);
+      if (top > 0) {
+        ASSERT_EQ(state.bestMoves.size(), 1u) << where.str();
+        EXPECT_EQ(state.bestMoves[0].score, top) << where.str();
+      } else {
+        EXPECT_TRUE(state.bestMoves.empty()) << where.str();
+      }
+      state.topMoveCapacity = MaxTopMoveCapacity;
+    }
+    if (expected.empty()) {
+      // Draw again for the same turn, a few times at most.
+      if (++fruitlessDraws == 3) return;
+      state.turns[t--].rack.clear();
+      continue;
+    }
+    const Move& chosen = expected[random() % expected.size()];
+    Turn& turn = state.turns[t];
+    turn.word = chosen.word;
+    turn.row = chosen.row;
+    turn.column = chosen.column - 'A' + 1;
+    turn.horizontal = chosen.horizontal;
+  }
+}
+
+// A small dense list over a few letters, so that boards fill up and cross words abound, with a
+// letter table holding only those letters at random values.
+Scenario DenseScenario(std::mt19937& random) {
+  std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::shuffle(alphabet.begin(), alphabet.end(), random);
+  alphabet.resize(4 + random() % 4);
+  Scenario scenario;
+  const int perLength[16] = {0, 0, 14, 60, 120, 120, 90, 60, 40, 12, 8, 6, 4, 4, 3, 3};
+  for (int length = 2; length <= 15; ++length) {
+    for (int i = 0; i < perLength[length]; ++i) {
+      std::string word;
+      for (int j = 0; j < length; ++j) word += alphabet[random() % alphabet.size()];
+      scenario.words.push_back(word);
+    }
+  }
+  scenario.list = MakeWordList(scenario.words);
+  scenario.table.counts[0] = 2;
+  scenario.table.values[0] = random() % 5 == 0 ? 1 : 0;
+  for (char c : alphabet) {
+    scenario.table.counts[LetterCode(c)] = 4 + random() % 10;
+    scenario.table.values[LetterCode(c)] = random() % 11;
+  }
+  return scenario;
+}
+
+const std::vector<std::string>& DutchWords() {
+  static const std::vector<std::string> words = ListWords(*DutchWordList());
+  return words;
+}
+
+TEST(GeneratorReference, DenseSmallListsAgree) {
+  std::mt19937 random(20240611);
+  for (int game = 0; game < Cases(80); ++game) {
+    const Scenario scenario = DenseScenario(random);
+    const ReferenceWords reference(scenario.words);
+    PlayAndCompare(scenario, reference, 14, random, "dense game " + std::to_string(game));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(GeneratorReference, SampledDutchListsAgree) {
+  std::mt19937 random(7);
+  for (int game = 0; game < Cases(30); ++game) {
+    Scenario scenario;
+    // Every short word, so that the board keeps growing, and a sample of the longer ones.
+    std::vector<std::string> longer;
+    for (const std::string& word : DutchWords()) (word.size() <= 3 ? scenario.words : longer).push_back(word);
+    std::sample(longer.begin(), longer.end(), std::back_inserter(scenario.words), 20000, random);
+    scenario.list = MakeWordList(scenario.words);
+    scenario.table = LetterPresetTable(LetterPreset::Nieuw);
+    const ReferenceWords reference(scenario.words);
+    PlayAndCompare(scenario, reference, 14, random, "sampled game " + std::to_string(game));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(GeneratorReference, FullDutchListAgrees) {
+  std::mt19937 random(1234);
+  Scenario scenario{DutchWordList(), DutchWords(), LetterPresetTable(LetterPreset::Nieuw)};
+  const ReferenceWords reference(scenario.words);
+  for (int game = 0; game < Cases(3); ++game) {
+    PlayAndCompare(scenario, reference, SanitizerBuild() ? 3 : 7, random, "Dutch game " + std::to_string(game));
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace rasterbok
