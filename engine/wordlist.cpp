@@ -1,6 +1,7 @@
 #include "engine/wordlist.h"
 
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace rasterbok {
@@ -98,10 +99,17 @@ WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list)
 
 WordListError LoadWordList(const std::filesystem::path& path, WordList& list) {
   list = WordList{};
+  // A folder opens as a stream on some systems and reports a meaningless size.
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) return WordListError::CannotOpen;
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return WordListError::CannotOpen;
   const std::streamoff size = file.tellg();
   if (size < 0) return WordListError::CannotOpen;
+  // Even in 3-byte records, a larger file holds more nodes than an index can address.
+  if (static_cast<std::uintmax_t>(size) > WordListHeaderSize + 3 * std::uintmax_t{MaxNodeCount}) {
+    return WordListError::TooManyNodes;
+  }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   file.seekg(0);
   if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return WordListError::CannotOpen;
