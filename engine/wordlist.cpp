@@ -7,35 +7,27 @@
 namespace rasterbok {
 namespace {
 
-// Size of the record starting at offset (its third byte decides), or 0 when it does not fit.
-std::size_t RecordSize(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  if (offset + 3 > bytes.size()) return 0;
-  const std::size_t size = bytes[offset + 2] < 15 ? 4 : 3;
-  return offset + size <= bytes.size() ? size : 0;
-}
+// Size of the record whose third byte is t.
+constexpr std::size_t RecordSize(std::uint8_t t) { return t < 15 ? 4 : 3; }
 
-Node DecodeRecord(const std::uint8_t* record) {
+// Decodes the record at record, of which fourth is the fourth byte (or anything, when t says the
+// record has three). Written as a selection, not a branch: the two sizes alternate unpredictably.
+Node DecodeRecord(const std::uint8_t* record, std::uint32_t fourth) {
   const std::uint32_t t = record[2];
-  if (t >= 15) return record[0] | (record[1] << 8) | ((t - 15) << 16);
-  return record[0] | (record[1] << 8) | (static_cast<std::uint32_t>(record[3]) << 16) | (t << 24);
+  const std::uint32_t low = record[0] | (static_cast<std::uint32_t>(record[1]) << 8);
+  const std::uint32_t high = t < 15 ? (fourth << 16) | (t << 24) : (t - 15) << 16;
+  return low | high;
 }
 
 // Walks every list reachable from the root once: each must end inside the array, hold letters
 // 1..26 only, each letter once, and point only at records that exist.
 WordListError CheckReachableLists(const std::vector<Node>& nodes, Node root) {
   const std::uint32_t count = static_cast<std::uint32_t>(nodes.size());
-  std::vector<bool> listSeen(count, false);
+  std::vector<std::uint8_t> listSeen(count, 0);
   std::vector<std::uint32_t> pending;
-  auto enqueue = [&](std::uint32_t start) -> WordListError {
-    if (start == 0) return WordListError::None;
-    if (start >= count) return WordListError::ChildOutOfRange;
-    if (!listSeen[start]) {
-      listSeen[start] = true;
-      pending.push_back(start);
-    }
-    return WordListError::None;
-  };
-  if (WordListError e = enqueue(NodeFirstChild(root)); e != WordListError::None) return e;
+  const std::uint32_t first = NodeFirstChild(root);
+  if (first >= count) return WordListError::ChildOutOfRange;
+  if (first != 0) pending.push_back(first);
   while (!pending.empty()) {
     std::uint32_t index = pending.back();
     pending.pop_back();
@@ -47,11 +39,31 @@ WordListError CheckReachableLists(const std::vector<Node>& nodes, Node root) {
       if (letter < 1 || letter > 26) return WordListError::BadLetter;
       if (lettersSeen & (1u << letter)) return WordListError::DuplicateLetter;
       lettersSeen |= 1u << letter;
-      if (WordListError e = enqueue(NodeFirstChild(v)); e != WordListError::None) return e;
+      const std::uint32_t child = NodeFirstChild(v);
+      if (child >= count) return WordListError::ChildOutOfRange;
+      if (child != 0 && !listSeen[child]) {
+        listSeen[child] = 1;
+        pending.push_back(child);
+      }
       if (NodeLastSibling(v)) break;
     }
   }
   return WordListError::None;
+}
+
+// Only for a checked tree: every list reached ends inside the array and holds each letter once.
+std::vector<Node> TwoLetterNodes(const std::vector<Node>& nodes, Node root) {
+  std::vector<Node> table(TwoLetterSlots, 0);
+  for (std::uint32_t first = NodeFirstChild(root); first != 0; ++first) {
+    const Node a = nodes[first];
+    for (std::uint32_t second = NodeFirstChild(a); second != 0; ++second) {
+      const Node b = nodes[second];
+      table[NodeLetter(a) * 27 + NodeLetter(b)] = b;
+      if (NodeLastSibling(b)) break;
+    }
+    if (NodeLastSibling(a)) break;
+  }
+  return table;
 }
 
 }  // namespace
@@ -76,22 +88,26 @@ WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list)
   if (bytes.size() <= WordListHeaderSize) return WordListError::NoRecords;
 
   // Counting pass, so that the node array is allocated once at its exact size.
+  const std::uint8_t* data = bytes.data();
+  const std::size_t end = bytes.size();
   std::size_t count = 0;
-  for (std::size_t offset = WordListHeaderSize; offset < bytes.size(); ++count) {
-    const std::size_t size = RecordSize(bytes, offset);
-    if (size == 0) return WordListError::TruncatedRecord;
-    offset += size;
-  }
+  std::size_t offset = WordListHeaderSize;
+  for (; offset + 3 <= end; ++count) offset += RecordSize(data[offset + 2]);
+  if (offset != end) return WordListError::TruncatedRecord;  // a cut 3- or 4-byte record
   if (count > MaxNodeCount) return WordListError::TooManyNodes;
 
   std::vector<Node> nodes(count);
-  std::size_t offset = WordListHeaderSize;
-  for (Node& node : nodes) {
-    node = DecodeRecord(bytes.data() + offset);
-    offset += RecordSize(bytes, offset);
+  offset = WordListHeaderSize;
+  // Every record but the last is followed by at least three more bytes, so its fourth byte may
+  // be read whatever its size.
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    nodes[i] = DecodeRecord(data + offset, data[offset + 3]);
+    offset += RecordSize(data[offset + 2]);
   }
+  nodes[count - 1] = DecodeRecord(data + offset, RecordSize(data[offset + 2]) == 4 ? data[offset + 3] : 0);
   const Node root = nodes.back();
   if (WordListError e = CheckReachableLists(nodes, root); e != WordListError::None) return e;
+  list.twoLetterNodes = TwoLetterNodes(nodes, root);
   list.nodes = std::move(nodes);
   list.root = root;
   return WordListError::None;
@@ -118,12 +134,22 @@ WordListError LoadWordList(const std::filesystem::path& path, WordList& list) {
 
 bool LookupWord(const WordList& list, const std::uint8_t* codes, int length) {
   if (length < 1 || list.nodes.empty()) return false;
+  const Node* nodes = list.nodes.data();
   std::uint32_t index = list.FirstList();
   Node v = 0;
-  for (int i = 0; i < length; ++i) {
+  int i = 0;
+  if (length >= 2 && !list.twoLetterNodes.empty()) {
+    // Codes outside 1..26 match no node; the table holds 0 for every pair that starts no word.
+    if (codes[0] > 26 || codes[1] > 26) return false;
+    v = list.twoLetterNodes[codes[0] * 27u + codes[1]];
+    if (v == 0) return false;
+    index = NodeFirstChild(v);
+    i = 2;
+  }
+  for (; i < length; ++i) {
     if (index == 0) return false;
     for (;;) {
-      v = list.nodes[index++];
+      v = nodes[index++];
       if (NodeLetter(v) == codes[i]) break;
       if (NodeLastSibling(v)) return false;
     }

@@ -12,6 +12,8 @@
 // The loader refuses every file that could make the lookup or the move generator read outside
 // the node array or produce a placement twice, so both may walk the tree without checks.
 // Lookups allocate nothing.
+//
+// Besides the nodes a parsed list holds one small table (TwoLetterSlots nodes) for the lookup.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +36,15 @@ constexpr bool NodeHasChildren(Node v) { return v >= 256; }
 constexpr std::size_t WordListHeaderSize = 8;
 constexpr std::uint32_t MaxNodeCount = 983040;  // firstChild must fit a 4-byte record (bits 24..31 <= 14)
 
+constexpr std::size_t TwoLetterSlots = 27 * 27;  // first code * 27 + second code
+
 struct WordList {
   std::vector<Node> nodes;  // decoded records in file order, exactly as many as the file holds
   Node root = 0;            // the last record
+  // Filled by ParseWordList: the node that each two-letter start reaches, 0 where there is none.
+  // It spares a lookup the scans of the two longest lists; a list without it (one filled in by
+  // hand) is scanned from the root.
+  std::vector<Node> twoLetterNodes;
 
   Node At(std::uint32_t index) const { return nodes[index]; }
   std::uint32_t FirstList() const { return NodeFirstChild(root); }

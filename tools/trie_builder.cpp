@@ -135,8 +135,8 @@ class ListTable {
 
 // Where each list's records go. A list that is the tail of a longer list is stored inside it
 // (the lookup reads from the start index to the lastSibling bit, so the tail reads the same);
-// every other list gets its own run. Runs named by many nodes come first, so that their indices
-// stay small enough for 3-byte records.
+// every other list gets its own run. Runs follow the order in which a depth-first walk from the
+// root first meets them, so that a subtree mostly lies together, as the move generator walks it.
 struct Layout {
   std::vector<std::uint32_t> runs;   // lists stored in their own run, in file order
   std::vector<std::uint32_t> start;  // record index of each list's first entry, by id
@@ -165,20 +165,30 @@ Layout PlaceLists(const ListTable& table, std::uint32_t rootList) {
     }
   }
 
-  std::vector<std::uint64_t> references(count + 1, 0);
-  if (rootList != 0) ++references[host[rootList]];
-  for (std::uint32_t id = 1; id <= count; ++id) {
-    for (std::uint32_t entry : table.List(id)) {
-      if (const std::uint32_t child = entry >> EntryChildShift; child != 0) ++references[host[child]];
-    }
-  }
-
   Layout layout;
-  for (std::uint32_t id = 1; id <= count; ++id) {
-    if (host[id] == id) layout.runs.push_back(id);
+  std::vector<bool> placed(count + 1, false);
+  struct Visit {
+    std::uint32_t run;
+    std::size_t entry;  // the next entry whose child list is to be placed
+  };
+  std::vector<Visit> stack;
+  auto place = [&](std::uint32_t id) {
+    const std::uint32_t run = host[id];
+    if (placed[run]) return;
+    placed[run] = true;
+    layout.runs.push_back(run);
+    stack.push_back({run, 0});
+  };
+  if (rootList != 0) place(rootList);
+  while (!stack.empty()) {
+    Visit& top = stack.back();
+    const ListKey& entries = table.List(top.run);
+    if (top.entry == entries.size()) {
+      stack.pop_back();
+      continue;
+    }
+    if (const std::uint32_t child = entries[top.entry++] >> EntryChildShift; child != 0) place(child);
   }
-  std::stable_sort(layout.runs.begin(), layout.runs.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return references[a] > references[b]; });
 
   layout.start.assign(count + 1, 0);
   std::size_t next = 1;  // record 0 is the filler

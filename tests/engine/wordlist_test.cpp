@@ -118,6 +118,25 @@ TEST(WordListLookup, CodesAndLengths) {
   EXPECT_FALSE(LookupWord(WordList{}, "kat")) << "an empty list holds nothing";
 }
 
+TEST(WordListLookup, TwoLetterTableAgreesWithTheScan) {
+  const auto parsed = MakeWordList({"ab", "abc", "ba", "bab", "za", "zz", "zzz", "kat", "kater"});
+  ASSERT_EQ(parsed->twoLetterNodes.size(), TwoLetterSlots);
+  WordList scanned;  // the same nodes without the table, as a list filled in by hand
+  scanned.nodes = parsed->nodes;
+  scanned.root = parsed->root;
+  std::uint8_t codes[4];
+  const std::uint8_t letters[] = {0, 1, 2, 3, 11, 20, 26, 27, 31, 255};
+  for (int length = 1; length <= 4; ++length) {
+    for (int combination = 0; combination < 10 * 10 * 10 * 10; ++combination) {
+      for (int i = 0, rest = combination; i < 4; ++i, rest /= 10) codes[i] = letters[rest % 10];
+      ASSERT_EQ(LookupWord(*parsed, codes, length), LookupWord(scanned, codes, length))
+          << int(codes[0]) << " " << int(codes[1]) << " " << int(codes[2]) << " length " << length;
+    }
+  }
+  EXPECT_TRUE(LookupWord(scanned, "kater"));
+  EXPECT_TRUE(LookupWord(*parsed, "zzz"));
+}
+
 // ---- Damaged files ---------------------------------------------------------------------------
 
 struct DamagedFile {
