@@ -27,7 +27,10 @@ WordListError CheckReachableLists(const std::vector<Node>& nodes, Node root) {
   std::vector<std::uint32_t> pending;
   const std::uint32_t first = NodeFirstChild(root);
   if (first >= count) return WordListError::ChildOutOfRange;
-  if (first != 0) pending.push_back(first);
+  if (first != 0) {
+    listSeen[first] = 1;
+    pending.push_back(first);
+  }
   while (!pending.empty()) {
     std::uint32_t index = pending.back();
     pending.pop_back();
