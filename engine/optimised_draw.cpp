@@ -1,0 +1,419 @@
+#include "engine/optimised_draw.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/analysis.h"
+#include "engine/drawing.h"
+
+namespace rasterbok {
+namespace {
+
+// More threads than this gain nothing on any machine the program runs on, and a wild setting
+// must not try to start thousands.
+constexpr int MaxDrawThreads = 256;
+// Racks drawn ahead of the one being decided, per thread: enough to keep every thread busy
+// while analyses of different lengths finish out of order, few enough that a seven-tile stop
+// wastes little work.
+constexpr int RacksAheadPerThread = 4;
+
+// What the loop needs to know of one analysis.
+struct RackAnalysis {
+  bool hasMove = false;
+  int score = -1;
+  bool zevenzet = false;
+  std::string bestWord;
+};
+
+RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, const std::string& rack) {
+  state.turns[turn].rack = rack;
+  StandardRefresh(state, settings);
+  RackAnalysis analysis;
+  analysis.zevenzet = state.zevenzetFound;
+  if (!state.bestMoves.empty()) {
+    analysis.hasMove = true;
+    analysis.score = state.bestMoves.front().score;
+    analysis.bestWord = state.bestMoves.front().word;
+  }
+  return analysis;
+}
+
+void ReportProgress(const GameState& state, int turn, int loopsDone, int loopsTotal) {
+  if (state.callbacks.progress) state.callbacks.progress(EngineProgress{turn, loopsDone, loopsTotal});
+}
+
+bool StopRequested(const GameState& state) {
+  return state.callbacks.stopRequested && state.callbacks.stopRequested();
+}
+
+// The decisions of the loops, taken in loop order: which rack is kept, what the next rack has to
+// beat, which rack was analysed last, and whether the loops end at a seven-tile move.
+class RackKeeper {
+ public:
+  explicit RackKeeper(const Settings& settings) : settings_(settings) {}
+
+  // One loop's rack and its analysis. analyseChanged(rack) analyses a rack whose blanks were
+  // changed; bag is the bag the analysis left. Returns true when the loops end here.
+  template <typename AnalyseChanged>
+  bool Take(const std::string& drawn, const RackAnalysis& analysis, const Bag& bag, AnalyseChanged&& analyseChanged) {
+    lastAnalysed_ = drawn;
+    if (!analysis.hasMove || analysis.score <= best_) return false;  // a tie keeps the earlier rack
+    best_ = analysis.score;
+    kept_ = drawn;
+    RackAnalysis last = analysis;
+    if (settings_.limitBlanks) {
+      std::string changed = drawn;
+      if (ChangeRackBlanks(changed, analysis.bestWord, bag, settings_.blankSymbol)) {
+        last = analyseChanged(changed);
+        kept_ = changed;
+        lastAnalysed_ = changed;
+        best_ = last.hasMove ? last.score : -1;  // may be lower than before: later racks beat this one
+      }
+    }
+    // Only a kept rack can end the loops.
+    return settings_.stopAtFirstZevenzet && last.hasMove && last.zevenzet;
+  }
+
+  int Best() const { return best_; }
+  const std::string& Kept() const { return kept_; }
+  const std::string& LastAnalysed() const { return lastAnalysed_; }
+
+ private:
+  const Settings& settings_;
+  int best_ = -1;
+  std::string kept_;
+  std::string lastAnalysed_;
+};
+
+RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, bool honourStop) {
+  RackChoice choice;
+  RackKeeper keeper(settings);
+  const int loops = settings.optimisationLoops;
+  while (choice.loopsDone < loops) {
+    const std::string drawn = DrawRack(state, settings);
+    if (drawn.empty()) {
+      choice.bagExhausted = true;
+      break;
+    }
+    const RackAnalysis analysis = AnalyseRack(state, settings, turn, drawn);
+    const bool zevenzetStop = keeper.Take(drawn, analysis, state.bag, [&](const std::string& changed) {
+      return AnalyseRack(state, settings, turn, changed);
+    });
+    ++choice.loopsDone;
+    ReportProgress(state, turn, choice.loopsDone, loops);
+    if (zevenzetStop) break;
+    if (honourStop && choice.loopsDone < loops && StopRequested(state)) {
+      choice.stopped = true;
+      break;
+    }
+  }
+  choice.rack = keeper.Kept();
+  return choice;
+}
+
+// A copy of the state for an analysis on another thread: without the move lists, which the
+// analysis rebuilds, and without the callbacks, which belong to the window's thread.
+GameState WorkingCopy(GameState& state) {
+  SquareMoveLists squareMoves = std::move(state.squareMoves);
+  BestMoveList bestMoves = std::move(state.bestMoves);
+  EngineCallbacks callbacks = std::move(state.callbacks);
+  struct PutBack {
+    GameState& state;
+    SquareMoveLists& squareMoves;
+    BestMoveList& bestMoves;
+    EngineCallbacks& callbacks;
+    ~PutBack() {
+      state.squareMoves = std::move(squareMoves);
+      state.bestMoves = std::move(bestMoves);
+      state.callbacks = std::move(callbacks);
+    }
+  } putBack{state, squareMoves, bestMoves, callbacks};
+  return state;
+}
+
+// The bag every analysis of the loops leaves: it depends on the laid words only, so a replay
+// without any rack (which generates nothing) gives it.
+Bag ReplayBag(const GameState& base, const Settings& settings) {
+  GameState probe = base;
+  for (Turn& turn : probe.turns) turn.rack.clear();
+  AnalyseTurns(probe, settings);
+  return probe.bag;
+}
+
+struct LoopOutcome {
+  RackAnalysis drawn;
+  std::string changedRack;                // set when a worker analysed the changed rack ahead
+  std::optional<RackAnalysis> changed;
+};
+
+struct LoopSlot {
+  std::string rack;
+  RandomGenerator randomAfter;            // the generator right after this rack was drawn
+  int speculateAbove = -1;                // the best score decided when it was drawn
+  LoopOutcome outcome;
+  bool done = false;
+};
+
+// The loops on `threads` worker threads. The calling thread draws the racks in loop order, a few
+// ahead of the loop being decided, and takes the decisions in loop order as the analyses come
+// in; the workers analyse on their own copies of the state. At the end the state gets the rack
+// that the one-by-one algorithm analysed last, is analysed once more so that it holds what that
+// analysis leaves, and the generator is put back to where the last loop reached left it.
+class ParallelLoops {
+ public:
+  ParallelLoops(GameState& state, const Settings& settings, int turn, int threads)
+      : state_(state), settings_(settings), turn_(turn), threads_(threads),
+        loops_(settings.optimisationLoops),
+        window_(std::min(loops_, threads * RacksAheadPerThread)),
+        base_(WorkingCopy(state)),
+        replayBag_(ReplayBag(base_, settings)),
+        slots_(static_cast<std::size_t>(window_)) {}
+
+  ~ParallelLoops() { JoinWorkers(); }
+
+  // Empty when no worker thread could be started; then nothing has been touched.
+  std::optional<RackChoice> Run(bool honourStop) {
+    StartWorkers();
+    if (workers_.empty()) return std::nullopt;
+    RackChoice choice;
+    RackKeeper keeper(settings_);
+    std::optional<GameState> deciderCopy;
+    RandomGenerator randomAfterDecided = state_.random;
+    while (choice.loopsDone < loops_) {
+      DrawAhead(choice.loopsDone, keeper.Best());
+      if (choice.loopsDone == drawnCount_) {
+        choice.bagExhausted = true;
+        break;
+      }
+      LoopSlot slot = AwaitSlot(choice.loopsDone);
+      const bool zevenzetStop = keeper.Take(slot.rack, slot.outcome.drawn, replayBag_, [&](const std::string& changed) {
+        if (slot.outcome.changed && slot.outcome.changedRack == changed) return *slot.outcome.changed;
+        if (!deciderCopy) deciderCopy.emplace(base_);
+        return AnalyseRack(*deciderCopy, settings_, turn_, changed);
+      });
+      randomAfterDecided = slot.randomAfter;
+      ++choice.loopsDone;
+      ReportProgress(state_, turn_, choice.loopsDone, loops_);
+      if (zevenzetStop) break;
+      if (honourStop && choice.loopsDone < loops_ && StopRequested(state_)) {
+        choice.stopped = true;
+        break;
+      }
+    }
+    StopWorkers();
+    // Racks drawn ahead but never reached: as if never drawn. (An empty draw uses no numbers.)
+    if (choice.loopsDone < drawnCount_) state_.random = randomAfterDecided;
+    if (choice.loopsDone > 0) AnalyseRack(state_, settings_, turn_, keeper.LastAnalysed());
+    choice.rack = keeper.Kept();
+    return choice;
+  }
+
+ private:
+  LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
+
+  void StartWorkers() {
+    for (int i = 0; i < threads_; ++i) {
+      try {
+        workers_.emplace_back([this, copy = base_]() mutable { Work(copy); });
+      } catch (const std::system_error&) {
+        break;  // run with the threads that did start
+      }
+    }
+  }
+
+  void StopWorkers() {
+    JoinWorkers();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+  void JoinWorkers() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+  }
+
+  // Draws racks in loop order until `window_` racks beyond the loop being decided are out.
+  void DrawAhead(int decided, int bestSoFar) {
+    while (!exhausted_ && drawnCount_ < loops_ && drawnCount_ < decided + window_) {
+      // The first draw sees the bag as the caller left it, every later one the replayed bag.
+      std::string rack = DrawRack(drawnCount_ == 0 ? state_.bag : replayBag_, settings_, state_.random);
+      if (rack.empty()) {
+        exhausted_ = true;
+        return;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        LoopSlot& slot = SlotOf(drawnCount_);
+        slot = LoopSlot{};
+        slot.rack = std::move(rack);
+        slot.randomAfter = state_.random;
+        slot.speculateAbove = bestSoFar;
+        ++drawnCount_;
+        publishedCount_ = drawnCount_;
+      }
+      workReady_.notify_one();
+    }
+  }
+
+  LoopSlot AwaitSlot(int loop) {
+    std::unique_lock lock(mutex_);
+    resultReady_.wait(lock, [&] { return SlotOf(loop).done || failure_; });
+    if (failure_) {
+      lock.unlock();
+      StopWorkers();  // rethrows
+    }
+    return std::move(SlotOf(loop));
+  }
+
+  void Work(GameState& copy) {
+    for (;;) {
+      int loop;
+      std::string rack;
+      int speculateAbove;
+      {
+        std::unique_lock lock(mutex_);
+        workReady_.wait(lock, [&] { return finished_ || nextToAnalyse_ < publishedCount_; });
+        if (finished_) return;
+        loop = nextToAnalyse_++;
+        rack = SlotOf(loop).rack;
+        speculateAbove = SlotOf(loop).speculateAbove;
+      }
+      try {
+        LoopOutcome outcome = Analyse(copy, rack, speculateAbove);
+        {
+          std::lock_guard lock(mutex_);
+          SlotOf(loop).outcome = std::move(outcome);
+          SlotOf(loop).done = true;
+        }
+        resultReady_.notify_one();
+      } catch (...) {
+        {
+          std::lock_guard lock(mutex_);
+          if (!failure_) failure_ = std::current_exception();
+          finished_ = true;
+        }
+        workReady_.notify_all();
+        resultReady_.notify_one();
+        return;
+      }
+    }
+  }
+
+  // The analysis of a drawn rack and, when it beats the best score decided at its draw (and so may
+  // well be kept), of its rack with blanks changed, so that the decisions in loop order seldom
+  // have to analyse anything themselves. Which racks get the second analysis depends only on the
+  // loop order, never on the threads' timing.
+  LoopOutcome Analyse(GameState& copy, const std::string& rack, int speculateAbove) {
+    LoopOutcome outcome;
+    outcome.drawn = AnalyseRack(copy, settings_, turn_, rack);
+    if (settings_.limitBlanks && outcome.drawn.hasMove && outcome.drawn.score > speculateAbove) {
+      std::string changed = rack;
+      if (ChangeRackBlanks(changed, outcome.drawn.bestWord, copy.bag, settings_.blankSymbol)) {
+        outcome.changed = AnalyseRack(copy, settings_, turn_, changed);
+        outcome.changedRack = std::move(changed);
+      }
+    }
+    return outcome;
+  }
+
+  GameState& state_;
+  const Settings& settings_;
+  const int turn_;
+  const int threads_;
+  const int loops_;
+  const int window_;
+  const GameState base_;
+  const Bag replayBag_;
+
+  // Calling thread only.
+  int drawnCount_ = 0;
+  bool exhausted_ = false;
+
+  // Shared, under mutex_.
+  std::mutex mutex_;
+  std::condition_variable workReady_;
+  std::condition_variable resultReady_;
+  std::vector<LoopSlot> slots_;
+  int publishedCount_ = 0;
+  int nextToAnalyse_ = 0;
+  bool finished_ = false;
+  std::exception_ptr failure_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
+bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag& bag, char blankSymbol) {
+  Bag left = bag;
+  for (char c : rack) {
+    if (c != blankSymbol && IsUpperLetter(c)) --left[LetterCode(c)];
+  }
+  bool changed = false;
+  std::size_t position = 0;
+  for (char& tile : rack) {
+    if (tile != blankSymbol) continue;
+    while (position < bestWord.size()) {
+      const char c = bestWord[position++];
+      if (IsLowerLetter(c) && left[LetterCode(c)] > 0) {
+        tile = TileCharacter(LetterCode(c));
+        --left[LetterCode(c)];
+        changed = true;
+        break;
+      }
+    }
+  }
+  return changed;
+}
+
+int DrawThreadCount(const Settings& settings) {
+  const int requested = settings.threadCount > 0 ? settings.threadCount
+                                                 : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(requested, 1, MaxDrawThreads);
+}
+
+RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, bool honourStopRequests) {
+  if (turn < 0 || turn >= state.turnCount || turn >= MaxTurns) return {};
+  const int threads = std::min(DrawThreadCount(settings), settings.optimisationLoops);
+  if (threads > 1) {
+    ParallelLoops loops(state, settings, turn, threads);
+    if (std::optional<RackChoice> choice = loops.Run(honourStopRequests)) return *choice;
+  }
+  return ChooseRackOneByOne(state, settings, turn, honourStopRequests);
+}
+
+void DrawNextTurn(GameState& state, const Settings& settings) {
+  ClearSquareMoveLists(state);
+  state.bestMoves.clear();
+  state.currentRackText.clear();
+  const int turn = AnalyseTurns(state, settings);
+  if (turn >= state.turnCount) return;
+
+  const EngineCallbacks& callbacks = state.callbacks;
+  if (callbacks.setWaitCursor) callbacks.setWaitCursor(true);
+  struct CursorBack {
+    const EngineCallbacks& callbacks;
+    ~CursorBack() {
+      if (callbacks.setWaitCursor) callbacks.setWaitCursor(false);
+    }
+  } cursorBack{callbacks};
+
+  const RackChoice choice = ChooseRack(state, settings, turn);
+  if (choice.loopsDone == 0 && choice.bagExhausted) return;  // nothing could be drawn: the turn stays
+  const std::string shown = SortRackForDisplay(choice.rack, settings);
+  state.turns[turn].rack = shown;
+  state.currentRackText = shown;
+  if (callbacks.selectTurnListRow) callbacks.selectTurnListRow(turn);
+}
+
+}  // namespace rasterbok

@@ -1,0 +1,45 @@
+// The optimised draw: of up to optimisationLoops racks, each analysed in full, keep the one whose
+// best move scores highest, and give it to the turn in progress.
+//
+// The loops may be analysed on several threads (Settings::threadCount); the results are those
+// of the one-by-one algorithm in every detail: the kept rack, the state the last analysis leaves,
+// and the random generator's state (the racks are drawn in order on the calling thread, and a
+// rack drawn ahead but never reached is as if it had not been drawn).
+#pragma once
+
+#include <string>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+
+namespace rasterbok {
+
+struct RackChoice {
+  std::string rack;         // the kept rack in drawn order, blanks changed by limitBlanks; empty: none
+  int loopsDone = 0;        // loops that drew and analysed a rack
+  bool bagExhausted = false;  // a draw gave the empty text: the bag cannot give a rack any more
+  bool stopped = false;     // ended early because stopRequested asked so
+};
+
+// Draws and analyses racks for turn `turn` (0-based, the current turn) and returns the kept one.
+// A later rack must beat the kept one strictly. Turn `turn`'s rack, the bag, the best moves and
+// zevenzetFound are left as the last analysis left them (which may be of a rack not kept).
+// Reports progress after every loop. With honourStopRequests, a stop request ends the loops
+// after the one in progress and the best rack so far is kept.
+RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, bool honourStopRequests = true);
+
+// The draw command: finds the turn in progress and gives it SortRackForDisplay of the kept rack
+// (also as currentRackText), or an empty rack when no drawn rack had a move. When the bag cannot
+// give a rack the turn stays as it was. Shows the wait cursor meanwhile and selects the turn's
+// row in the turn list.
+void DrawNextTurn(GameState& state, const Settings& settings);
+
+// limitBlanks: each blankSymbol of the rack, first to last, becomes the next letter that a blank
+// stands for in bestWord (lower case) of which a tile is left in the bag once the rack's own
+// letters are taken out. Returns whether any blank was changed.
+bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag& bag, char blankSymbol);
+
+// Threads that analyse the loops: threadCount, or every core when it is 0 or less.
+int DrawThreadCount(const Settings& settings);
+
+}  // namespace rasterbok
