@@ -1,0 +1,71 @@
+#include "engine/autoplay.h"
+
+#include <fstream>
+#include <string>
+
+#include "engine/analysis.h"
+#include "engine/drawing.h"
+#include "engine/optimised_draw.h"
+
+namespace rasterbok {
+namespace {
+
+// A kept rack that yields no move once stored: what the game looked like, for whoever looks
+// into it later. Neither file is written when the folder is missing.
+void WriteNoMoveDiagnostics(GameState& state, int turn, const std::string& rack,
+                            const std::filesystem::path& workingFolder) {
+  const std::filesystem::path folder = workingFolder / "resultaten";
+  {
+    // Text-file line ends of the program's home platform on every platform, like its other
+    // text outputs.
+    std::ofstream log(folder / "0trekkingen.txt", std::ios::binary | std::ios::app);
+    if (log) log << turn << '\t' << rack << "\r\n";
+  }
+  const int page = ++state.diagnosticPageCounter;
+  if (state.callbacks.writeHtmlPage) {
+    state.callbacks.writeHtmlPage(state, (folder / ("NOBESTE_" + std::to_string(page) + ".html")).string());
+  }
+}
+
+void LayBestMove(Turn& turn, const Move& best) {
+  turn.word = best.word;
+  turn.row = best.row;
+  turn.column = best.column - 64;  // the move holds the column letter, the turn its number
+  turn.horizontal = best.horizontal;
+}
+
+void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
+  state.bestMoves.clear();
+  int turn = AnalyseTurns(state, settings);
+  while (turn < state.turnCount) {
+    const RackChoice choice = ChooseRack(state, settings, turn, /*honourStopRequests=*/false);
+    state.turns[turn].rack = SortRackForDisplay(choice.rack, settings);
+    state.bestMoves.clear();
+    AnalyseTurns(state, settings);
+    if (state.bestMoves.empty()) {
+      if (!choice.rack.empty() && turn != 0) WriteNoMoveDiagnostics(state, turn, choice.rack, workingFolder);
+      return;
+    }
+    LayBestMove(state.turns[turn], state.bestMoves.front());
+    turn = AnalyseTurns(state, settings);
+    // After the replay, so that the repaint shows the move just laid.
+    if (state.callbacks.moveLaid) state.callbacks.moveLaid();
+    if (state.callbacks.stopRequested && state.callbacks.stopRequested()) return;
+  }
+}
+
+}  // namespace
+
+void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
+  // Only the best move is needed; this also keeps the square lists empty.
+  state.topMoveCapacity = 1;
+  struct CapacityBack {
+    GameState& state;
+    ~CapacityBack() { state.topMoveCapacity = MaxTopMoveCapacity; }
+  } capacityBack{state};
+  PlayTurns(state, settings, workingFolder);
+  state.topMoveCapacity = MaxTopMoveCapacity;
+  if (state.callbacks.boardChanged) state.callbacks.boardChanged();
+}
+
+}  // namespace rasterbok
