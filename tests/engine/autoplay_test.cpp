@@ -1,0 +1,258 @@
+#include "engine/autoplay.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/analysis.h"
+#include "engine/drawing.h"
+#include "tests/support/wordlists.h"
+
+namespace rasterbok {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::random_device seed;
+    path_ = fs::temp_directory_path() / ("rasterbok_autoplay_" + std::to_string(seed()) + std::to_string(seed()));
+    fs::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int LaidTurns(const GameState& state) {
+  int laid = 0;
+  while (laid < state.turnCount && IsTurnLaid(state.turns[laid])) ++laid;
+  return laid;
+}
+
+// Every square of a laid turn's word holds a tile.
+bool WordOnBoard(const GameState& state, const Turn& turn) {
+  for (int i = 0; i < static_cast<int>(turn.word.size()); ++i) {
+    const int row = turn.horizontal ? turn.row : turn.row + i;
+    const int column = turn.horizontal ? turn.column + i : turn.column;
+    if (state.board[SquareIndex(row, column)].letter == '?') return false;
+  }
+  return true;
+}
+
+GameState FreshDutchGame(const Settings& settings, std::uint32_t seed) {
+  GameState state;
+  InitGameState(state, DutchWordList());
+  StandardRefresh(state, settings);
+  state.random.Seed(seed);
+  return state;
+}
+
+TEST(PlayAutomaticGame, FromAFreshGameEveryMoveShowsAsItIsLaid) {
+  Settings settings;
+  settings.optimisationLoops = 3;
+  GameState state = FreshDutchGame(settings, 1234);
+  int repaints = 0;
+  state.callbacks.moveLaid = [&] {
+    ++repaints;
+    EXPECT_EQ(state.topMoveCapacity, 1);
+    for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty());
+    const int laid = LaidTurns(state);
+    ASSERT_EQ(laid, repaints);
+    EXPECT_TRUE(WordOnBoard(state, state.turns[laid - 1]));
+  };
+  PlayAutomaticGame(state, settings);
+
+  EXPECT_EQ(state.topMoveCapacity, MaxTopMoveCapacity);
+  const int laid = LaidTurns(state);
+  EXPECT_EQ(repaints, laid);
+  EXPECT_GE(laid, 15);
+  // The game ends at its last turn or where the bag gave no rack with a move.
+  if (laid < state.turnCount) {
+    EXPECT_EQ(state.turns[laid].rack, "");
+  }
+  int total = 0;
+  for (int t = 0; t < laid; ++t) {
+    EXPECT_EQ(state.turns[t].rack.size(), 7u) << t;
+    EXPECT_GT(state.turns[t].score, 0) << t;
+    total += state.turns[t].score;
+  }
+  EXPECT_EQ(state.totalScore, total);
+}
+
+TEST(PlayAutomaticGame, SameGameOnOneThreadAndOnMany) {
+  Settings settings;
+  settings.optimisationLoops = 6;
+  settings.limitBlanks = true;
+  GameState games[2];
+  for (int i = 0; i < 2; ++i) {
+    settings.threadCount = i == 0 ? 1 : 4;
+    games[i] = FreshDutchGame(settings, 777);
+    games[i].turnCount = 11;
+    PlayAutomaticGame(games[i], settings);
+  }
+  EXPECT_EQ(games[0].turns, games[1].turns);
+  EXPECT_EQ(games[0].random.x, games[1].random.x);
+  EXPECT_EQ(games[0].totalScore, games[1].totalScore);
+}
+
+TEST(PlayAutomaticGame, FromTurnFiveKeepsThePlayedTurnsAndReplacesTheDrawnRack) {
+  Settings settings;
+  GameState state = FreshDutchGame(settings, 99);
+  int laid = 0;
+  state.callbacks.moveLaid = [&] { ++laid; };
+  state.callbacks.stopRequested = [&] { return laid == 5; };
+  PlayAutomaticGame(state, settings);
+  ASSERT_EQ(LaidTurns(state), 5);
+  EXPECT_EQ(state.turns[5].rack, "") << "a stop ends after the turn in progress";
+
+  const std::vector<Turn> played(state.turns.begin(), state.turns.begin() + 5);
+  state.turns[5].rack = "QQQQQQQ";
+  state.callbacks.stopRequested = nullptr;
+  PlayAutomaticGame(state, settings);
+  EXPECT_EQ(std::vector<Turn>(state.turns.begin(), state.turns.begin() + 5), played);
+  EXPECT_GT(LaidTurns(state), 5);
+  EXPECT_NE(state.turns[5].rack, "QQQQQQQ");
+}
+
+TEST(PlayAutomaticGame, ZeroLoopsEndsAtOnce) {
+  Settings settings;
+  settings.optimisationLoops = 0;
+  GameState state = FreshDutchGame(settings, 5);
+  PlayAutomaticGame(state, settings);
+  EXPECT_EQ(LaidTurns(state), 0);
+  EXPECT_EQ(state.turns[0].rack, "");
+  EXPECT_EQ(state.random.x, 5u);
+  EXPECT_EQ(state.topMoveCapacity, MaxTopMoveCapacity);
+}
+
+// Five turns laid by hand (the replay does not check them) on a small word list of short words,
+// every letter worth nothing; one blank in the set. blankValue is what a laid blank scores.
+GameState FiveTurnsWithWorthlessLetters(const Settings& settings, int blankValue) {
+  GameState state;
+  InitGameState(state, MakeWordList({"kaas", "aas", "as", "ka", "sla", "las", "al", "la", "ster", "kat", "tak",
+                                     "at", "ta", "en", "ne", "een", "net", "tent", "rat", "ster", "des", "er"}));
+  state.letterTable.values = {};
+  state.letterTable.values[0] = blankValue;
+  state.letterTable.counts[0] = 1;
+  state.turns[0] = Turn{"KAASNET", "KAAS", 8, 8, -1, true};
+  state.turns[1] = Turn{"STERLAK", "STER", 8, 11, -1, false};
+  state.turns[2] = Turn{"TAKEENR", "TAK", 3, 3, -1, true};
+  state.turns[3] = Turn{"LASTEND", "LAS", 10, 2, -1, false};
+  state.turns[4] = Turn{"EENKATS", "EEN", 14, 5, -1, true};
+  StandardRefresh(state, settings);
+  state.random.Seed(31);
+  return state;
+}
+
+struct PageRequests {
+  std::vector<std::string> paths;
+  void Attach(GameState& state) {
+    state.callbacks.writeHtmlPage = [this](const GameState& game, const std::string& path) {
+      EXPECT_EQ(game.topMoveCapacity, 1);
+      paths.push_back(path);
+      return true;
+    };
+  }
+};
+
+Settings DiagnosticSettings() {
+  Settings settings;
+  settings.blankInEveryDraw = true;  // every rack holds the blank, the only tile worth anything
+  settings.limitBlanks = true;       // ... until the blank becomes a real letter worth nothing
+  settings.alphabeticDraw = true;
+  return settings;
+}
+
+TEST(PlayAutomaticGame, KeptRackWithoutAMoveLeavesTheDiagnostics) {
+  const Settings settings = DiagnosticSettings();
+  TempFolder folder;
+  const fs::path results = folder.path() / "resultaten";
+  fs::create_directory(results);
+  GameState state = FiveTurnsWithWorthlessLetters(settings, 3);
+  PageRequests pages;
+  pages.Attach(state);
+
+  PlayAutomaticGame(state, settings, folder.path());
+  const std::string firstRack = state.turns[5].rack;
+  EXPECT_EQ(firstRack.size(), 7u);
+  EXPECT_EQ(firstRack.find('*'), std::string::npos) << "the blank was changed into a letter";
+  EXPECT_EQ(state.turns[5].word, "");
+  EXPECT_EQ(state.topMoveCapacity, MaxTopMoveCapacity);
+  std::string log = ReadFile(results / "0trekkingen.txt");
+  ASSERT_EQ(log.size(), 11u) << log;
+  EXPECT_EQ(log.substr(0, 2), "5\t");
+  EXPECT_EQ(log.substr(9), "\r\n");
+  // The line holds the rack in drawn order, the turn its display order.
+  EXPECT_EQ(SortRackForDisplay(log.substr(2, 7), settings), firstRack);
+  EXPECT_EQ(pages.paths, std::vector<std::string>{(results / "NOBESTE_1.html").string()});
+
+  // The same turn again: a second line and the next page number.
+  PlayAutomaticGame(state, settings, folder.path());
+  log = ReadFile(results / "0trekkingen.txt");
+  EXPECT_EQ(log.size(), 22u);
+  EXPECT_EQ(log.substr(11, 2), "5\t");
+  EXPECT_EQ(pages.paths.size(), 2u);
+  EXPECT_EQ(pages.paths.back(), (results / "NOBESTE_2.html").string());
+  EXPECT_EQ(state.diagnosticPageCounter, 2);
+}
+
+TEST(PlayAutomaticGame, DiagnosticsWithoutTheirFolderAreDroppedQuietly) {
+  const Settings settings = DiagnosticSettings();
+  TempFolder folder;
+  GameState state = FiveTurnsWithWorthlessLetters(settings, 3);
+  PageRequests pages;
+  pages.Attach(state);
+  PlayAutomaticGame(state, settings, folder.path());
+  EXPECT_FALSE(fs::exists(folder.path() / "resultaten"));
+  EXPECT_EQ(state.diagnosticPageCounter, 1);
+  EXPECT_EQ(pages.paths.size(), 1u);  // the page writer reports its own failure
+  EXPECT_EQ(state.turns[5].rack.size(), 7u);
+}
+
+TEST(PlayAutomaticGame, NoDiagnosticsWhenNoRackHasAMoveOrOnTheFirstTurn) {
+  const Settings settings = DiagnosticSettings();
+  TempFolder folder;
+  const fs::path results = folder.path() / "resultaten";
+  fs::create_directory(results);
+
+  // Nothing scores: every rack drawn at turn 5 has no move, so none is kept.
+  GameState state = FiveTurnsWithWorthlessLetters(settings, 0);
+  PageRequests pages;
+  pages.Attach(state);
+  PlayAutomaticGame(state, settings, folder.path());
+  EXPECT_EQ(state.turns[5].rack, "");
+  EXPECT_EQ(state.turns[5].word, "");
+
+  // The first turn: the kept rack loses its move when its blank is changed, and the game stops
+  // without a word.
+  state = FiveTurnsWithWorthlessLetters(settings, 3);
+  for (int t = 0; t < 5; ++t) ResetTurn(state.turns[t]);
+  pages.Attach(state);
+  PlayAutomaticGame(state, settings, folder.path());
+  EXPECT_EQ(state.turns[0].rack.size(), 7u);
+  EXPECT_EQ(state.turns[0].word, "");
+
+  EXPECT_FALSE(fs::exists(results / "0trekkingen.txt"));
+  EXPECT_TRUE(pages.paths.empty());
+  EXPECT_EQ(state.diagnosticPageCounter, 0);
+}
+
+}  // namespace
+}  // namespace rasterbok

@@ -1,0 +1,419 @@
+#include "engine/optimised_draw.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/analysis.h"
+#include "engine/autoplay.h"
+#include "engine/drawing.h"
+#include "tests/support/wordlists.h"
+
+namespace rasterbok {
+namespace {
+
+// A first turn whose racks score what the test wants: the bag holds exactly `tiles` and only
+// `words` are words. First-turn words of up to four letters lie on H8 (double word) and on no
+// letter premium, so a word scores twice its letter values.
+GameState EngineeredGame(const std::vector<std::string>& words, const std::string& tiles,
+                         const std::vector<std::pair<char, int>>& values, const Settings& settings) {
+  GameState state;
+  InitGameState(state, MakeWordList(words));
+  state.letterTable = LetterTable{};
+  for (char c : tiles) ++state.letterTable.counts[c == '*' ? 0 : LetterCode(c)];
+  for (auto [letter, value] : values) state.letterTable.values[LetterCode(letter)] = value;
+  StandardRefresh(state, settings);
+  return state;
+}
+
+// Words KEC 42, KED 40, KE 30, AB 18 points; each rack is the bag less two tiles.
+GameState ScoresGame(const Settings& settings) {
+  return EngineeredGame({"kec", "ked", "ke", "ab"}, "AEBCDFGHK",
+                        {{'K', 10}, {'E', 5}, {'C', 6}, {'D', 5}, {'A', 1}, {'B', 8}, {'F', 1}, {'G', 1}, {'H', 1}},
+                        settings);
+}
+
+// KEC 142 without a seven-tile move; ABCDEFG a seven-tile move of 120; AB 18.
+GameState ZevenzetGame(const Settings& settings) {
+  return EngineeredGame({"kec", "ab", "abcdefg"}, "AEBCDFGHK",
+                        {{'K', 60}, {'E', 5}, {'C', 6}, {'D', 5}, {'A', 1}, {'B', 8}, {'F', 1}, {'G', 1}, {'H', 1}},
+                        settings);
+}
+
+// The racks a seed deals from a state's bag, and the generator after them.
+std::vector<std::string> RacksOf(const GameState& state, const Settings& settings, std::uint32_t seed, int count,
+                                 RandomGenerator* after = nullptr) {
+  RandomGenerator random;
+  random.Seed(seed);
+  std::vector<std::string> racks;
+  for (int i = 0; i < count; ++i) racks.push_back(DrawRack(state.bag, settings, random));
+  if (after) *after = random;
+  return racks;
+}
+
+std::string Sorted(std::string text) {
+  std::sort(text.begin(), text.end());
+  return text;
+}
+
+Settings WithThreads(Settings settings, int threads) {
+  settings.threadCount = threads;
+  return settings;
+}
+
+TEST(ChooseRack, StrictlyHigherWinsSoATieKeepsTheEarlierRack) {
+  Settings settings;
+  settings.optimisationLoops = 5;
+  for (int threads : {1, 4}) {
+    const Settings run = WithThreads(settings, threads);
+    GameState state = ScoresGame(run);
+    RandomGenerator after;
+    const std::vector<std::string> racks = RacksOf(state, run, 2079, 5, &after);
+    std::vector<int> scores;
+    state.callbacks.progress = [&](const EngineProgress& progress) {
+      EXPECT_EQ(progress.turn, 0);
+      EXPECT_EQ(progress.loopsTotal, 5);
+      scores.push_back(progress.loopsDone);
+    };
+    state.random.Seed(2079);
+    const RackChoice choice = ChooseRack(state, run, 0);
+    EXPECT_EQ(scores, (std::vector<int>{1, 2, 3, 4, 5})) << threads;
+    EXPECT_EQ(choice.rack, racks[1]) << threads;
+    EXPECT_EQ(choice.loopsDone, 5);
+    EXPECT_FALSE(choice.stopped || choice.bagExhausted);
+    // The last analysis was of the fifth rack, which was not kept.
+    EXPECT_EQ(state.turns[0].rack, racks[4]);
+    ASSERT_FALSE(state.bestMoves.empty());
+    EXPECT_EQ(state.bestMoves[0].score, 40);
+    EXPECT_EQ(state.random.x, after.x);
+  }
+
+  // The scores of those five racks, one analysis each.
+  GameState state = ScoresGame(settings);
+  std::vector<int> scores;
+  for (const std::string& rack : RacksOf(state, settings, 2079, 5)) {
+    state.turns[0].rack = rack;
+    StandardRefresh(state, settings);
+    scores.push_back(state.bestMoves.empty() ? 0 : state.bestMoves[0].score);
+  }
+  EXPECT_EQ(scores, (std::vector<int>{30, 42, 42, 18, 40}));
+}
+
+TEST(ChooseRack, SevenTileMoveStopsTheLoopsOnlyAtAKeptRack) {
+  Settings settings;
+  settings.optimisationLoops = 5;
+  settings.stopAtFirstZevenzet = true;
+  for (int threads : {1, 3}) {
+    const Settings run = WithThreads(settings, threads);
+    // Seed 73: 142, then a seven-tile rack of 120 that does not beat it, then 18, 18, 18.
+    GameState state = ZevenzetGame(run);
+    std::vector<std::string> racks = RacksOf(state, run, 73, 5);
+    state.random.Seed(73);
+    RackChoice choice = ChooseRack(state, run, 0);
+    EXPECT_EQ(choice.loopsDone, 5) << threads;
+    EXPECT_EQ(choice.rack, racks[0]);
+    EXPECT_EQ(Sorted(racks[1]), "ABCDEFG");
+
+    // Seed 19: 18, then the seven-tile rack, kept: the loops end there (a 142 would follow).
+    state = ZevenzetGame(run);
+    RandomGenerator afterTwo;
+    racks = RacksOf(state, run, 19, 2, &afterTwo);
+    state.random.Seed(19);
+    choice = ChooseRack(state, run, 0);
+    EXPECT_EQ(choice.loopsDone, 2) << threads;
+    EXPECT_EQ(choice.rack, racks[1]);
+    EXPECT_EQ(state.turns[0].rack, racks[1]);
+    EXPECT_TRUE(state.zevenzetFound);
+    ASSERT_FALSE(state.bestMoves.empty());
+    EXPECT_EQ(state.bestMoves[0].score, 120);
+    EXPECT_EQ(state.random.x, afterTwo.x) << "racks drawn ahead must not count";
+  }
+}
+
+// A bag of a blank, two E and six other tiles; KEC is the only word. Seed 5 with a blank in every
+// draw deals *HCFKDG (KeC 32 points) and then *KEGCFE (KEC 42).
+GameState LimitBlanksGame(const Settings& settings) {
+  return EngineeredGame({"kec"}, "*EEKCDFGH", {{'K', 10}, {'E', 5}, {'C', 6}, {'D', 1}, {'F', 1}, {'G', 1}, {'H', 1}},
+                        settings);
+}
+
+TEST(ChooseRack, LimitBlanksChangesTheKeptRackWhoseNewScoreIsTheOneToBeat) {
+  Settings settings;
+  settings.blankInEveryDraw = true;
+  settings.optimisationLoops = 2;
+  for (int threads : {1, 2}) {
+    Settings run = WithThreads(settings, threads);
+    // Without the option the second rack beats the first.
+    GameState state = LimitBlanksGame(run);
+    state.random.Seed(5);
+    EXPECT_EQ(ChooseRack(state, run, 0).rack, "*KEGCFE");
+
+    // With it the blank becomes the E that is still in the bag, the kept rack scores 42, and the
+    // second rack only ties it.
+    run.limitBlanks = true;
+    state = LimitBlanksGame(run);
+    state.random.Seed(5);
+    EXPECT_EQ(ChooseRack(state, run, 0).rack, "EHCFKDG") << threads;
+    EXPECT_EQ(state.turns[0].rack, "*KEGCFE");
+
+    run.optimisationLoops = 1;
+    state = LimitBlanksGame(run);
+    state.random.Seed(5);
+    EXPECT_EQ(ChooseRack(state, run, 0).rack, "EHCFKDG");
+    EXPECT_EQ(state.turns[0].rack, "EHCFKDG");
+    ASSERT_FALSE(state.bestMoves.empty());
+    EXPECT_EQ(state.bestMoves[0].score, 42);
+  }
+}
+
+TEST(ChangeRackBlanks, EachBlankTakesTheNextBlankLetterStillInTheBag) {
+  struct Case {
+    const char* rack;
+    const char* word;
+    const char* bagTiles;  // the tiles not on the board, the rack's own included
+    char blankSymbol;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"K*CDFGH", "KeC", "*EKCDFGH", '*', "KECDFGH"},     // an E is left in the bag
+      {"K*CEFGH", "KEeC", "*EKCFGH", '*', "K*CEFGH"},    // the only E is on the rack
+      {"K*CDFGH", "KeC", "*KCDFGH", '*', "K*CDFGH"},     // every E is on the board
+      {"*A*RSTN", "kAeRST", "**EEEARSTN", '*', "EA*RSTN"},  // no K left: the first blank becomes E
+      {"+A+RSTN", "eAeRST", "++EARSTN", '+', "EA+RSTN"},     // the second E has no tile left
+      {"+A+RSTN", "eAeRST", "++EEEARSTN", '+', "EAERSTN"},
+      {"KACDFGH", "KAC", "KACDFGH", '*', "KACDFGH"},      // no blank at all
+  };
+  for (const Case& c : cases) {
+    Bag bag{};
+    for (const char* t = c.bagTiles; *t; ++t) ++bag[*t == c.blankSymbol ? 0 : LetterCode(*t)];
+    std::string rack = c.rack;
+    EXPECT_EQ(ChangeRackBlanks(rack, c.word, bag, c.blankSymbol), std::string(c.rack) != c.expected) << c.rack;
+    EXPECT_EQ(rack, c.expected) << c.rack << " " << c.word;
+  }
+}
+
+TEST(ChooseRack, StopRequestEndsAfterTheLoopInProgressAsIfNoLaterRackWasDrawn) {
+  Settings settings;
+  settings.optimisationLoops = 10;
+  for (int threads : {1, 4}) {
+    const Settings run = WithThreads(settings, threads);
+    GameState state = ScoresGame(run);
+    RandomGenerator afterThree;
+    const std::vector<std::string> racks = RacksOf(state, run, 2079, 3, &afterThree);
+    int reports = 0;
+    state.callbacks.progress = [&](const EngineProgress&) { ++reports; };
+    state.callbacks.stopRequested = [&] { return reports >= 3; };
+    state.random.Seed(2079);
+    const RackChoice choice = ChooseRack(state, run, 0);
+    EXPECT_TRUE(choice.stopped);
+    EXPECT_EQ(choice.loopsDone, 3) << threads;
+    EXPECT_EQ(choice.rack, racks[1]);
+    EXPECT_EQ(state.turns[0].rack, racks[2]);
+    EXPECT_EQ(state.random.x, afterThree.x) << threads;
+  }
+}
+
+struct DrawEvents {
+  std::vector<std::string> events;
+  void Attach(GameState& state) {
+    state.callbacks.setWaitCursor = [this](bool on) { events.push_back(on ? "wait" : "cursor"); };
+    state.callbacks.selectTurnListRow = [this](int row) { events.push_back("select " + std::to_string(row)); };
+  }
+};
+
+TEST(DrawNextTurn, OneLoopStoresTheFirstRackWhenItHasAMoveAndAnEmptyRackOtherwise) {
+  Settings settings;
+  settings.alphabeticDraw = true;
+  GameState state = ScoresGame(settings);
+  DrawEvents events;
+  events.Attach(state);
+  state.random.Seed(2079);  // FAKGEBH: KE, 30 points
+  DrawNextTurn(state, settings);
+  EXPECT_EQ(state.turns[0].rack, "ABEFGHK");
+  EXPECT_EQ(state.currentRackText, "ABEFGHK");
+  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "select 0", "cursor"}));
+
+  state = ScoresGame(settings);
+  state.turns[0].rack = "ABC";
+  state.random.Seed(6);  // EBHCDFG: no word
+  DrawNextTurn(state, settings);
+  EXPECT_EQ(state.turns[0].rack, "");
+  EXPECT_EQ(state.currentRackText, "");
+}
+
+TEST(DrawNextTurn, ZeroLoopsClearTheRackAndDrawNothing) {
+  Settings settings;
+  settings.optimisationLoops = 0;
+  GameState state = ScoresGame(settings);
+  state.turns[0].rack = "ABC";
+  state.random.Seed(42);
+  DrawEvents events;
+  events.Attach(state);
+  DrawNextTurn(state, settings);
+  EXPECT_EQ(state.turns[0].rack, "");
+  EXPECT_EQ(state.random.x, 42u);
+  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "select 0", "cursor"}));
+  EXPECT_EQ(ChooseRack(state, settings, 0).loopsDone, 0);
+}
+
+TEST(DrawNextTurn, ABagThatCannotGiveARackLeavesTheTurnAsItWas) {
+  Settings settings;
+  settings.optimisationLoops = 5;
+  GameState state = EngineeredGame({"ab"}, "ABCDEF", {{'A', 1}}, settings);
+  state.turns[0].rack = "ABC";
+  state.random.Seed(42);
+  DrawEvents events;
+  events.Attach(state);
+  DrawNextTurn(state, settings);
+  EXPECT_EQ(state.turns[0].rack, "ABC");
+  EXPECT_EQ(state.currentRackText, "ABC");
+  EXPECT_EQ(state.random.x, 42u);
+  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "cursor"}));
+  const RackChoice choice = ChooseRack(state, WithThreads(settings, 4), 0);
+  EXPECT_TRUE(choice.bagExhausted);
+  EXPECT_EQ(choice.loopsDone, 0);
+}
+
+TEST(DrawNextTurn, AFullGameDrawsNothing) {
+  Settings settings;
+  GameState state = ScoresGame(settings);
+  state.turnCount = 1;
+  state.turns[0] = Turn{"KEABCDF", "KE", 8, 8, -1, true};
+  DrawEvents events;
+  events.Attach(state);
+  state.random.Seed(42);
+  DrawNextTurn(state, settings);
+  EXPECT_EQ(state.turns[0].rack, "KEABCDF");
+  EXPECT_TRUE(events.events.empty());
+  EXPECT_EQ(state.random.x, 42u);
+}
+
+TEST(DrawThreadCount, SettingOrEveryCore) {
+  Settings settings;
+  EXPECT_GE(DrawThreadCount(settings), 1);
+  settings.threadCount = 3;
+  EXPECT_EQ(DrawThreadCount(settings), 3);
+  settings.threadCount = 1000000;
+  EXPECT_LE(DrawThreadCount(settings), 256);
+}
+
+
+// The parallel loops against the one-by-one algorithm: the same choice, the same game, the same
+// move lists and the same random generator afterwards, for every combination of the options, on
+// a first turn, a mid-game turn and a turn whose bag the caller left stale, with and without a
+// stop request.
+
+struct Outcome {
+  RackChoice choice;
+  GameState state;
+  std::vector<int> progress;
+};
+
+Outcome RunChooseRack(const GameState& start, const Settings& settings, int stopAfter) {
+  Outcome outcome{{}, start, {}};
+  GameState& state = outcome.state;
+  state.callbacks.progress = [&](const EngineProgress& p) { outcome.progress.push_back(p.loopsDone); };
+  state.callbacks.stopRequested = [&] { return stopAfter > 0 && static_cast<int>(outcome.progress.size()) >= stopAfter; };
+  outcome.choice = ChooseRack(state, settings, AnalyseTurns(state, settings));
+  return outcome;
+}
+
+void ExpectSame(const Outcome& a, const Outcome& b, const std::string& label) {
+  EXPECT_EQ(a.choice.rack, b.choice.rack) << label;
+  EXPECT_EQ(a.choice.loopsDone, b.choice.loopsDone) << label;
+  EXPECT_EQ(a.choice.bagExhausted, b.choice.bagExhausted) << label;
+  EXPECT_EQ(a.choice.stopped, b.choice.stopped) << label;
+  EXPECT_EQ(a.progress, b.progress) << label;
+  EXPECT_EQ(a.state.random.x, b.state.random.x) << label;
+  EXPECT_EQ(a.state.turns, b.state.turns) << label;
+  EXPECT_EQ(a.state.bag, b.state.bag) << label;
+  EXPECT_EQ(a.state.bestMoves, b.state.bestMoves) << label;
+  EXPECT_EQ(a.state.squareMoves, b.state.squareMoves) << label;
+  EXPECT_EQ(a.state.zevenzetFound, b.state.zevenzetFound) << label;
+  EXPECT_EQ(a.state.currentTurn, b.state.currentTurn) << label;
+  EXPECT_EQ(a.state.currentRackText, b.state.currentRackText) << label;
+  EXPECT_EQ(a.state.totalScore, b.state.totalScore) << label;
+  for (int i = 0; i < SquareCount; ++i) {
+    EXPECT_EQ(a.state.board[i].letter, b.state.board[i].letter) << label << " square " << i;
+    EXPECT_EQ(a.state.board[i].turnLaid, b.state.board[i].turnLaid) << label << " square " << i;
+  }
+}
+
+std::vector<std::pair<std::string, GameState>> Positions() {
+  const Settings settings;
+  GameState first;
+  InitGameState(first, DutchWordList());
+  StandardRefresh(first, settings);
+
+  GameState middle = first;
+  middle.random.Seed(2002);
+  int laid = 0;
+  middle.callbacks.moveLaid = [&] { ++laid; };
+  middle.callbacks.stopRequested = [&] { return laid == 7; };
+  PlayAutomaticGame(middle, settings);
+  middle.callbacks = {};
+
+  // A caller that changed the game without a new analysis: the first draw sees its bag, the later
+  // ones the bag of the replay.
+  GameState stale = middle;
+  stale.bag = Bag{};
+  for (char c : std::string("AEEKLNRST*")) ++stale.bag[c == '*' ? 0 : LetterCode(c)];
+  return {{"first turn", first}, {"mid-game", middle}, {"stale bag", stale}};
+}
+
+TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
+  const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
+  const int seeds = sanitizer ? 1 : 3;
+  int zevenzetStops = 0;
+  for (const auto& [name, position] : Positions()) {
+    for (int options = 0; options < 16; ++options) {
+      Settings settings;
+      settings.limitBlanks = options & 1;
+      settings.stopAtFirstZevenzet = options & 2;
+      settings.blankInEveryDraw = options & 4;
+      settings.qNeedsU = options & 8;
+      for (int s = 0; s < seeds; ++s) {
+        const std::uint32_t seed = 1000u * static_cast<std::uint32_t>(options) + static_cast<std::uint32_t>(s);
+        settings.optimisationLoops = 4 + static_cast<int>(seed % 17);
+        const int stopAfter = s == 1 ? 3 : 0;
+        GameState start = position;
+        start.random.Seed(seed);
+        settings.threadCount = 1;
+        const Outcome one = RunChooseRack(start, settings, stopAfter);
+        settings.threadCount = 2 + s % 3 * 3;  // 2, 5, 8
+        const Outcome many = RunChooseRack(start, settings, stopAfter);
+        ExpectSame(one, many, name + " options " + std::to_string(options) + " seed " + std::to_string(seed));
+        if (one.choice.loopsDone < settings.optimisationLoops && !one.choice.stopped) ++zevenzetStops;
+      }
+    }
+  }
+  EXPECT_GT(zevenzetStops, 0) << "no run ended at a seven-tile move";
+}
+
+// A blank worth more than any letter: changing it lowers the kept score, so a rack that did not
+// beat the best score when it was drawn (and whose changed rack was therefore not analysed ahead)
+// can beat the lowered score when its turn comes. With two threads these seeds reach that case.
+TEST(ChooseRack, ParallelLoopsWhenAChangedBlankLowersTheScoreToBeat) {
+  Settings settings;
+  settings.limitBlanks = true;
+  settings.optimisationLoops = 12;
+  GameState start = EngineeredGame({"kec", "ked", "ke", "ab", "bak", "fee", "dek"}, "*AEEBCDFGHK",
+                                   {{'K', 10}, {'E', 1}, {'C', 6}, {'D', 5}, {'A', 1}, {'B', 8}, {'F', 3}, {'G', 1}, {'H', 1}},
+                                   settings);
+  start.letterTable.values[0] = 20;
+  for (std::uint32_t seed : {25u, 33u, 113u, 285u}) {
+    start.random.Seed(seed);
+    settings.threadCount = 1;
+    const Outcome one = RunChooseRack(start, settings, 0);
+    settings.threadCount = 2;
+    const Outcome two = RunChooseRack(start, settings, 0);
+    ExpectSame(one, two, "seed " + std::to_string(seed));
+  }
+}
+
+}  // namespace
+}  // namespace rasterbok
