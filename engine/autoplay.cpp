@@ -16,8 +16,7 @@ void WriteNoMoveDiagnostics(GameState& state, int turn, const std::string& rack,
                             const std::filesystem::path& workingFolder) {
   const std::filesystem::path folder = workingFolder / "resultaten";
   {
-    // Text-file line ends of the program's home platform on every platform, like its other
-    // text outputs.
+    // CR LF line ends on every platform, like the program's other text outputs.
     std::ofstream log(folder / "0trekkingen.txt", std::ios::binary | std::ios::app);
     if (log) log << turn << '\t' << rack << "\r\n";
   }
@@ -37,8 +36,10 @@ void LayBestMove(Turn& turn, const Move& best) {
 void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
   state.bestMoves.clear();
   int turn = AnalyseTurns(state, settings);
-  while (turn < state.turnCount) {
-    const RackChoice choice = ChooseRack(state, settings, turn, /*honourStopRequests=*/false);
+  while (turn < state.turnCount && turn < MaxTurns) {
+    // The turn is played to its end before a stop request is looked at.
+    const RackChoice choice =
+        ChooseRack(state, settings, turn, {.honourStopRequests = false, .callerAnalysesAgain = true});
     state.turns[turn].rack = SortRackForDisplay(choice.rack, settings);
     state.bestMoves.clear();
     AnalyseTurns(state, settings);

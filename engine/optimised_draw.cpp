@@ -19,10 +19,11 @@ namespace {
 // More threads than this gain nothing on any machine the program runs on, and a wild setting
 // must not try to start thousands.
 constexpr int MaxDrawThreads = 256;
-// Racks drawn ahead of the one being decided, per thread: enough to keep every thread busy
-// while analyses of different lengths finish out of order, few enough that a seven-tile stop
-// wastes little work.
-constexpr int RacksAheadPerThread = 4;
+// Racks drawn ahead of the one being decided, per thread. The calling thread decides the loops
+// one at a time and often has to wait for the next result; far enough ahead, the workers never
+// wait for it, even when an analysis takes less time than a thread takes to wake up. Work done
+// beyond a seven-tile stop is thrown away, but it ran on cores that would otherwise be idle.
+constexpr int RacksAheadPerThread = 16;
 
 // What the loop needs to know of one analysis.
 struct RackAnalysis {
@@ -92,7 +93,7 @@ class RackKeeper {
   std::string lastAnalysed_;
 };
 
-RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, bool honourStop) {
+RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   RackChoice choice;
   RackKeeper keeper(settings);
   const int loops = settings.optimisationLoops;
@@ -109,7 +110,7 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
     ++choice.loopsDone;
     ReportProgress(state, turn, choice.loopsDone, loops);
     if (zevenzetStop) break;
-    if (honourStop && choice.loopsDone < loops && StopRequested(state)) {
+    if (options.honourStopRequests && choice.loopsDone < loops && StopRequested(state)) {
       choice.stopped = true;
       break;
     }
@@ -124,6 +125,7 @@ GameState WorkingCopy(GameState& state) {
   SquareMoveLists squareMoves = std::move(state.squareMoves);
   BestMoveList bestMoves = std::move(state.bestMoves);
   EngineCallbacks callbacks = std::move(state.callbacks);
+  state.callbacks = EngineCallbacks{};
   struct PutBack {
     GameState& state;
     SquareMoveLists& squareMoves;
@@ -161,9 +163,9 @@ struct LoopSlot {
   bool done = false;
 };
 
-// The loops on `threads` worker threads. The calling thread draws the racks in loop order, a few
-// ahead of the loop being decided, and takes the decisions in loop order as the analyses come
-// in; the workers analyse on their own copies of the state. At the end the state gets the rack
+// The loops on `threads` worker threads. The calling thread draws the racks in loop order, ahead
+// of the loop being decided, and takes the decisions in loop order as the analyses come in; the
+// workers analyse on their own copies of the state. At the end the state gets the rack
 // that the one-by-one algorithm analysed last, is analysed once more so that it holds what that
 // analysis leaves, and the generator is put back to where the last loop reached left it.
 class ParallelLoops {
@@ -179,7 +181,7 @@ class ParallelLoops {
   ~ParallelLoops() { JoinWorkers(); }
 
   // Empty when no worker thread could be started; then nothing has been touched.
-  std::optional<RackChoice> Run(bool honourStop) {
+  std::optional<RackChoice> Run(const ChooseRackOptions& options) {
     StartWorkers();
     if (workers_.empty()) return std::nullopt;
     RackChoice choice;
@@ -202,7 +204,7 @@ class ParallelLoops {
       ++choice.loopsDone;
       ReportProgress(state_, turn_, choice.loopsDone, loops_);
       if (zevenzetStop) break;
-      if (honourStop && choice.loopsDone < loops_ && StopRequested(state_)) {
+      if (options.honourStopRequests && choice.loopsDone < loops_ && StopRequested(state_)) {
         choice.stopped = true;
         break;
       }
@@ -210,8 +212,14 @@ class ParallelLoops {
     StopWorkers();
     // Racks drawn ahead but never reached: as if never drawn. (An empty draw uses no numbers.)
     if (choice.loopsDone < drawnCount_) state_.random = randomAfterDecided;
-    if (choice.loopsDone > 0) AnalyseRack(state_, settings_, turn_, keeper.LastAnalysed());
     choice.rack = keeper.Kept();
+    if (choice.loopsDone > 0) {
+      if (options.callerAnalysesAgain && !choice.rack.empty()) {
+        state_.turns[turn_].rack = keeper.LastAnalysed();
+      } else {
+        AnalyseRack(state_, settings_, turn_, keeper.LastAnalysed());
+      }
+    }
     return choice;
   }
 
@@ -268,6 +276,7 @@ class ParallelLoops {
 
   LoopSlot AwaitSlot(int loop) {
     std::unique_lock lock(mutex_);
+    awaited_ = loop;
     resultReady_.wait(lock, [&] { return SlotOf(loop).done || failure_; });
     if (failure_) {
       lock.unlock();
@@ -291,12 +300,16 @@ class ParallelLoops {
       }
       try {
         LoopOutcome outcome = Analyse(copy, rack, speculateAbove);
+        bool awaited;
         {
           std::lock_guard lock(mutex_);
           SlotOf(loop).outcome = std::move(outcome);
           SlotOf(loop).done = true;
+          awaited = loop == awaited_;
         }
-        resultReady_.notify_one();
+        // Waking the deciding thread for a loop it does not wait for would only take a core
+        // from the workers.
+        if (awaited) resultReady_.notify_one();
       } catch (...) {
         {
           std::lock_guard lock(mutex_);
@@ -347,6 +360,7 @@ class ParallelLoops {
   std::vector<LoopSlot> slots_;
   int publishedCount_ = 0;
   int nextToAnalyse_ = 0;
+  int awaited_ = -1;                      // the loop the calling thread waits for
   bool finished_ = false;
   std::exception_ptr failure_;
   std::vector<std::thread> workers_;
@@ -382,14 +396,14 @@ int DrawThreadCount(const Settings& settings) {
   return std::clamp(requested, 1, MaxDrawThreads);
 }
 
-RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, bool honourStopRequests) {
+RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   if (turn < 0 || turn >= state.turnCount || turn >= MaxTurns) return {};
   const int threads = std::min(DrawThreadCount(settings), settings.optimisationLoops);
   if (threads > 1) {
     ParallelLoops loops(state, settings, turn, threads);
-    if (std::optional<RackChoice> choice = loops.Run(honourStopRequests)) return *choice;
+    if (std::optional<RackChoice> choice = loops.Run(options)) return *choice;
   }
-  return ChooseRackOneByOne(state, settings, turn, honourStopRequests);
+  return ChooseRackOneByOne(state, settings, turn, options);
 }
 
 void DrawNextTurn(GameState& state, const Settings& settings) {
@@ -399,21 +413,24 @@ void DrawNextTurn(GameState& state, const Settings& settings) {
   const int turn = AnalyseTurns(state, settings);
   if (turn >= state.turnCount) return;
 
-  const EngineCallbacks& callbacks = state.callbacks;
-  if (callbacks.setWaitCursor) callbacks.setWaitCursor(true);
-  struct CursorBack {
-    const EngineCallbacks& callbacks;
-    ~CursorBack() {
-      if (callbacks.setWaitCursor) callbacks.setWaitCursor(false);
-    }
-  } cursorBack{callbacks};
+  const auto waitCursor = [&state](bool on) {
+    if (state.callbacks.setWaitCursor) state.callbacks.setWaitCursor(on);
+  };
+  waitCursor(true);
+  RackChoice choice;
+  try {
+    choice = ChooseRack(state, settings, turn);
+  } catch (...) {
+    waitCursor(false);
+    throw;
+  }
+  waitCursor(false);
 
-  const RackChoice choice = ChooseRack(state, settings, turn);
   if (choice.loopsDone == 0 && choice.bagExhausted) return;  // nothing could be drawn: the turn stays
   const std::string shown = SortRackForDisplay(choice.rack, settings);
   state.turns[turn].rack = shown;
   state.currentRackText = shown;
-  if (callbacks.selectTurnListRow) callbacks.selectTurnListRow(turn);
+  if (state.callbacks.selectTurnListRow) state.callbacks.selectTurnListRow(turn);
 }
 
 }  // namespace rasterbok

@@ -21,12 +21,20 @@ struct RackChoice {
   bool stopped = false;     // ended early because stopRequested asked so
 };
 
+struct ChooseRackOptions {
+  // A stop request ends the loops after the one in progress; the best rack so far is kept.
+  bool honourStopRequests = true;
+  // For a caller that stores the kept rack and analyses the turn again at once (the automatic
+  // game): when a rack is kept, the state need not hold the last analysis of the loops, which
+  // saves one analysis when they ran on several threads.
+  bool callerAnalysesAgain = false;
+};
+
 // Draws and analyses racks for turn `turn` (0-based, the current turn) and returns the kept one.
 // A later rack must beat the kept one strictly. Turn `turn`'s rack, the bag, the best moves and
 // zevenzetFound are left as the last analysis left them (which may be of a rack not kept).
-// Reports progress after every loop. With honourStopRequests, a stop request ends the loops
-// after the one in progress and the best rack so far is kept.
-RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, bool honourStopRequests = true);
+// Reports progress after every loop.
+RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options = {});
 
 // The draw command: finds the turn in progress and gives it SortRackForDisplay of the kept rack
 // (also as currentRackText), or an empty rack when no drawn rack had a move. When the bag cannot

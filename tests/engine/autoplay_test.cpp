@@ -110,6 +110,10 @@ TEST(PlayAutomaticGame, SameGameOnOneThreadAndOnMany) {
   EXPECT_EQ(games[0].turns, games[1].turns);
   EXPECT_EQ(games[0].random.x, games[1].random.x);
   EXPECT_EQ(games[0].totalScore, games[1].totalScore);
+  EXPECT_EQ(games[0].bag, games[1].bag);
+  EXPECT_EQ(games[0].bestMoves, games[1].bestMoves);
+  EXPECT_EQ(games[0].zevenzetFound, games[1].zevenzetFound);
+  EXPECT_EQ(games[0].currentTurn, games[1].currentTurn);
 }
 
 TEST(PlayAutomaticGame, FromTurnFiveKeepsThePlayedTurnsAndReplacesTheDrawnRack) {

@@ -235,7 +235,7 @@ TEST(DrawNextTurn, OneLoopStoresTheFirstRackWhenItHasAMoveAndAnEmptyRackOtherwis
   DrawNextTurn(state, settings);
   EXPECT_EQ(state.turns[0].rack, "ABEFGHK");
   EXPECT_EQ(state.currentRackText, "ABEFGHK");
-  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "select 0", "cursor"}));
+  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "cursor", "select 0"}));
 
   state = ScoresGame(settings);
   state.turns[0].rack = "ABC";
@@ -256,7 +256,7 @@ TEST(DrawNextTurn, ZeroLoopsClearTheRackAndDrawNothing) {
   DrawNextTurn(state, settings);
   EXPECT_EQ(state.turns[0].rack, "");
   EXPECT_EQ(state.random.x, 42u);
-  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "select 0", "cursor"}));
+  EXPECT_EQ(events.events, (std::vector<std::string>{"wait", "cursor", "select 0"}));
   EXPECT_EQ(ChooseRack(state, settings, 0).loopsDone, 0);
 }
 
@@ -378,8 +378,10 @@ TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
       settings.qNeedsU = options & 8;
       for (int s = 0; s < seeds; ++s) {
         const std::uint32_t seed = 1000u * static_cast<std::uint32_t>(options) + static_cast<std::uint32_t>(s);
-        settings.optimisationLoops = 4 + static_cast<int>(seed % 17);
-        const int stopAfter = s == 1 ? 3 : 0;
+        // On the first turn, whose analyses are quick, more loops than two threads draw ahead.
+        const bool longRun = s == 0 && name == "first turn";
+        settings.optimisationLoops = longRun ? 45 : 4 + static_cast<int>(seed % 17);
+        const int stopAfter = s == 1 ? 3 : longRun && options % 4 == 1 ? 38 : 0;
         GameState start = position;
         start.random.Seed(seed);
         settings.threadCount = 1;
@@ -396,16 +398,17 @@ TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
 
 // A blank worth more than any letter: changing it lowers the kept score, so a rack that did not
 // beat the best score when it was drawn (and whose changed rack was therefore not analysed ahead)
-// can beat the lowered score when its turn comes. With two threads these seeds reach that case.
+// can beat the lowered score when its turn comes. With two threads, whose draws run 32 racks
+// ahead, these seeds reach that case within 40 loops.
 TEST(ChooseRack, ParallelLoopsWhenAChangedBlankLowersTheScoreToBeat) {
   Settings settings;
   settings.limitBlanks = true;
-  settings.optimisationLoops = 12;
+  settings.optimisationLoops = 40;
   GameState start = EngineeredGame({"kec", "ked", "ke", "ab", "bak", "fee", "dek"}, "*AEEBCDFGHK",
                                    {{'K', 10}, {'E', 1}, {'C', 6}, {'D', 5}, {'A', 1}, {'B', 8}, {'F', 3}, {'G', 1}, {'H', 1}},
                                    settings);
   start.letterTable.values[0] = 20;
-  for (std::uint32_t seed : {25u, 33u, 113u, 285u}) {
+  for (std::uint32_t seed : {586u, 616u, 646u, 1315u}) {
     start.random.Seed(seed);
     settings.threadCount = 1;
     const Outcome one = RunChooseRack(start, settings, 0);
