@@ -1,0 +1,108 @@
+// The optimised draw and the automatic game with the Dutch word list, from fixed seeds, on one
+// thread and on every core.
+//
+// Arguments of every benchmark: optimisation loops, threads (0: every core). The counter
+// "analyses/s" counts the loops' analyses; the speed-up is the one-thread time over the
+// every-core time of the same position and loops.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/analysis.h"
+#include "engine/autoplay.h"
+#include "engine/optimised_draw.h"
+
+namespace rasterbok {
+namespace {
+
+std::shared_ptr<const WordList> DutchList() {
+  static const std::shared_ptr<const WordList> list = [] {
+    auto loaded = std::make_shared<WordList>();
+    if (LoadWordList(RASTERBOK_DUTCH_TRIE, *loaded) != WordListError::None) {
+      throw std::runtime_error("cannot load " RASTERBOK_DUTCH_TRIE);
+    }
+    return loaded;
+  }();
+  return list;
+}
+
+GameState FirstTurn() {
+  GameState state;
+  InitGameState(state, DutchList());
+  StandardRefresh(state, Settings{});
+  return state;
+}
+
+// Eight turns laid by an automatic game of 20 loops from seed 2002: the ninth is to be drawn.
+GameState MidGame() {
+  static const GameState position = [] {
+    GameState state = FirstTurn();
+    Settings settings;
+    settings.optimisationLoops = 20;
+    state.random.Seed(2002);
+    int laid = 0;
+    state.callbacks.moveLaid = [&] { ++laid; };
+    state.callbacks.stopRequested = [&] { return laid == 8; };
+    PlayAutomaticGame(state, settings);
+    state.callbacks = {};
+    StandardRefresh(state, settings);
+    return state;
+  }();
+  return position;
+}
+
+Settings DrawSettings(const benchmark::State& bench) {
+  Settings settings;
+  settings.optimisationLoops = static_cast<int>(bench.range(0));
+  settings.threadCount = static_cast<int>(bench.range(1));
+  return settings;
+}
+
+void ChooseRackOn(benchmark::State& bench, const GameState& position) {
+  const Settings settings = DrawSettings(bench);
+  GameState probe = position;
+  const int turn = AnalyseTurns(probe, settings);
+  for (auto _ : bench) {
+    GameState state = position;
+    state.random.Seed(12345);
+    benchmark::DoNotOptimize(ChooseRack(state, settings, turn));
+  }
+  bench.counters["analyses/s"] = benchmark::Counter(static_cast<double>(bench.iterations()) * settings.optimisationLoops,
+                                                    benchmark::Counter::kIsRate);
+  bench.counters["threads"] = DrawThreadCount(settings);
+}
+
+void BM_ChooseRackFirstTurn(benchmark::State& bench) { ChooseRackOn(bench, FirstTurn()); }
+void BM_ChooseRackMidGame(benchmark::State& bench) { ChooseRackOn(bench, MidGame()); }
+
+void BM_AutomaticGame(benchmark::State& bench) {
+  const Settings settings = DrawSettings(bench);
+  const GameState fresh = FirstTurn();
+  int turnsPlayed = 0;
+  for (auto _ : bench) {
+    GameState state = fresh;
+    state.random.Seed(4711);
+    PlayAutomaticGame(state, settings);
+    turnsPlayed = 0;
+    while (turnsPlayed < state.turnCount && IsTurnLaid(state.turns[turnsPlayed])) ++turnsPlayed;
+  }
+  bench.counters["turns"] = turnsPlayed;
+  bench.counters["threads"] = DrawThreadCount(settings);
+}
+
+void DrawArguments(benchmark::internal::Benchmark* b) {
+  for (int loops : {100, 1000}) {
+    for (int threads : {1, 0}) b->Args({loops, threads});
+  }
+  b->ArgNames({"loops", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ChooseRackFirstTurn)->Apply(DrawArguments);
+BENCHMARK(BM_ChooseRackMidGame)->Apply(DrawArguments);
+BENCHMARK(BM_AutomaticGame)->Apply(DrawArguments)->MinTime(2.0);
+
+}  // namespace
+}  // namespace rasterbok
