@@ -1,6 +1,7 @@
 #include "engine/autoplay.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/analysis.h"
@@ -34,12 +35,16 @@ void LayBestMove(Turn& turn, const Move& best) {
 }
 
 void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
+  // Threads for every turn's draw, started once: starting them costs more than a short draw.
+  std::optional<DrawThreadPool> threads;
+  if (DrawThreadCount(settings) > 1 && settings.optimisationLoops > 1) threads.emplace(DrawThreadCount(settings));
   state.bestMoves.clear();
   int turn = AnalyseTurns(state, settings);
   while (turn < state.turnCount && turn < MaxTurns) {
     // The turn is played to its end before a stop request is looked at.
-    const RackChoice choice =
-        ChooseRack(state, settings, turn, {.honourStopRequests = false, .callerAnalysesAgain = true});
+    const RackChoice choice = ChooseRack(
+        state, settings, turn,
+        {.honourStopRequests = false, .callerAnalysesAgain = true, .threads = threads ? &*threads : nullptr});
     state.turns[turn].rack = SortRackForDisplay(choice.rack, settings);
     state.bestMoves.clear();
     AnalyseTurns(state, settings);

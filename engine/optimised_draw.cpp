@@ -5,7 +5,6 @@
 #include <exception>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -170,20 +169,18 @@ struct LoopSlot {
 // analysis leaves, and the generator is put back to where the last loop reached left it.
 class ParallelLoops {
  public:
-  ParallelLoops(GameState& state, const Settings& settings, int turn, int threads)
-      : state_(state), settings_(settings), turn_(turn), threads_(threads),
+  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool)
+      : state_(state), settings_(settings), turn_(turn), pool_(pool),
         loops_(settings.optimisationLoops),
-        window_(std::min(loops_, threads * RacksAheadPerThread)),
+        window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
         base_(WorkingCopy(state)),
         replayBag_(ReplayBag(base_, settings)),
         slots_(static_cast<std::size_t>(window_)) {}
 
   ~ParallelLoops() { JoinWorkers(); }
 
-  // Empty when no worker thread could be started; then nothing has been touched.
-  std::optional<RackChoice> Run(const ChooseRackOptions& options) {
+  RackChoice Run(const ChooseRackOptions& options) {
     StartWorkers();
-    if (workers_.empty()) return std::nullopt;
     RackChoice choice;
     RackKeeper keeper(settings_);
     std::optional<GameState> deciderCopy;
@@ -227,13 +224,8 @@ class ParallelLoops {
   LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
 
   void StartWorkers() {
-    for (int i = 0; i < threads_; ++i) {
-      try {
-        workers_.emplace_back([this, copy = base_]() mutable { Work(copy); });
-      } catch (const std::system_error&) {
-        break;  // run with the threads that did start
-      }
-    }
+    pool_.Start([this] { Work(); });
+    workersRunning_ = true;
   }
 
   void StopWorkers() {
@@ -242,13 +234,14 @@ class ParallelLoops {
   }
 
   void JoinWorkers() {
+    if (!workersRunning_) return;
     {
       std::lock_guard lock(mutex_);
       finished_ = true;
     }
     workReady_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
+    pool_.Wait();
+    workersRunning_ = false;
   }
 
   // Draws racks in loop order until `window_` racks beyond the loop being decided are out.
@@ -285,7 +278,28 @@ class ParallelLoops {
     return std::move(SlotOf(loop));
   }
 
-  void Work(GameState& copy) {
+  // One worker: analyses the published racks in loop order on its own copy of the state until the
+  // loops are finished. Never throws: a failure is handed to the calling thread.
+  void Work() {
+    try {
+      GameState copy = base_;
+      WorkOn(copy);
+    } catch (...) {
+      Fail(std::current_exception());
+    }
+  }
+
+  void Fail(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      finished_ = true;
+    }
+    workReady_.notify_all();
+    resultReady_.notify_one();
+  }
+
+  void WorkOn(GameState& copy) {
     for (;;) {
       int loop;
       std::string rack;
@@ -298,28 +312,17 @@ class ParallelLoops {
         rack = SlotOf(loop).rack;
         speculateAbove = SlotOf(loop).speculateAbove;
       }
-      try {
-        LoopOutcome outcome = Analyse(copy, rack, speculateAbove);
-        bool awaited;
-        {
-          std::lock_guard lock(mutex_);
-          SlotOf(loop).outcome = std::move(outcome);
-          SlotOf(loop).done = true;
-          awaited = loop == awaited_;
-        }
-        // Waking the deciding thread for a loop it does not wait for would only take a core
-        // from the workers.
-        if (awaited) resultReady_.notify_one();
-      } catch (...) {
-        {
-          std::lock_guard lock(mutex_);
-          if (!failure_) failure_ = std::current_exception();
-          finished_ = true;
-        }
-        workReady_.notify_all();
-        resultReady_.notify_one();
-        return;
+      LoopOutcome outcome = Analyse(copy, rack, speculateAbove);
+      bool awaited;
+      {
+        std::lock_guard lock(mutex_);
+        SlotOf(loop).outcome = std::move(outcome);
+        SlotOf(loop).done = true;
+        awaited = loop == awaited_;
       }
+      // Waking the deciding thread for a loop it does not wait for would only take a core from
+      // the workers.
+      if (awaited) resultReady_.notify_one();
     }
   }
 
@@ -343,7 +346,7 @@ class ParallelLoops {
   GameState& state_;
   const Settings& settings_;
   const int turn_;
-  const int threads_;
+  DrawThreadPool& pool_;
   const int loops_;
   const int window_;
   const GameState base_;
@@ -352,6 +355,7 @@ class ParallelLoops {
   // Calling thread only.
   int drawnCount_ = 0;
   bool exhausted_ = false;
+  bool workersRunning_ = false;
 
   // Shared, under mutex_.
   std::mutex mutex_;
@@ -363,7 +367,6 @@ class ParallelLoops {
   int awaited_ = -1;                      // the loop the calling thread waits for
   bool finished_ = false;
   std::exception_ptr failure_;
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace
@@ -396,12 +399,69 @@ int DrawThreadCount(const Settings& settings) {
   return std::clamp(requested, 1, MaxDrawThreads);
 }
 
+DrawThreadPool::DrawThreadPool(int threads) {
+  for (int i = 0; i < threads; ++i) {
+    try {
+      threads_.emplace_back([this] { Serve(); });
+    } catch (...) {
+      break;  // the system refuses more threads: work with those that did start
+    }
+  }
+}
+
+DrawThreadPool::~DrawThreadPool() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  taskReady_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void DrawThreadPool::Start(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    task_ = std::move(task);
+    ++generation_;
+    running_ = Size();
+  }
+  taskReady_.notify_all();
+}
+
+void DrawThreadPool::Wait() {
+  std::unique_lock lock(mutex_);
+  taskDone_.wait(lock, [&] { return running_ == 0; });
+}
+
+void DrawThreadPool::Serve() {
+  std::uint64_t served = 0;
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      taskReady_.wait(lock, [&] { return quit_ || generation_ != served; });
+      if (quit_) return;
+      served = generation_;
+      task = task_;
+    }
+    task();
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    taskDone_.notify_all();
+  }
+}
+
 RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   if (turn < 0 || turn >= state.turnCount || turn >= MaxTurns) return {};
+  if (options.threads && options.threads->Size() > 1 && settings.optimisationLoops > 1) {
+    return ParallelLoops(state, settings, turn, *options.threads).Run(options);
+  }
   const int threads = std::min(DrawThreadCount(settings), settings.optimisationLoops);
-  if (threads > 1) {
-    ParallelLoops loops(state, settings, turn, threads);
-    if (std::optional<RackChoice> choice = loops.Run(options)) return *choice;
+  if (!options.threads && threads > 1) {
+    DrawThreadPool pool(threads);
+    if (pool.Size() > 1) return ParallelLoops(state, settings, turn, pool).Run(options);
   }
   return ChooseRackOneByOne(state, settings, turn, options);
 }

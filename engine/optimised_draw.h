@@ -7,7 +7,13 @@
 // rack drawn ahead but never reached is as if it had not been drawn).
 #pragma once
 
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
@@ -21,6 +27,35 @@ struct RackChoice {
   bool stopped = false;     // ended early because stopRequested asked so
 };
 
+// Worker threads of the optimised draw, kept from one draw to the next (the automatic game makes
+// them once for the whole game rather than once per turn). Starts up to `threads` threads, fewer
+// when the system refuses more.
+class DrawThreadPool {
+ public:
+  explicit DrawThreadPool(int threads);
+  ~DrawThreadPool();
+  DrawThreadPool(const DrawThreadPool&) = delete;
+  DrawThreadPool& operator=(const DrawThreadPool&) = delete;
+
+  int Size() const { return static_cast<int>(threads_.size()); }
+  // Runs task on every thread of the pool and returns at once; task must not throw.
+  void Start(std::function<void()> task);
+  // Waits until every thread has returned from the task that Start gave it.
+  void Wait();
+
+ private:
+  void Serve();
+
+  std::mutex mutex_;
+  std::condition_variable taskReady_;
+  std::condition_variable taskDone_;
+  std::function<void()> task_;
+  std::uint64_t generation_ = 0;  // one more for every task started
+  int running_ = 0;               // threads still in the current task
+  bool quit_ = false;
+  std::vector<std::thread> threads_;
+};
+
 struct ChooseRackOptions {
   // A stop request ends the loops after the one in progress; the best rack so far is kept.
   bool honourStopRequests = true;
@@ -28,6 +63,8 @@ struct ChooseRackOptions {
   // game): when a rack is kept, the state need not hold the last analysis of the loops, which
   // saves one analysis when they ran on several threads.
   bool callerAnalysesAgain = false;
+  // Threads to analyse on; without them the draw starts min(DrawThreadCount, loops) of its own.
+  DrawThreadPool* threads = nullptr;
 };
 
 // Draws and analyses racks for turn `turn` (0-based, the current turn) and returns the kept one.
