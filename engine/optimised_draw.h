@@ -21,10 +21,10 @@
 namespace rasterbok {
 
 struct RackChoice {
-  std::string rack;         // the kept rack in drawn order, blanks changed by limitBlanks; empty: none
-  int loopsDone = 0;        // loops that drew and analysed a rack
+  std::string rack;           // the kept rack in drawn order, blanks changed by limitBlanks; empty: none
+  int loopsDone = 0;          // loops that drew and analysed a rack
   bool bagExhausted = false;  // a draw gave the empty text: the bag cannot give a rack any more
-  bool stopped = false;     // ended early because stopRequested asked so
+  bool stopped = false;       // ended early because stopRequested asked so
 };
 
 // Worker threads of the optimised draw, kept from one draw to the next (the automatic game makes
