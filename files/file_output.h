@@ -1,0 +1,40 @@
+// Reading and writing the program's text files the same way on every platform.
+//
+// Text outputs reach the disk with CR LF line ends (what text mode gives on Windows), and a
+// save never destroys what was there: the new contents go to a temporary file next to the
+// target, which replaces the target only once it has been written completely. Readers accept
+// LF and CR LF line ends.
+//
+// Results are 0 on success or an errno-style error code (never 0) on failure.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rasterbok {
+
+// The bytes that a text-mode write of text puts on disk: every LF becomes CR LF.
+std::string TextModeBytes(std::string_view text);
+
+// Writes bytes to path through a temporary file in the same folder, then renames it over the
+// target (a symbolic link is followed, and an existing file's permissions are kept). When any
+// step fails the target is untouched and the temporary file is removed.
+int ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+
+// ReplaceFile with TextModeBytes(text).
+int ReplaceTextFile(const std::filesystem::path& path, std::string_view text);
+
+// Reads at most maxLines lines of a text file, of any length, into lines (which is cleared
+// first). A line ends at LF; a CR right before the LF, or at the very end of the file, is
+// dropped. A last line without LF counts as a line. On failure (the file cannot be opened or
+// read, a folder for instance) lines is left empty.
+int ReadTextLines(const std::filesystem::path& path, std::size_t maxLines,
+                  std::vector<std::string>& lines);
+
+// Splits text held in memory into lines by the same rules as ReadTextLines.
+std::vector<std::string> SplitTextLines(std::string_view text, std::size_t maxLines);
+
+}  // namespace rasterbok

@@ -1,0 +1,288 @@
+#include "files/game_file.h"
+
+#include <climits>
+
+#include "engine/analysis.h"
+#include "engine/drawing.h"
+#include "files/file_output.h"
+#include "files/html_export.h"
+#include "files/replay_copy.h"
+#include "files/text_fields.h"
+
+namespace rasterbok {
+namespace {
+
+// ---- Reading
+
+constexpr std::size_t TokensRead = 4;  // tokens after the fourth are never looked at
+
+bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> LeadingTokens(std::string_view line) {
+  std::vector<std::string_view> tokens;
+  std::size_t i = 0;
+  while (tokens.size() < TokensRead) {
+    while (i < line.size() && IsTokenSeparator(line[i])) ++i;
+    if (i == line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsTokenSeparator(line[i])) ++i;
+    tokens.push_back(line.substr(start, i - start));
+  }
+  return tokens;
+}
+
+bool IsBoardColumnToken(std::string_view token) {
+  return token.size() == 1 && token[0] >= 'A' && token[0] <= 'O';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value atoi gives for a token (a sign, then the leading digits; 0 without digits), held
+// within the range of int so that any number of digits is safe.
+int DecimalValue(std::string_view token) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  long long value = 0;
+  for (; i < token.size() && IsDigit(token[i]); ++i) {
+    value = value * 10 + (token[i] - '0');
+    if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// Both blank symbols become the one in force; lower-case letters count as the tiles.
+std::string ConvertRack(std::string_view token, char blankSymbol) {
+  std::string rack(token);
+  for (char& c : rack) {
+    if (c == '*' || c == '+') {
+      c = blankSymbol;
+    } else if (IsLowerLetter(c)) {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return rack;
+}
+
+// "IDNXAET   B8 H TAXIEND": a start square whose second character is a digit, then H or V.
+bool IsSquareFirstLayout(const std::vector<std::string_view>& tokens) {
+  return tokens.size() >= 4 && tokens[1].size() >= 2 && IsDigit(tokens[1][1]) &&
+         (tokens[2] == "H" || tokens[2] == "V");
+}
+
+// Fills an emptied turn from one line; false when the line ends the reading.
+bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
+  const std::vector<std::string_view> tokens = LeadingTokens(line);
+  if (tokens.empty() || tokens[0].size() != RackSize) return false;
+  turn.rack = SortRackForDisplay(ConvertRack(tokens[0], settings.blankSymbol), settings);
+  if (tokens.size() < 4) return true;
+
+  std::string_view word = tokens[1];
+  std::string_view third = tokens[2];
+  std::string_view fourth = tokens[3];
+  if (IsSquareFirstLayout(tokens)) {
+    // Rearranged into the other layout: "V" keeps the column letter first, "H" the row.
+    const std::string_view square = tokens[1];
+    word = tokens[3];
+    const bool vertical = tokens[2] == "V";
+    third = vertical ? square.substr(0, 1) : square.substr(1);
+    fourth = vertical ? square.substr(1) : square.substr(0, 1);
+  }
+  turn.word = std::string(word);
+
+  const bool vertical = IsBoardColumnToken(third);
+  if (!vertical && !IsBoardColumnToken(fourth)) return true;
+  const int row = DecimalValue(vertical ? fourth : third);
+  if (row < 1 || row > BoardSize) return true;
+  turn.row = row;
+  turn.column = ColumnNumber(vertical ? third[0] : fourth[0]);
+  turn.horizontal = !vertical;
+  return true;
+}
+
+// ---- Writing
+
+bool HasWrittenWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
+
+// Any column number gives one character, as "%c" of 64 + column does.
+char ColumnCharacter(int column) { return static_cast<char>(64 + column); }
+
+// Format 1 with the score and running total: "%-10s%-16s%-3d%-3c%5d - %5d" (horizontal).
+void AppendTurnFields(std::string& out, const Turn& turn, long long& runningTotal) {
+  AppendLeft(out, turn.rack, 10);
+  if (!HasWrittenWord(turn)) return;
+  AppendLeft(out, turn.word, 16);
+  if (turn.horizontal) {
+    AppendDecimalLeft(out, turn.row, 3);
+    AppendCharLeft(out, ColumnCharacter(turn.column), 3);
+  } else {
+    AppendCharLeft(out, ColumnCharacter(turn.column), 3);
+    AppendDecimalLeft(out, turn.row, 3);
+  }
+  runningTotal += turn.score;
+  AppendDecimalRight(out, turn.score, 5);
+  out += " - ";
+  AppendDecimalRight(out, runningTotal, 5);
+}
+
+// " %s %d%c" horizontal, " %s %c%d" vertical.
+void AppendListedMove(std::string& out, const Move& move) {
+  out += ' ';
+  out += move.word;
+  out += ' ';
+  if (move.horizontal) {
+    AppendDecimal(out, move.row);
+    out += static_cast<char>(move.column);
+  } else {
+    out += static_cast<char>(move.column);
+    AppendDecimal(out, move.row);
+  }
+}
+
+constexpr int ShowMoreMinimumScore = 56;
+constexpr std::size_t ShowMoreMinimumLength = 7;
+
+// The top score (marked " * " when the turn scored less), every top move, and with showMore
+// the long moves of 56 points or more that follow them.
+void AppendTurnAnalysis(std::string& out, const BestMoveList& moves, int turnScore, bool showMore) {
+  if (moves.empty()) return;
+  const int top = moves.front().score;
+  out += turnScore < top ? " * " : "   ";
+  AppendDecimalRight(out, top, 3);
+  std::size_t i = 0;
+  for (; i < moves.size() && moves[i].score == top; ++i) AppendListedMove(out, moves[i]);
+  if (!showMore) return;
+  bool first = true;
+  for (; i < moves.size() && moves[i].score >= ShowMoreMinimumScore; ++i) {
+    if (moves[i].word.size() < ShowMoreMinimumLength) continue;
+    if (first) out += " ZEVENZETS:";
+    first = false;
+    AppendListedMove(out, moves[i]);
+    out += " (";
+    AppendDecimal(out, moves[i].score);
+    out += ')';
+  }
+}
+
+// Fifteen lines of 45 characters: " X " a tile, "(X)" a blank laid as X, three blanks empty.
+void AppendBoardPicture(std::string& out, const Board& board) {
+  for (int row = 1; row <= BoardSize; ++row) {
+    for (int column = 1; column <= BoardSize; ++column) {
+      const char letter = board[SquareIndex(row, column)].letter;
+      if (IsLowerLetter(letter)) {
+        out += '(';
+        out += static_cast<char>(letter - 'a' + 'A');
+        out += ')';
+      } else if (letter == '?') {
+        out += "   ";
+      } else {
+        out += ' ';
+        out += letter;
+        out += ' ';
+      }
+    }
+    out += '\n';
+  }
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  text.remove_prefix(text.size() - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != ending[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadGameLines(GameState& state, const Settings& settings, const std::vector<std::string>& lines) {
+  const int turnCount = PlayedTurnCount(state);
+  for (int t = 0; t < turnCount; ++t) {
+    Turn& turn = state.turns[t];
+    turn.rack.clear();
+    turn.word.clear();
+    turn.row = 1;
+    turn.column = 1;
+    turn.horizontal = true;
+  }
+  for (int t = 0; t < turnCount && t < static_cast<int>(lines.size()); ++t) {
+    if (!ReadTurnLine(lines[t], settings, state.turns[t])) break;
+  }
+}
+
+void LoadGameText(GameState& state, const Settings& settings, std::string_view text) {
+  ReadGameLines(state, settings, SplitTextLines(text, PlayedTurnCount(state)));
+  StandardRefresh(state, settings);
+}
+
+int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  if (const int failure = ReadTextLines(path, PlayedTurnCount(state), lines); failure != 0) return failure;
+  ReadGameLines(state, settings, lines);
+  StandardRefresh(state, settings);
+  return 0;
+}
+
+std::string GameText(const GameState& state, const Settings& settings, const GameTextOptions& options) {
+  GameState game = ReplayCopy(state);
+  StandardRefresh(game, settings);
+  const std::array<Turn, MaxTurns> turns = game.turns;  // the words, kept aside
+  const int turnCount = PlayedTurnCount(game);
+  if (options.withAnalysis) {
+    for (int t = 0; t < turnCount; ++t) game.turns[t].word.clear();
+  }
+
+  std::string out;
+  long long runningTotal = 0;
+  for (int t = 0; t < turnCount && turns[t].rack.size() == RackSize; ++t) {
+    AppendTurnFields(out, turns[t], runningTotal);
+    if (options.withAnalysis) {
+      // The earlier turns are back on the board; this one and the later ones are not.
+      StandardRefresh(game, settings);
+      AppendTurnAnalysis(out, game.bestMoves, turns[t].score, options.showMore);
+      game.turns[t].word = turns[t].word;
+    }
+    out += '\n';
+  }
+  out += '\n';
+  if (options.withAnalysis) {
+    game.turns = turns;
+    StandardRefresh(game, settings);
+  }
+  out += '\n';
+  AppendBoardPicture(out, game.board);
+  return out;
+}
+
+int WriteGameText(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                  const GameTextOptions& options) {
+  return ReplaceTextFile(path, GameText(state, settings, options));
+}
+
+SaveTarget ChooseSaveTarget(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (EndsWithIgnoringCase(name, ".html") && name.size() >= 6) return {SaveFormat::HtmlPage, {}};
+  if (EndsWithIgnoringCase(name, ".htm") && name.size() >= 5) {
+    return {SaveFormat::HtmlTurnPages, name.substr(0, name.size() - 4)};
+  }
+  if (EndsWithIgnoringCase(name, ".max") && name.size() >= 5) return {SaveFormat::AnalysisListing, {}};
+  return {SaveFormat::GameFile, {}};
+}
+
+int SaveGame(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+             bool showMore) {
+  const SaveTarget target = ChooseSaveTarget(path);
+  switch (target.format) {
+    case SaveFormat::HtmlPage: return WriteHtmlPage(state, settings, path);
+    case SaveFormat::HtmlTurnPages: return WriteHtmlTurnPages(state, settings, path, target.baseName);
+    case SaveFormat::AnalysisListing: return WriteGameText(state, settings, path, {true, showMore});
+    case SaveFormat::GameFile: break;
+  }
+  return WriteGameText(state, settings, path, {false, showMore});
+}
+
+}  // namespace rasterbok

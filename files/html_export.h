@@ -1,0 +1,58 @@
+// The HTML exports of a game: a single page with the board, the turns and the letters left in
+// the bag, and a chain of pages, one per turn, that lets a reader replay the game in a browser
+// (each page shows the board after a turn, asks for the next turn and links to its answer; the
+// last page lists the turns in which the top score was missed).
+//
+// The pages are ISO 8859-1 text with CR LF line ends, filled in from fixed templates. Racks and
+// words from the game are escaped where a character would change the markup (& < > "), which
+// leaves the pages of every well-formed game exactly as the templates give them; the chain's
+// links percent-encode any base name character other than letters, digits, '.', '_' and '-'.
+//
+// Neither export changes the game it is given: the chain's analyses run on a copy.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+
+namespace rasterbok {
+
+// ---- The single page
+
+// The page text (LF line ends) of the board, the turn list and the bag of the state as it is:
+// nothing is analysed.
+std::string HtmlPageText(const GameState& state, const Settings& settings);
+
+// Writes HtmlPageText to path. Returns 0, or the error code when the file cannot be written
+// (an existing file is then left as it was).
+int WriteHtmlPage(const GameState& state, const Settings& settings, const std::filesystem::path& path);
+
+// ---- The chain of pages
+
+struct HtmlTurnPage {
+  std::filesystem::path path;  // page 0: the chosen path; page k: folder / (baseName + k + ".htm")
+  std::string text;            // LF line ends
+};
+
+// Every page of the chain, page 0 first. The chain ends at the solution page, which closes with
+// the list of misses (or the perfect-game line); an unfinished game's chain ends at the page that
+// asks for the turn without a word, and that page carries the closing text instead.
+std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& settings,
+                                        const std::filesystem::path& path, const std::string& baseName);
+
+// Writes the pages in order; at the first page that cannot be written it stops, so the pages
+// before it stay complete and no later page is written. Returns 0 or that page's error code.
+int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                       const std::string& baseName);
+
+// "&", "<", ">" and '"' as character references; everything else unchanged.
+std::string EscapeHtmlText(std::string_view text);
+
+// The base name as it stands in an unquoted link: letters, digits, '.', '_' and '-' unchanged,
+// every other byte as %XX.
+std::string EncodeLinkName(std::string_view name);
+
+}  // namespace rasterbok
