@@ -18,7 +18,7 @@
 #include "files/game_file.h"
 #include "tests/support/wordlists.h"
 
-namespace rasterbok::testing {
+namespace rasterbok::files_test {
 
 // A folder of its own for one test, removed afterwards.
 class TempFolder {
@@ -94,4 +94,4 @@ inline void ExpectSameGame(const GameState& before, const GameState& after) {
   EXPECT_EQ(before.zevenzetFound, after.zevenzetFound);
 }
 
-}  // namespace rasterbok::testing
+}  // namespace rasterbok::files_test

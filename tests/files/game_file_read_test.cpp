@@ -12,10 +12,10 @@
 namespace rasterbok {
 namespace {
 
-using testing::GameFromLines;
-using testing::NewState;
-using testing::TempFolder;
-using testing::WriteBytes;
+using files_test::GameFromLines;
+using files_test::NewState;
+using files_test::TempFolder;
+using files_test::WriteBytes;
 
 struct ExpectedTurn {
   std::string rack;
@@ -187,7 +187,7 @@ TEST(GameFileLoading, UnreadableFileChangesNothing) {
   const GameState before = state;
   EXPECT_EQ(LoadGame(state, Settings{}, folder / "ontbreekt.txt"), ENOENT);
   EXPECT_NE(LoadGame(state, Settings{}, folder / "map.txt"), 0);
-  testing::ExpectSameGame(before, state);
+  files_test::ExpectSameGame(before, state);
 }
 
 TEST(GameFileLoading, ScoresComeFromTheAnalysisNotTheFile) {

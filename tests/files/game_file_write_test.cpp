@@ -14,11 +14,11 @@
 namespace rasterbok {
 namespace {
 
-using testing::FolderEntries;
-using testing::GameFromLines;
-using testing::NewState;
-using testing::ReadBytes;
-using testing::TempFolder;
+using files_test::FolderEntries;
+using files_test::GameFromLines;
+using files_test::NewState;
+using files_test::ReadBytes;
+using files_test::TempFolder;
 
 std::vector<std::string> Lines(const std::string& text) { return SplitTextLines(text, 1000); }
 
@@ -100,7 +100,9 @@ TEST(GameFileWriting, AWrittenFileReadsBackAsTheSameGame) {
     ASSERT_EQ(LoadGame(read, Settings{}, folder / "partij.max"), 0);
     const int laid = withAnalysis ? 4 : 5;  // the listing puts analysis tokens on a rack-only line
     for (int t = 0; t < laid; ++t) EXPECT_EQ(read.turns[t], written.turns[t]) << "turn " << t;
-    if (!withAnalysis) EXPECT_EQ(read.totalScore, written.totalScore);
+    if (!withAnalysis) {
+      EXPECT_EQ(read.totalScore, written.totalScore);
+    }
   }
 }
 
@@ -154,7 +156,7 @@ TEST(GameFileWriting, WritingLeavesTheGameAsItWas) {
   for (const auto& path : targets) {
     SCOPED_TRACE(path.string());
     SaveGame(state, Settings{}, path, true);
-    testing::ExpectSameGame(before, state);
+    files_test::ExpectSameGame(before, state);
   }
   EXPECT_EQ(notifications, 0);  // the window saw none of the writers' analyses
 }
@@ -163,8 +165,8 @@ TEST(GameFileWriting, AFailedSaveLeavesEverythingOnDiskAsItWas) {
   TempFolder folder;
   const GameState state = ExampleGame();
   std::filesystem::create_directory(folder / "map.max");
-  testing::WriteBytes(folder / "map.max" / "binnen.txt", "blijft");
-  testing::WriteBytes(folder / "oud.txt", "oude partij");
+  files_test::WriteBytes(folder / "map.max" / "binnen.txt", "blijft");
+  files_test::WriteBytes(folder / "oud.txt", "oude partij");
 
   EXPECT_NE(SaveGame(state, Settings{}, folder / "ontbreekt" / "partij.txt", false), 0);
   EXPECT_NE(SaveGame(state, Settings{}, folder / "map.max", false), 0);
@@ -180,7 +182,7 @@ TEST(GameFileWriting, AFailedSaveLeavesEverythingOnDiskAsItWas) {
 
 TEST(GameFileWriting, SavingThroughALinkReplacesTheFileItPointsTo) {
   TempFolder folder;
-  testing::WriteBytes(folder / "echt.txt", "oud");
+  files_test::WriteBytes(folder / "echt.txt", "oud");
   std::filesystem::create_symlink("echt.txt", folder / "link.txt");
   const GameState state = ExampleGame();
   ASSERT_EQ(SaveGame(state, Settings{}, folder / "link.txt", false), 0);
