@@ -1,0 +1,250 @@
+// The exports as a reader sees them: headless Chromium opens the single page and the chain of a
+// finished game, and the test follows the links from the first page to the solution page, checking
+// the document the browser built from each page (its DOM), not the bytes of the file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "files/html_export.h"
+#include "tests/files/files_test_util.h"
+
+namespace rasterbok {
+namespace {
+
+using files_test::TempFolder;
+
+const std::filesystem::path kGame = std::filesystem::path(RASTERBOK_TEST_FIXTURES) / "games" / "dutch_2011.txt";
+
+std::filesystem::path FindChromium() {
+  if (const char* chosen = std::getenv("RASTERBOK_CHROMIUM")) return chosen;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= folders.size();) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    for (const char* name : {"chromium", "chromium-browser"}) {
+      const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A file: address for a path: every byte outside letters, digits and "/._-" percent-encoded.
+std::string FileUrl(const std::filesystem::path& path) {
+  std::string url = "file://";
+  for (const auto& part : std::filesystem::absolute(path)) {
+    if (part == "/") continue;
+    url += "/" + EncodeLinkName(part.string());
+  }
+  return url;
+}
+
+// The browser, started fresh for one address, and the DOM it built (empty when it found nothing).
+class Browser {
+ public:
+  explicit Browser(std::filesystem::path program) : program_(std::move(program)) {}
+
+  std::string Dom(const std::string& url) const {
+    std::string command = "timeout 90 " + ShellQuoted(program_.string()) +
+                          " --headless --disable-gpu --no-first-run --disable-background-networking"
+                          " --disable-component-update --disable-sync --user-data-dir=" +
+                          ShellQuoted(profile_.path().string());
+    if (::geteuid() == 0) command += " --no-sandbox";  // the sandbox refuses to run as root
+    command += " --dump-dom " + ShellQuoted(url) + " 2>/dev/null";
+    std::string dom;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+      std::array<char, 65536> buffer;
+      for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) dom.append(buffer.data(), got);
+      ::pclose(pipe);
+    }
+    return dom;
+  }
+
+ private:
+  std::filesystem::path program_;
+  TempFolder profile_;
+};
+
+std::vector<std::smatch> Matches(const std::string& text, const std::regex& pattern) {
+  return {std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()};
+}
+
+std::string Title(const std::string& dom) {
+  std::smatch match;
+  return std::regex_search(dom, match, std::regex("<title>([^<]*)</title>")) ? match[1].str() : std::string();
+}
+
+// The letters of the board cells, in board order, that carry the grey class.
+std::string GreyLetters(const std::string& dom) {
+  std::string letters;
+  for (const auto& match : Matches(dom, std::regex("<td class=\"grijs\">([A-Za-z])</td>"))) letters += match[1].str();
+  return letters;
+}
+
+// Board cells of the chain's pages that show a letter (premium class or none, or grey).
+int ShownLetters(const std::string& dom) {
+  return static_cast<int>(Matches(dom, std::regex("<td(?: class=\"(?:W3|W2|L2|L3|grijs)\")?>[A-Za-z]</td>")).size());
+}
+
+struct Question {
+  std::string number;
+  std::string rack;
+  std::string href;
+  std::string caption;
+};
+
+std::vector<Question> Questions(const std::string& dom) {
+  std::vector<Question> questions;
+  const std::regex row("<td>(\\d+)\\.</td><td>([^<]*)</td><td><a href=\"([^\"]*)\">([^<]*)</a></td>");
+  for (const auto& match : Matches(dom, row)) questions.push_back({match[1], match[2], match[3], match[4]});
+  return questions;
+}
+
+int Anchors(const std::string& dom) { return static_cast<int>(Matches(dom, std::regex("<a ")).size()); }
+
+// The tiles a turn laid, in board order, as the board holds them.
+std::string TilesLaidIn(const GameState& state, int turn) {
+  std::string letters;
+  for (const Square& square : state.board) {
+    if (square.turnLaid == turn) letters += square.letter;
+  }
+  return letters;
+}
+
+int TilesLaidBefore(const GameState& state, int turn) {
+  int count = 0;
+  for (const Square& square : state.board) count += square.turnLaid >= 0 && square.turnLaid < turn ? 1 : 0;
+  return count;
+}
+
+class HtmlInBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path program = FindChromium();
+    if (program.empty()) GTEST_SKIP() << "chromium is not installed: the exports are not opened in a browser";
+    browser_.emplace(program);
+    state_ = files_test::NewState(DutchWordList());
+    ASSERT_EQ(LoadGame(state_, Settings{}, kGame), 0);
+  }
+
+  std::optional<Browser> browser_;
+  GameState state_;
+  TempFolder folder_;
+};
+
+TEST_F(HtmlInBrowser, FollowingTheChainFromTheFirstPageToTheSolution) {
+  ASSERT_EQ(WriteHtmlTurnPages(state_, Settings{}, folder_ / "x.htm", "x"), 0);
+  const int turnCount = state_.turnCount;
+  std::string url = FileUrl(folder_ / "x.htm");
+  std::string dom;
+  int k = 0;
+  for (;; ++k) {
+    SCOPED_TRACE("page " + std::to_string(k) + " at " + url);
+    ASSERT_LE(k, turnCount);
+    dom = browser_->Dom(url);
+    ASSERT_EQ(Title(dom), "Rasterbok         Beurt " + std::to_string(k + 1));
+    // The board after turn k, that turn's tiles grey.
+    EXPECT_EQ(GreyLetters(dom), k == 0 ? "" : TilesLaidIn(state_, k - 1));
+    EXPECT_EQ(ShownLetters(dom), TilesLaidBefore(state_, k));
+    if (k >= 1) {
+      EXPECT_TRUE(std::regex_search(dom, std::regex("<br> [ *] +\\d+ [A-Za-z]+ [A-O]\\d+"))) << "no analysis";
+    }
+    if (k == 4) {
+      EXPECT_NE(dom.find("<br> * 104 HALSTOUW B3"), std::string::npos);
+    }
+    const std::vector<Question> questions = Questions(dom);
+    if (k == turnCount) {
+      EXPECT_TRUE(questions.empty());
+      EXPECT_EQ(Anchors(dom), 0);
+      break;
+    }
+    // The question: the next turn's rack and the link to its answer.
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(Anchors(dom), 1);
+    EXPECT_EQ(questions[0].number, std::to_string(k + 1));
+    EXPECT_EQ(questions[0].rack, state_.turns[k].rack);
+    EXPECT_EQ(questions[0].caption, k + 1 < turnCount ? "Beurt " + std::to_string(k + 2)
+                                                      : "Oplossing beurt " + std::to_string(turnCount));
+    url = FileUrl(folder_.path()) + "/" + questions[0].href;  // as the browser resolves a relative link
+  }
+  EXPECT_EQ(k, 22);
+
+  // The solution page: every turn with its running total, and the misses in turn order.
+  EXPECT_TRUE(std::regex_search(dom, std::regex("<td>22\\.</td><td>ENNMIEN</td><td>MEIEREN</td><td>L1</td>"
+                                                "<td>26</td><td>1014</td>")));
+  const std::string misses = "<b>Missers:</b><br>\n"
+                             "Beurt 4, score: 104 (+59), woord(en): HALSTOUW (B, 3) <br>\n"
+                             "Beurt 9, score: 41 (+3), woord(en): WOED (F, 2) <br>\n"
+                             "Beurt 15, score: 77 (+3), woord(en): tOENDRA (G, 9) <br>\n";
+  EXPECT_NE(dom.find(misses), std::string::npos) << dom.substr(dom.size() > 800 ? dom.size() - 800 : 0);
+}
+
+TEST_F(HtmlInBrowser, TheSinglePage) {
+  ASSERT_EQ(WriteHtmlPage(state_, Settings{}, folder_ / "partij.html"), 0);
+  const std::string dom = browser_->Dom(FileUrl(folder_ / "partij.html"));
+  ASSERT_FALSE(dom.empty());
+  // 225 board cells in board order, the triple-letter ones in a white font.
+  const std::regex cell("<td align=\"center\"(?: bgcolor=\"([0-9A-F]{6})\")?>(<font color=\"FFFFFF\">)?"
+                        "([A-Za-z]|&nbsp;)(?:</font>\\s*)?</td>");
+  const std::vector<std::smatch> cells = Matches(dom, cell);
+  ASSERT_EQ(cells.size(), 225u);
+  for (int i = 0; i < SquareCount; ++i) {
+    const char letter = state_.board[i].letter;
+    EXPECT_EQ(cells[i][3].str(), letter == '?' ? std::string("&nbsp;") : std::string(1, letter)) << "square " << i;
+    const int premium = PremiumAt(i / 15 + 1, i % 15 + 1);
+    EXPECT_EQ(cells[i][2].matched, premium == 3) << "square " << i;
+    const char* colour = premium == -3 ? "FF0000" : premium == -2 ? "FF8080" : premium == 2 ? "00FFFF"
+                                                   : premium == 3 ? "0000FF" : "";
+    EXPECT_EQ(cells[i][1].str(), colour) << "square " << i;
+  }
+  // Every turn with its running total, then the letters left.
+  const std::vector<std::smatch> turns = Matches(dom, std::regex("<tr><td>(\\d+)\\.</td><td>([^<]*)</td><td>([^<]*)</td>"
+                                                                 "<td>[^<]*</td><td>(\\d+)</td><td>(\\d+)</td></tr>"));
+  ASSERT_EQ(turns.size(), 22u);
+  for (int t = 0; t < 22; ++t) {
+    EXPECT_EQ(turns[t][1].str(), std::to_string(t + 1));
+    EXPECT_EQ(turns[t][2].str(), state_.turns[t].rack);
+    EXPECT_EQ(turns[t][3].str(), state_.turns[t].word);
+    EXPECT_EQ(turns[t][4].str(), std::to_string(state_.turns[t].score));
+  }
+  EXPECT_EQ(turns[21][5].str(), "1014");
+  EXPECT_TRUE(std::regex_search(dom, std::regex("</tbody></table>Resterende letters:HNNP\\s*</body>")));
+}
+
+TEST_F(HtmlInBrowser, LinksWorkForAnyBaseName) {
+  // An unfinished game under a name with blanks, "#" and a letter outside ASCII.
+  GameState game = files_test::GameFromLines({"RONRCDT RONDT 8 D", "JNMGNEK"}, DutchWordList());
+  const std::string base = "mijn partij #1 \xC3\xA9";
+  ASSERT_EQ(WriteHtmlTurnPages(game, Settings{}, folder_ / (base + ".htm"), base), 0);
+  const std::string first = browser_->Dom(FileUrl(folder_ / (base + ".htm")));
+  ASSERT_EQ(Title(first), "Rasterbok         Beurt 1");
+  const std::vector<Question> questions = Questions(first);
+  ASSERT_EQ(questions.size(), 1u);
+  const std::string second = browser_->Dom(FileUrl(folder_.path()) + "/" + questions[0].href);
+  EXPECT_EQ(Title(second), "Rasterbok         Beurt 2");
+  EXPECT_EQ(GreyLetters(second), "RONDT");
+  // The last page of the unfinished chain asks for turn 2 without a link and closes the game.
+  EXPECT_EQ(Anchors(second), 0);
+  EXPECT_TRUE(std::regex_search(second, std::regex("<td>2\\.</td><td>JNMGNEK</td>")));
+  EXPECT_NE(second.find("Een perfecte partij! Elke maximum score werd ontdekt!"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rasterbok
