@@ -95,26 +95,37 @@ int ReplaceTextFile(const fs::path& path, std::string_view text) {
 
 int ReadTextLines(const fs::path& path, std::size_t maxLines, std::vector<std::string>& lines) {
   lines.clear();
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error) return error.value() != 0 ? error.value() : ENOENT;
+  if (fs::is_directory(status)) return EISDIR;
+  if (!fs::is_regular_file(status)) return EINVAL;
   errno = 0;
   FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) return LastError();
 
   std::string line;
-  bool lineStarted = false;
+  auto finishLine = [&] {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    line.clear();
+  };
   char buffer[1 << 16];
   while (lines.size() < maxLines) {
     errno = 0;
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-    for (std::size_t i = 0; i < got && lines.size() < maxLines; ++i) {
-      if (buffer[i] != '\n') {
-        line += buffer[i];
-        lineStarted = true;
-        continue;
+    std::string_view chunk(buffer, got);
+    while (!chunk.empty() && lines.size() < maxLines) {
+      const std::size_t end = chunk.find('\n');
+      const std::string_view part = chunk.substr(0, end);
+      if (line.size() + part.size() > MaxTextLineBytes) {
+        lines.clear();
+        return EFBIG;
       }
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      line.clear();
-      lineStarted = false;
+      line += part;
+      if (end == std::string_view::npos) break;
+      finishLine();
+      chunk.remove_prefix(end + 1);
     }
     if (got < sizeof buffer) break;
   }
@@ -123,10 +134,7 @@ int ReadTextLines(const fs::path& path, std::size_t maxLines, std::vector<std::s
     lines.clear();
     return failure;
   }
-  if (lineStarted && lines.size() < maxLines) {
-    if (line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
+  if (!line.empty() && lines.size() < maxLines) finishLine();
   return 0;
 }
 

@@ -27,10 +27,15 @@ int ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 // ReplaceFile with TextModeBytes(text).
 int ReplaceTextFile(const std::filesystem::path& path, std::string_view text);
 
-// Reads at most maxLines lines of a text file, of any length, into lines (which is cleared
-// first). A line ends at LF; a CR right before the LF, or at the very end of the file, is
-// dropped. A last line without LF counts as a line. On failure (the file cannot be opened or
-// read, a folder for instance) lines is left empty.
+// No text file of the program holds a line this long; a file that does is not read, so that a
+// wrong file (a large binary without line ends) cannot take all memory.
+constexpr std::size_t MaxTextLineBytes = std::size_t{64} << 20;
+
+// Reads at most maxLines lines of a text file into lines (which is cleared first). A line ends
+// at LF; a CR right before the LF, or at the very end of the file, is dropped. A last line
+// without LF counts as a line. Only regular files are read (a folder gives EISDIR, a device or
+// pipe EINVAL, which also keeps a pipe without writer from blocking), and a line longer than
+// MaxTextLineBytes gives EFBIG. On failure lines is left empty.
 int ReadTextLines(const std::filesystem::path& path, std::size_t maxLines,
                   std::vector<std::string>& lines);
 

@@ -1,11 +1,14 @@
 // Reading game files: both line layouts, the rack conversion, the rules that end the reading or
 // leave a position unread, and lines and tokens of any length.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "files/file_output.h"
 #include "files/game_file.h"
 #include "tests/files/files_test_util.h"
 
