@@ -34,8 +34,9 @@ void ReadGameLines(GameState& state, const Settings& settings, const std::vector
 // the turn in progress, with the state's notifications).
 void LoadGameText(GameState& state, const Settings& settings, std::string_view text);
 
-// Loads a game file: at most turnCount lines are read. Returns 0, or the error code of opening
-// or reading the file, in which case the game is not changed at all.
+// Loads a game file: at most turnCount lines are read, then the standard refresh runs (the
+// window refills its best-move list afterwards). Returns 0, or the error code of opening or
+// reading the file (see ReadTextLines), in which case the game is not changed at all.
 int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path);
 
 // ---- Writing
@@ -72,8 +73,9 @@ struct SaveTarget {
 // file name (".html" needs a name of at least 6 characters, ".htm" and ".max" at least 5).
 SaveTarget ChooseSaveTarget(const std::filesystem::path& path);
 
-// Writes the output that ChooseSaveTarget picks for path. Returns 0 or the error code of the
-// first file that could not be written.
+// What the Save As command does with the chosen path: writes the output that ChooseSaveTarget
+// picks (the chain's further pages next to the first one). Returns 0 or the error code of the
+// first file that could not be written; the game is never changed.
 int SaveGame(const GameState& state, const Settings& settings, const std::filesystem::path& path,
              bool showMore);
 
