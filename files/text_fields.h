@@ -3,6 +3,7 @@
 // a text holding a NUL byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -6,6 +6,7 @@
 // turns, blanks, vertical words and tied top moves. After an intended change of the output, run
 // the test with RASTERBOK_UPDATE_GOLDEN=1 to rewrite tests/fixtures/golden/dutch_2011, and review
 // the difference before committing it.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
