@@ -1,0 +1,60 @@
+#include <string>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/tools/cli_fixture.h"
+
+namespace rasterbok::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST_F(CliTest, CheckAnswersEachWordAndFailsWhenOneIsMissing) {
+  const ProcessResult found = Run({"check", "KAT", "werkje"});
+  EXPECT_EQ(found.exitStatus, 0);
+  EXPECT_EQ(found.out, "KAT: Woord staat in de woordenlijst\nwerkje: Woord staat in de woordenlijst\n");
+  EXPECT_EQ(found.err, "");
+
+  // A prefix of a word, a word with more letters, and characters whose low bits spell a word
+  // ("a!" would read as AA) are not in the list.
+  const ProcessResult missing = Run({"check", "kat", "WER", "katjes", "a!", "zee"});
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_EQ(missing.out,
+            "kat: Woord staat in de woordenlijst\n"
+            "WER: Woord staat NIET in de woordenlijst\n"
+            "katjes: Woord staat NIET in de woordenlijst\n"
+            "a!: Woord staat NIET in de woordenlijst\n"
+            "zee: Woord staat in de woordenlijst\n");
+}
+
+TEST_F(CliTest, CheckFindsTheWordListByTheProgramFolderRule) {
+  // --trie first, then RASTERBOK_HOME, then ~/Rasterbok.
+  WriteTrie(folder / "other.trie", {"boom"});
+  EXPECT_EQ(Run({"check", "--trie", "other.trie", "boom"}).exitStatus, 0);
+  EXPECT_EQ(Run({"--trie=other.trie", "check", "kat"}).exitStatus, 1);
+
+  std::filesystem::create_directory(folder / "Rasterbok");
+  WriteTrie(folder / "Rasterbok" / "comp.trie", {"huis"});
+  const ProcessResult fromHome = Run({"check", "huis"}, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}});
+  EXPECT_EQ(fromHome.exitStatus, 0) << fromHome.err;
+  EXPECT_EQ(Run({"check", "huis"}, {{"RASTERBOK_HOME", ""}, {"HOME", folder.string()}}).exitStatus, 0);
+}
+
+TEST_F(CliTest, MissingOrDamagedWordListIsStatusTwo) {
+  std::filesystem::remove(home / "comp.trie");
+  const ProcessResult missing = Run({"check", "kat"});
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_THAT(missing.err, HasSubstr("kan de woordenlijst " + (home / "comp.trie").string() + " niet openen"));
+
+  WriteFile(home / "comp.trie", std::string("12345678\x01\x02", 10));  // ends inside a record
+  const ProcessResult damaged = Run({"check", "kat"});
+  EXPECT_EQ(damaged.exitStatus, 2);
+  EXPECT_EQ(damaged.out, "");
+  EXPECT_THAT(damaged.err, HasSubstr("is beschadigd"));
+  EXPECT_EQ(Lines(damaged.err).size(), 1u);
+}
+
+}  // namespace
+}  // namespace rasterbok::testing

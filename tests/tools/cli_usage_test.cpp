@@ -1,0 +1,53 @@
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/tools/cli_fixture.h"
+
+namespace rasterbok::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+TEST_F(CliTest, HelpIsDutchOnStandardOutputWhereverItStands) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"-h"}, {"help"}, {"check", "--frobnicate", "--help"}}) {
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitStatus, 0) << args.front();
+    EXPECT_THAT(r.out, StartsWith("Gebruik: rasterbok-cli OPDRACHT"));
+    EXPECT_THAT(r.out, HasSubstr("check WOORD..."));
+    EXPECT_THAT(r.out, HasSubstr("RASTERBOK_HOME"));
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// Every usage error: exit status 2, nothing on standard output, one line on standard error.
+TEST_F(CliTest, UsageErrorsGiveOneDutchLineAndStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{}, "geen opdracht gegeven"},
+      {{"analyseer", "x"}, "onbekende opdracht 'analyseer'"},
+      {{"check", "--frobnicate", "kat"}, "onbekende optie '--frobnicate'"},
+      {{"check"}, "te weinig argumenten voor check"},
+      {{"check", "kat", "--trie"}, "optie --trie verwacht een waarde"},
+      {{"check", "kat", "--trie="}, "--trie verwacht een pad"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult r = Run(c.args);
+    const std::string shown = c.args.empty() ? "(geen)" : c.args.front();
+    EXPECT_EQ(r.exitStatus, 2) << shown;
+    EXPECT_EQ(r.out, "") << shown;
+    EXPECT_THAT(r.err, StartsWith("rasterbok-cli: " + c.message)) << shown;
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_THAT(r.err, HasSubstr("rasterbok-cli --help"));
+  }
+}
+
+}  // namespace
+}  // namespace rasterbok::testing

@@ -1,0 +1,54 @@
+#include "tools/cli/commands.h"
+
+#include "engine/game_state.h"
+#include "tools/cli/word_list_file.h"
+
+namespace rasterbok::cli {
+namespace {
+
+// The word check's answer for one word. Only letters spell a word: any other character makes it
+// "not in the list", whatever its low five bits would look up.
+bool IsListed(const WordList& list, const std::string& word) {
+  for (char c : word) {
+    if (!IsLetter(c)) return false;
+  }
+  return LookupWord(list, word);
+}
+
+int RunCheck(const CommandLine& c, const Environment& environment, Streams& streams) {
+  const std::shared_ptr<const WordList> list = OpenWordList(c.engine, environment, streams);
+  if (!list) return ExitFailure;
+  bool allListed = true;
+  for (const std::string& word : c.operands) {
+    const bool listed = IsListed(*list, word);
+    allListed = allListed && listed;
+    std::fprintf(streams.results, "%s: %s\n", word.c_str(),
+                 listed ? "Woord staat in de woordenlijst" : "Woord staat NIET in de woordenlijst");
+  }
+  return allListed ? ExitSuccess : ExitNegative;
+}
+
+}  // namespace
+
+int Fail(Streams& streams, const std::string& text) {
+  std::fprintf(streams.messages, "rasterbok-cli: %s\n", text.c_str());
+  return ExitFailure;
+}
+
+int RunCommand(const CommandLine& commandLine, const Environment& environment, Streams& streams) {
+  switch (commandLine.command) {
+    case Command::Help:
+      std::fputs(HelpText().c_str(), streams.results);
+      return ExitSuccess;
+    case Command::Check: return RunCheck(commandLine, environment, streams);
+    case Command::Analyse:
+    case Command::Save:
+    case Command::Draw:
+    case Command::Auto:
+    case Command::Settings:
+    case Command::Validate: break;  // not offered by the parser yet
+  }
+  return Fail(streams, "deze opdracht bestaat nog niet");
+}
+
+}  // namespace rasterbok::cli

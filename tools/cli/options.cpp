@@ -1,0 +1,377 @@
+#include "tools/cli/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace rasterbok::cli {
+namespace {
+
+using CommandMask = unsigned;
+constexpr CommandMask Bit(Command c) { return 1u << static_cast<unsigned>(c); }
+// The subcommands that load or replay a game.
+constexpr CommandMask GameCommands = Bit(Command::Analyse) | Bit(Command::Save) | Bit(Command::Draw) |
+                                     Bit(Command::Auto) | Bit(Command::Validate);
+constexpr CommandMask DrawCommands = Bit(Command::Draw) | Bit(Command::Auto);
+
+struct CommandSpec {
+  const char* name;
+  Command command;
+  std::size_t minOperands;
+  std::size_t maxOperands;
+  const char* usage;
+  const char* help;  // lines of the --help text under the usage line
+};
+
+constexpr std::size_t Many = static_cast<std::size_t>(-1);
+
+// Only the subcommands whose engine parts exist are offered.
+constexpr CommandSpec Commands[] = {
+    {"check", Command::Check, 1, Many, "check WOORD...",
+     "Zoekt elk woord op in de woordenlijst en toont per woord \"WOORD: Woord staat in de\n"
+     "woordenlijst\" of \"WOORD: Woord staat NIET in de woordenlijst\".\n"},
+};
+
+// A whole decimal number within [low, high], or nothing.
+std::optional<long long> ReadNumber(std::string_view text, long long low, long long high) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string RangeError(const char* option, long long low, long long high, std::string_view value) {
+  return std::string(option) + " verwacht een getal van " + std::to_string(low) + " tot en met " +
+         std::to_string(high) + ", niet " + Quoted(value);
+}
+
+using Handler = std::string (*)(CommandLine&, std::string_view value);
+
+struct OptionSpec {
+  const char* name;
+  const char* valueName;  // nullptr for a switch
+  CommandMask commands;
+  const char* help;       // nullptr: described with its subcommand
+  Handler apply;
+};
+
+const OptionSpec Options[] = {
+    {"--trie", "PAD", GameCommands | Bit(Command::Check), "woordenlijst (standaard comp.trie in de programmamap)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (v.empty()) return "--trie verwacht een pad";
+       c.engine.triePath = std::string(v);
+       return {};
+     }},
+    {"--turns", "N", GameCommands, "aantal beurten van een spel, 11 tot en met 50 (22)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       auto n = ReadNumber(v, MinTurnCount, MaxTurns);
+       if (!n) return RangeError("--turns", MinTurnCount, MaxTurns, v);
+       c.engine.turnCount = static_cast<int>(*n);
+       return {};
+     }},
+    {"--blank-symbol", "'*'|'+'", GameCommands, "teken voor een blanco in de letters ('*')",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (v != "*" && v != "+") return "--blank-symbol verwacht '*' of '+', niet " + Quoted(v);
+       c.engine.blankSymbol = v[0];
+       return {};
+     }},
+    {"--replace-first-blank", "0|1", GameCommands, "1e blanco vervangen (1)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (v != "0" && v != "1") return "--replace-first-blank verwacht 0 of 1, niet " + Quoted(v);
+       c.engine.replaceFirstBlank = v == "1";
+       return {};
+     }},
+    {"--blank-stays", nullptr, GameCommands, "een gelegde blanco blijft altijd een blanco",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.engine.blankStays = true;
+       return {};
+     }},
+    {"--preset", "oud|middel|nieuw", GameCommands, "ingebouwde letterverdeling (nieuw)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (v == "oud") c.engine.preset = LetterPreset::Oud;
+       else if (v == "middel") c.engine.preset = LetterPreset::Middel;
+       else if (v == "nieuw") c.engine.preset = LetterPreset::Nieuw;
+       else return "--preset verwacht oud, middel of nieuw, niet " + Quoted(v);
+       return {};
+     }},
+    {"--threads", "N", DrawCommands, "threads van de geoptimaliseerde trekking, 0 tot en met 256;\n0 gebruikt alle kernen (0)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       auto n = ReadNumber(v, 0, MaxThreads);
+       if (!n) return RangeError("--threads", 0, MaxThreads, v);
+       c.engine.threadCount = static_cast<int>(*n);
+       return {};
+     }},
+    {"--beste", nullptr, Bit(Command::Analyse) | Bit(Command::Draw), "alleen de zetten met de hoogste score tonen",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.engine.bestOnly = true;
+       return {};
+     }},
+    {"--showmore", nullptr, Bit(Command::Save) | DrawCommands, "de analyse (.max) toont ook zevenzetten vanaf 56 punten",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.engine.showMore = true;
+       return {};
+     }},
+    {"--seed", "S", DrawCommands, "beginwaarde van de toevalsgenerator, 0 tot en met 4294967295\n(verplicht)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       auto n = ReadNumber(v, 0, 4294967295LL);
+       if (!n) return RangeError("--seed", 0, 4294967295LL, v);
+       c.draw.seed = static_cast<std::uint32_t>(*n);
+       return {};
+     }},
+    {"--loops", "N", DrawCommands, "optimalisatielussen per beurt, 1 tot en met 9999 (1)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       auto n = ReadNumber(v, 1, MaxLoops);
+       if (!n) return RangeError("--loops", 1, MaxLoops, v);
+       c.draw.loops = static_cast<int>(*n);
+       return {};
+     }},
+    {"--limit-blanks", nullptr, DrawCommands, "beperk blanco's in optimalisatie",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.draw.limitBlanks = true;
+       return {};
+     }},
+    {"--stop-zevenzet", nullptr, DrawCommands, "stop bij eerste zevenzet",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.draw.stopAtFirstZevenzet = true;
+       return {};
+     }},
+    {"--blank-every", nullptr, DrawCommands, "elke trekking minstens 1 blanco",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.draw.blankInEveryDraw = true;
+       return {};
+     }},
+    {"--q-needs-u", nullptr, DrawCommands, "Q enkel met U of blanco",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.draw.qNeedsU = true;
+       return {};
+     }},
+    {"--alphabetic", nullptr, DrawCommands, "trekking alfabetisch tonen",
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.draw.alphabeticDraw = true;
+       return {};
+     }},
+    {"-o", "UIT", DrawCommands, "bewaar het spel als UIT (gekozen naar de naam; ook --output)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (v.empty()) return "-o verwacht een bestandsnaam";
+       c.draw.outputPath = std::string(v);
+       return {};
+     }},
+    {"--squares", nullptr, Bit(Command::Analyse), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.squares = true;
+       return {};
+     }},
+    {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.skipLookup = true;
+       return {};
+     }},
+};
+
+// An option is offered when one of its subcommands is.
+bool Offered(const OptionSpec& option) {
+  for (const CommandSpec& spec : Commands) {
+    if (option.commands & Bit(spec.command)) return true;
+  }
+  return false;
+}
+
+std::string CommandNames(CommandMask mask) {
+  std::string names;
+  for (const CommandSpec& spec : Commands) {
+    if (!(mask & Bit(spec.command))) continue;
+    if (!names.empty()) names += ", ";
+    names += spec.name;
+  }
+  return names;
+}
+
+std::string Indented(std::string_view lines, int width) {
+  std::string text;
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    text.append(static_cast<std::size_t>(width), ' ');
+    text += lines.substr(0, end);
+    text += '\n';
+    if (end == std::string_view::npos) break;
+    lines.remove_prefix(end + 1);
+  }
+  return text;
+}
+
+const OptionSpec* FindOption(std::string_view name) {
+  if (name == "--output") name = "-o";
+  for (const OptionSpec& option : Options) {
+    if (name == option.name && Offered(option)) return &option;
+  }
+  return nullptr;
+}
+
+const CommandSpec* FindCommand(std::string_view name) {
+  for (const CommandSpec& spec : Commands) {
+    if (name == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+// A square in the notation of the turn list: column letter A..O, row 1..15 ("H8", "h8").
+bool ReadSquare(std::string_view text, int& row, int& column) {
+  if (text.size() < 2) return false;
+  const char letter = static_cast<char>(text[0] >= 'a' && text[0] <= 'z' ? text[0] - 32 : text[0]);
+  if (letter < 'A' || letter > 'O') return false;
+  auto number = ReadNumber(text.substr(1), 1, BoardSize);
+  if (!number || text[1] == '+' || text[1] == '-') return false;
+  row = static_cast<int>(*number) - 1;
+  column = letter - 'A';
+  return true;
+}
+
+std::string ReadTurnEntry(CommandLine& c) {
+  const std::vector<std::string>& o = c.operands;
+  auto turn = ReadNumber(o[1], 1, c.engine.turnCount);
+  if (!turn) return RangeError("BEURT", 1, c.engine.turnCount, o[1]);
+  c.entry.turn = static_cast<int>(*turn) - 1;
+  c.entry.rack = o[2];
+  c.entry.word = o[3];
+  if (!ReadSquare(o[4], c.entry.row, c.entry.column)) {
+    return "VAKJE verwacht een kolomletter A..O en een rijnummer 1..15, zoals H8, niet " + Quoted(o[4]);
+  }
+  if (o[5] == "H" || o[5] == "h") c.entry.horizontal = true;
+  else if (o[5] == "V" || o[5] == "v") c.entry.horizontal = false;
+  else return "de richting is H of V, niet " + Quoted(o[5]);
+  return {};
+}
+
+std::string CheckOperands(CommandLine& c, const CommandSpec& spec) {
+  const std::size_t n = c.operands.size();
+  if (n < spec.minOperands || n > spec.maxOperands) {
+    return std::string(n < spec.minOperands ? "te weinig" : "te veel") + " argumenten voor " + spec.name +
+           "; gebruik: rasterbok-cli " + spec.usage;
+  }
+  return {};
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(std::span<const std::string> args) {
+  ParseResult result;
+  CommandLine& c = result.commandLine;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (IsHelpOption(arg)) return result;  // --help wins over everything else
+  }
+
+  // The subcommand is the first operand; options may stand before it.
+  const CommandSpec* spec = nullptr;
+  struct Given {
+    const OptionSpec* option;
+    std::string name;
+  };
+  std::vector<Given> given;
+  bool optionsEnded = false;
+  auto fail = [&](std::string text) {
+    result.error = std::move(text);
+    return result;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (spec == nullptr) {
+        if (arg == "help") return result;
+        spec = FindCommand(arg);
+        if (spec == nullptr) return fail("onbekende opdracht " + Quoted(arg));
+        c.command = spec->command;
+      } else {
+        c.operands.push_back(arg);
+      }
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (const std::size_t eq = name.find('='); eq != std::string_view::npos && name.starts_with("--")) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const OptionSpec* option = FindOption(name);
+    if (option == nullptr) return fail("onbekende optie " + Quoted(name));
+    if (!(option->valueName != nullptr) && value) return fail("optie " + std::string(name) + " neemt geen waarde");
+    if ((option->valueName != nullptr) && !value) {
+      if (i + 1 >= args.size()) return fail("optie " + std::string(name) + " verwacht een waarde");
+      value = args[++i];
+    }
+    if (std::string error = option->apply(c, value.value_or("")); !error.empty()) return fail(error);
+    given.push_back({option, std::string(name)});
+  }
+
+  if (spec == nullptr) return fail("geen opdracht gegeven");
+  for (const Given& g : given) {
+    if (!(g.option->commands & Bit(c.command))) {
+      return fail("optie " + g.name + " hoort niet bij de opdracht " + spec->name);
+    }
+  }
+  if (std::string error = CheckOperands(c, *spec); !error.empty()) return fail(error);
+
+  auto wasGiven = [&](const char* name) {
+    for (const Given& g : given) {
+      if (g.name == name) return true;
+    }
+    return false;
+  };
+  if ((c.command == Command::Draw || c.command == Command::Auto) && !wasGiven("--seed")) {
+    return fail(std::string(spec->name) + " verwacht --seed S; gebruik: rasterbok-cli " + spec->usage);
+  }
+  if (c.command == Command::Auto && !c.draw.outputPath) {
+    return fail("auto verwacht -o UIT; gebruik: rasterbok-cli " + std::string(spec->usage));
+  }
+  if (c.command == Command::Validate) {
+    if (std::string error = ReadTurnEntry(c); !error.empty()) return fail(error);
+  }
+  return result;
+}
+
+std::string HelpText() {
+  std::string text =
+      "Gebruik: rasterbok-cli OPDRACHT [ARGUMENTEN] [OPTIES]\n"
+      "         rasterbok-cli --help\n"
+      "\n"
+      "Spelleiding zonder venster, met dezelfde spelregels, woordenlijst en bestanden als\n"
+      "het programma. De opties mogen in elke volgorde staan, ook voor de opdracht.\n"
+      "\n"
+      "Opdrachten:\n";
+  for (const CommandSpec& spec : Commands) {
+    text += "  rasterbok-cli ";
+    text += spec.usage;
+    text += "\n";
+    text += Indented(spec.help, 6);
+  }
+  text += "\nOpties:\n";
+  for (const OptionSpec& option : Options) {
+    if (!Offered(option) || option.help == nullptr) continue;
+    text += "  ";
+    text += option.name;
+    if (option.valueName != nullptr) text += std::string(" ") + option.valueName;
+    text += "\n";
+    text += Indented(option.help, 6);
+    text += "      (" + CommandNames(option.commands) + ")\n";
+  }
+  text +=
+      "\n"
+      "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ~/Rasterbok\n"
+      "als die niet gezet is.\n"
+      "\n"
+      "Resultaten staan op de standaarduitvoer, meldingen op de standaardfout.\n"
+      "Afsluitcode: 0 gelukt; 1 het antwoord is nee (zie de opdracht); 2 een fout in de\n"
+      "opdrachtregel, een onleesbaar bestand of een beschadigde woordenlijst. Bij een fout\n"
+      "wordt geen bestaand bestand overschreven.\n";
+  return text;
+}
+
+}  // namespace rasterbok::cli

@@ -1,0 +1,80 @@
+// The command line of rasterbok-cli: one subcommand, its operands and options in any order.
+//
+// ParseCommandLine only reads text: it opens no file and checks no path. Every number is
+// range-checked here, so the commands can trust what they get.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/game_state.h"
+
+namespace rasterbok::cli {
+
+enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate };
+
+constexpr int MaxLoops = 9999;     // the settings dialog's field holds four digits
+constexpr int MaxThreads = 256;
+
+// Options that every engine subcommand accepts; unset ones keep the program's defaults (or the
+// values of the --settings file).
+struct EngineOptions {
+  int turnCount = DefaultTurnCount;
+  std::optional<char> blankSymbol;
+  std::optional<bool> replaceFirstBlank;
+  bool blankStays = false;
+  std::optional<LetterPreset> preset;
+  std::optional<std::string> triePath;
+  std::optional<int> threadCount;
+  bool bestOnly = false;
+  bool showMore = false;
+  std::optional<std::string> settingsPath;
+};
+
+// Options of draw and auto.
+struct DrawOptions {
+  std::uint32_t seed = 0;  // required: the parser refuses draw and auto without --seed
+  int loops = 1;
+  bool limitBlanks = false;
+  bool stopAtFirstZevenzet = false;
+  bool blankInEveryDraw = false;
+  bool qNeedsU = false;
+  bool alphabeticDraw = false;
+  std::optional<std::string> outputPath;  // required for auto
+};
+
+// The operands of validate, read and checked.
+struct TurnEntry {
+  int turn = 0;              // 0-based
+  std::string rack;
+  std::string word;
+  int row = 0;               // 0..14
+  int column = 0;            // 0..14
+  bool horizontal = true;
+};
+
+struct CommandLine {
+  Command command = Command::Help;
+  std::vector<std::string> operands;  // as given: games, output file, words, settings file
+  EngineOptions engine;
+  DrawOptions draw;
+  bool squares = false;               // analyse --squares
+  bool skipLookup = false;            // validate --skip-lookup
+  TurnEntry entry;                    // validate
+};
+
+struct ParseResult {
+  CommandLine commandLine;
+  std::string error;  // one Dutch line; empty when the command line is sound
+};
+
+// args are the arguments after the program name.
+ParseResult ParseCommandLine(std::span<const std::string> args);
+
+// The text of --help (Dutch): the subcommands and options on offer.
+std::string HelpText();
+
+}  // namespace rasterbok::cli

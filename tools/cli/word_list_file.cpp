@@ -1,0 +1,40 @@
+#include "tools/cli/word_list_file.h"
+
+namespace rasterbok::cli {
+namespace {
+
+const char* DamageText(WordListError error) {
+  switch (error) {
+    case WordListError::None:
+    case WordListError::CannotOpen: break;
+    case WordListError::NoRecords: return "er staat niets na de kop";
+    case WordListError::TruncatedRecord: return "het bestand houdt op midden in een knoop";
+    case WordListError::TooManyNodes: return "het bestand heeft te veel knopen";
+    case WordListError::ChildOutOfRange: return "een knoop verwijst naar buiten het bestand";
+    case WordListError::UnterminatedList: return "een lijst loopt door tot voorbij het einde";
+    case WordListError::BadLetter: return "een knoop heeft een ongeldige letter";
+    case WordListError::DuplicateLetter: return "een lijst bevat dezelfde letter twee keer";
+  }
+  return "onbekende fout";
+}
+
+}  // namespace
+
+std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
+                                             Streams& streams) {
+  const std::filesystem::path path =
+      options.triePath ? std::filesystem::path(*options.triePath) : environment.programFolder / "comp.trie";
+  auto list = std::make_shared<WordList>();
+  const WordListError error = LoadWordList(path, *list);
+  if (error == WordListError::CannotOpen) {
+    Fail(streams, "kan de woordenlijst " + path.string() + " niet openen");
+    return nullptr;
+  }
+  if (error != WordListError::None) {
+    Fail(streams, "de woordenlijst " + path.string() + " is beschadigd: " + DamageText(error));
+    return nullptr;
+  }
+  return list;
+}
+
+}  // namespace rasterbok::cli
