@@ -10,57 +10,16 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/run_process.h"
+#include "tools/trie_builder.h"
 
 namespace rasterbok::testing {
-
-// A comp.trie image of words (letters only, case ignored), every node in a 4-byte record.
-inline std::vector<std::uint8_t> SmallTrieFile(const std::vector<std::string>& words) {
-  struct TreeNode {
-    std::map<char, int> children;
-    bool endOfWord = false;
-  };
-  std::vector<TreeNode> tree(1);
-  for (const std::string& word : words) {
-    int at = 0;
-    for (char c : word) {
-      const char letter = static_cast<char>(c & ~32);
-      auto found = tree[at].children.find(letter);
-      if (found == tree[at].children.end()) {
-        tree.push_back({});
-        found = tree[at].children.emplace(letter, static_cast<int>(tree.size()) - 1).first;
-      }
-      at = found->second;
-    }
-    tree[at].endOfWord = true;
-  }
-  std::vector<std::uint32_t> nodes{0};  // record 0 is never reached
-  auto place = [&](auto& self, int at) -> std::uint32_t {
-    if (tree[at].children.empty()) return 0;
-    const std::uint32_t first = static_cast<std::uint32_t>(nodes.size());
-    nodes.resize(nodes.size() + tree[at].children.size());
-    std::uint32_t index = first;
-    for (const auto& [letter, child] : tree[at].children) {
-      const bool last = index == first + tree[at].children.size() - 1;
-      const std::uint32_t firstChild = self(self, child);
-      nodes[index++] = static_cast<std::uint32_t>(letter & 31) | (tree[child].endOfWord ? 64u : 0u) |
-                       (last ? 128u : 0u) | (firstChild << 8);
-    }
-    return first;
-  };
-  nodes.push_back(place(place, 0) << 8);
-  std::vector<std::uint8_t> bytes(8, 0);
-  for (std::uint32_t v : nodes) {
-    bytes.insert(bytes.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16)});
-  }
-  return bytes;
-}
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -96,7 +55,7 @@ class CliTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   static void WriteTrie(const std::filesystem::path& path, const std::vector<std::string>& words) {
-    const std::vector<std::uint8_t> bytes = SmallTrieFile(words);
+    const std::vector<std::uint8_t> bytes = BuildTrieFile(words);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
   }
