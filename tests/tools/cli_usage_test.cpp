@@ -37,6 +37,8 @@ TEST_F(CliTest, UsageErrorsGiveOneDutchLineAndStatusTwo) {
       {{"check"}, "te weinig argumenten voor check"},
       {{"check", "kat", "--trie"}, "optie --trie verwacht een waarde"},
       {{"check", "kat", "--trie="}, "--trie verwacht een pad"},
+      {{"settings", "a.cfg", "b.cfg"}, "te veel argumenten voor settings"},
+      {{"--trie", "x", "settings"}, "optie --trie hoort niet bij de opdracht settings"},
   };
   for (const Case& c : cases) {
     const ProcessResult r = Run(c.args);

@@ -1,6 +1,7 @@
 #include "tools/cli/commands.h"
 
 #include "engine/game_state.h"
+#include "tools/cli/settings_command.h"
 #include "tools/cli/word_list_file.h"
 
 namespace rasterbok::cli {
@@ -41,11 +42,11 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
       std::fputs(HelpText().c_str(), streams.results);
       return ExitSuccess;
     case Command::Check: return RunCheck(commandLine, environment, streams);
+    case Command::Settings: return RunSettings(commandLine, environment, streams);
     case Command::Analyse:
     case Command::Save:
     case Command::Draw:
     case Command::Auto:
-    case Command::Settings:
     case Command::Validate: break;  // not offered by the parser yet
   }
   return Fail(streams, "deze opdracht bestaat nog niet");

@@ -26,6 +26,12 @@ constexpr std::size_t Many = static_cast<std::size_t>(-1);
 
 // Only the subcommands whose engine parts exist are offered.
 constexpr CommandSpec Commands[] = {
+    {"settings", Command::Settings, 0, 1, "settings [BESTAND]",
+     "Leest een instellingenbestand zoals het programma bij het starten (zonder BESTAND:\n"
+     "Tavik2002.cfg, of anders Rasterbok.cfg, in de programmamap) en toont elk veld als\n"
+     "\"naam = waarde\", met als laatste regel \"fileRead = 1\" als er een bestand gelezen\n"
+     "is. Velden die het bestand niet heeft, houden hun standaardwaarde; de standaard-\n"
+     "lettertypes horen bij een scherm van 1920 x 1080. Het bestand wordt nooit herschreven.\n"},
     {"check", Command::Check, 1, Many, "check WOORD...",
      "Zoekt elk woord op in de woordenlijst en toont per woord \"WOORD: Woord staat in de\n"
      "woordenlijst\" of \"WOORD: Woord staat NIET in de woordenlijst\".\n"},
