@@ -46,7 +46,23 @@ std::optional<long long> ReadNumber(std::string_view text, long long low, long l
   return value;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A value given on the command line, quoted for a message; control characters are shown as \xNN
+// so that the message stays on one line.
+std::string Quoted(std::string_view text) {
+  static constexpr char Hex[] = "0123456789ABCDEF";
+  std::string quoted = "'";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      quoted += "\\x";
+      quoted += Hex[byte >> 4];
+      quoted += Hex[byte & 15];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
 
 std::string RangeError(const char* option, long long low, long long high, std::string_view value) {
   return std::string(option) + " verwacht een getal van " + std::to_string(low) + " tot en met " +
@@ -308,8 +324,8 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
     }
     const OptionSpec* option = FindOption(name);
     if (option == nullptr) return fail("onbekende optie " + Quoted(name));
-    if (!(option->valueName != nullptr) && value) return fail("optie " + std::string(name) + " neemt geen waarde");
-    if ((option->valueName != nullptr) && !value) {
+    if (option->valueName == nullptr && value) return fail("optie " + std::string(name) + " neemt geen waarde");
+    if (option->valueName != nullptr && !value) {
       if (i + 1 >= args.size()) return fail("optie " + std::string(name) + " verwacht een waarde");
       value = args[++i];
     }
