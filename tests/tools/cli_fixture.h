@@ -10,13 +10,18 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/game_state.h"
+#include "engine/settings.h"
+#include "files/game_file.h"
 #include "tests/support/run_process.h"
+#include "tests/support/wordlists.h"
 #include "tools/trie_builder.h"
 
 namespace rasterbok::testing {
@@ -70,6 +75,26 @@ class CliTest : public ::testing::Test {
 
   std::filesystem::path folder;
   std::filesystem::path home;
+};
+
+// The same with the Dutch word list of the build as the program folder's comp.trie, and the game
+// loaded in the test's own process for comparison.
+class CliDutchTest : public CliTest {
+ protected:
+  void SetUp() override {
+    CliTest::SetUp();
+    std::filesystem::remove(home / "comp.trie");
+    std::filesystem::create_symlink(RASTERBOK_DUTCH_TRIE, home / "comp.trie");
+  }
+
+  // The game text loaded as LoadGame loads it, with the default settings unless told otherwise.
+  static std::unique_ptr<GameState> Loaded(const std::string& text, const Settings& settings = {},
+                                           int turnCount = DefaultTurnCount) {
+    auto state = std::make_unique<GameState>();
+    InitGameState(*state, DutchWordList(), turnCount);
+    LoadGameText(*state, settings, text);
+    return state;
+  }
 };
 
 }  // namespace rasterbok::testing

@@ -39,6 +39,19 @@ TEST_F(CliTest, UsageErrorsGiveOneDutchLineAndStatusTwo) {
       {{"check", "kat", "--trie="}, "--trie verwacht een pad"},
       {{"settings", "a.cfg", "b.cfg"}, "te veel argumenten voor settings"},
       {{"--trie", "x", "settings"}, "optie --trie hoort niet bij de opdracht settings"},
+      {{"analyse", "g.txt", "--turns", "10"}, "--turns verwacht een getal van 11 tot en met 50, niet '10'"},
+      {{"analyse", "g.txt", "--turns", "51"}, "--turns verwacht een getal van 11 tot en met 50, niet '51'"},
+      {{"analyse", "g.txt", "--turns=2e1"}, "--turns verwacht een getal van 11 tot en met 50, niet '2e1'"},
+      {{"analyse", "g.txt", "--blank-symbol", "?"}, "--blank-symbol verwacht '*' of '+', niet '?'"},
+      {{"analyse", "g.txt", "--replace-first-blank", "ja"}, "--replace-first-blank verwacht 0 of 1, niet 'ja'"},
+      {{"analyse", "g.txt", "--preset", "Nieuw"}, "--preset verwacht oud, middel of nieuw, niet 'Nieuw'"},
+      {{"analyse", "g.txt", "--beste=1"}, "optie --beste neemt geen waarde"},
+      {{"analyse", "g.txt", "h.txt"}, "te veel argumenten voor analyse"},
+      {{"save", "g.txt"}, "te weinig argumenten voor save"},
+      {{"save", "g.txt", "h.txt", "--squares"}, "optie --squares hoort niet bij de opdracht save"},
+      {{"analyse", "g.txt", "--skip-lookup"}, "optie --skip-lookup hoort niet bij de opdracht analyse"},
+      {{"check", "kat", "--preset", "oud"}, "optie --preset hoort niet bij de opdracht check"},
+      {{"validate", "g.txt", "1", "A", "B", "H8"}, "te weinig argumenten voor validate"},
   };
   for (const Case& c : cases) {
     const ProcessResult r = Run(c.args);

@@ -1,6 +1,9 @@
 #include "tools/cli/commands.h"
 
+#include <cerrno>
+
 #include "engine/game_state.h"
+#include "tools/cli/game_commands.h"
 #include "tools/cli/settings_command.h"
 #include "tools/cli/word_list_file.h"
 
@@ -31,6 +34,20 @@ int RunCheck(const CommandLine& c, const Environment& environment, Streams& stre
 
 }  // namespace
 
+std::string ErrorText(int error) {
+  switch (error) {
+    case ENOENT: return "bestand of map bestaat niet";
+    case EACCES:
+    case EPERM: return "geen toegang";
+    case EISDIR: return "is een map";
+    case ENOTDIR: return "een deel van het pad is geen map";
+    case ENOSPC: return "schijf vol";
+    case EROFS: return "alleen-lezen bestandssysteem";
+    case ENAMETOOLONG: return "naam te lang";
+    default: return "foutcode " + std::to_string(error);
+  }
+}
+
 int Fail(Streams& streams, const std::string& text) {
   std::fprintf(streams.messages, "rasterbok-cli: %s\n", text.c_str());
   return ExitFailure;
@@ -43,11 +60,11 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
       return ExitSuccess;
     case Command::Check: return RunCheck(commandLine, environment, streams);
     case Command::Settings: return RunSettings(commandLine, environment, streams);
-    case Command::Analyse:
-    case Command::Save:
+    case Command::Analyse: return RunAnalyse(commandLine, environment, streams);
+    case Command::Save: return RunSave(commandLine, environment, streams);
+    case Command::Validate: return RunValidate(commandLine, environment, streams);
     case Command::Draw:
-    case Command::Auto:
-    case Command::Validate: break;  // not offered by the parser yet
+    case Command::Auto: break;  // not offered by the parser yet
   }
   return Fail(streams, "deze opdracht bestaat nog niet");
 }

@@ -26,6 +26,21 @@ constexpr std::size_t Many = static_cast<std::size_t>(-1);
 
 // Only the subcommands whose engine parts exist are offered.
 constexpr CommandSpec Commands[] = {
+    {"analyse", Command::Analyse, 1, 1, "analyse SPEL [--squares]",
+     "Laadt het spel zoals \"Inladen\" en toont de beurtenlijst: per beurt een regel met\n"
+     "nummer, letters, woord, positie, richting en score, gescheiden door tabs (een lege\n"
+     "cel blijft leeg), dan \"Totaal: N\" en de lijst van beste zetten van de beurt in\n"
+     "uitvoering zoals het venster die toont. --squares voegt daarna per vakje (A1, B1,\n"
+     "..., O15) elke zet toe die daar begint, als \"A8: WOORD A8v 92\".\n"},
+    {"save", Command::Save, 2, 2, "save SPEL UIT",
+     "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
+     ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
+     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand.\n"},
+    {"validate", Command::Validate, 6, 6, "validate SPEL BEURT REK WOORD VAKJE H|V [--skip-lookup]",
+     "Controleert een ingave voor beurt BEURT (vanaf 1) zoals het ingavevenster dat doet,\n"
+     "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
+     "de foutmelding, of niets als de ingave klopt (afsluitcode 0; anders 1).\n"
+     "--skip-lookup slaat het opzoeken in de woordenlijst over.\n"},
     {"settings", Command::Settings, 0, 1, "settings [BESTAND]",
      "Leest een instellingenbestand zoals het programma bij het starten (zonder BESTAND:\n"
      "Tavik2002.cfg, of anders Rasterbok.cfg, in de programmamap) en toont elk veld als\n"
@@ -34,7 +49,8 @@ constexpr CommandSpec Commands[] = {
      "lettertypes horen bij een scherm van 1920 x 1080. Het bestand wordt nooit herschreven.\n"},
     {"check", Command::Check, 1, Many, "check WOORD...",
      "Zoekt elk woord op in de woordenlijst en toont per woord \"WOORD: Woord staat in de\n"
-     "woordenlijst\" of \"WOORD: Woord staat NIET in de woordenlijst\".\n"},
+     "woordenlijst\" of \"WOORD: Woord staat NIET in de woordenlijst\"; afsluitcode 0 als\n"
+     "elk woord erin staat, anders 1.\n"},
 };
 
 // A whole decimal number within [low, high], or nothing.
@@ -133,6 +149,14 @@ const OptionSpec Options[] = {
     {"--showmore", nullptr, Bit(Command::Save) | DrawCommands, "de analyse (.max) toont ook zevenzetten vanaf 56 punten",
      [](CommandLine& c, std::string_view) -> std::string {
        c.engine.showMore = true;
+       return {};
+     }},
+    {"--settings", "BESTAND", GameCommands,
+     "letterverdeling, blancoteken en alfabetische trekking uit dit instellingenbestand\n"
+     "(de opties hierboven gaan voor); zonder --settings de standaardinstellingen",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (v.empty()) return "--settings verwacht een pad";
+       c.engine.settingsPath = std::string(v);
        return {};
      }},
     {"--seed", "S", DrawCommands, "beginwaarde van de toevalsgenerator, 0 tot en met 4294967295\n(verplicht)",

@@ -1,0 +1,173 @@
+#include "tools/cli/session.h"
+
+#include <stdlib.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "engine/analysis.h"
+#include "files/game_file.h"
+#include "files/html_export.h"
+#include "tools/cli/settings_source.h"
+#include "tools/cli/word_list_file.h"
+
+namespace rasterbok::cli {
+namespace {
+
+// The letter table, blank symbol and alphabetic draw of a --settings file.
+bool ApplySettingsFile(const std::string& path, Session& session, Streams& streams) {
+  Settings fromFile;
+  LetterTable letters = session.state.letterTable;
+  switch (ReadSettingsAt(path, fromFile, letters)) {
+    case SettingsRead::CannotOpen: Fail(streams, "kan het instellingenbestand " + path + " niet openen"); return false;
+    case SettingsRead::Unusable: Fail(streams, path + " is geen bruikbaar instellingenbestand"); return false;
+    case SettingsRead::Read: break;
+  }
+  session.state.letterTable = letters;
+  session.settings.blankSymbol = fromFile.blankSymbol;
+  session.settings.alphabeticDraw = fromFile.alphabeticDraw;
+  return true;
+}
+
+void ApplyFlags(const CommandLine& c, Session& session) {
+  Settings& settings = session.settings;
+  GameState& state = session.state;
+  const EngineOptions& e = c.engine;
+  if (e.preset) ApplyLetterPreset(state.letterTable, *e.preset);
+  if (e.blankSymbol) settings.blankSymbol = *e.blankSymbol;
+  if (e.replaceFirstBlank) settings.replaceFirstBlank = *e.replaceFirstBlank;
+  if (e.threadCount) settings.threadCount = *e.threadCount;
+  state.blankStays = e.blankStays;
+  state.bag = state.letterTable.counts;
+  if (c.command == Command::Draw || c.command == Command::Auto) {
+    const DrawOptions& d = c.draw;
+    settings.optimisationLoops = d.loops;
+    settings.limitBlanks = d.limitBlanks;
+    settings.stopAtFirstZevenzet = d.stopAtFirstZevenzet;
+    settings.blankInEveryDraw = d.blankInEveryDraw;
+    settings.qNeedsU = d.qNeedsU;
+    if (d.alphabeticDraw) settings.alphabeticDraw = true;
+    state.random.Seed(d.seed);
+  }
+}
+
+void ConnectNotifications(Session& session) {
+  TurnListView& view = session.turnList;
+  view.rows.assign(static_cast<std::size_t>(session.state.turnCount), {});
+  for (std::size_t t = 0; t < view.rows.size(); ++t) view.rows[t][0] = std::to_string(t + 1);
+  EngineCallbacks& callbacks = session.state.callbacks;
+  callbacks.setTurnListText = [&view](int row, int column, const std::string& text) {
+    if (row >= 0 && static_cast<std::size_t>(row) < view.rows.size() && column > 0 && column < TurnListColumns) {
+      view.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+    }
+  };
+  callbacks.setTotalText = [&view](const std::string& text) { view.total = text; };
+  const Settings& settings = session.settings;
+  callbacks.writeHtmlPage = [&settings](const GameState& state, const std::string& path) {
+    return WriteHtmlPage(state, settings, path) == 0;
+  };
+}
+
+bool Refuse(Streams& streams, const std::string& text) {
+  Fail(streams, text);
+  return false;
+}
+
+// Writes a chain of pages into a fresh folder beside the target and moves the pages into place
+// once all of them exist, so that a page that cannot be written replaces none of the last save.
+bool SaveStaged(Session& session, const std::filesystem::path& path, bool showMore, Streams& streams) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  std::string pattern = (folder / ".rasterbok-cli-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    return Refuse(streams, "kan " + path.string() + " niet schrijven (" + ErrorText(errno) + ")");
+  }
+  const std::filesystem::path staging = pattern;
+  std::error_code ignored;
+  const int error = SaveGame(session.state, session.settings, staging / path.filename(), showMore);
+  if (error != 0) {
+    std::filesystem::remove_all(staging, ignored);
+    return Refuse(streams, "kan " + path.string() + " niet schrijven (" + ErrorText(error) + ")");
+  }
+  // Page 0, the one readers open, is moved last; a folder in the way of any page is found before
+  // anything is moved.
+  std::vector<std::filesystem::path> pages;
+  for (const std::filesystem::directory_entry& page : std::filesystem::directory_iterator(staging, ignored)) {
+    if (page.path().filename() != path.filename()) pages.push_back(page.path().filename());
+  }
+  pages.push_back(path.filename());
+  for (const std::filesystem::path& page : pages) {
+    if (std::filesystem::is_directory(folder / page, ignored)) {
+      std::filesystem::remove_all(staging, ignored);
+      return Refuse(streams, "kan " + (path.parent_path() / page).string() + " niet schrijven (" + ErrorText(EISDIR) + ")");
+    }
+  }
+  for (const std::filesystem::path& page : pages) {
+    std::error_code moved;
+    std::filesystem::rename(staging / page, folder / page, moved);
+    if (moved) {
+      std::filesystem::remove_all(staging, ignored);
+      return Refuse(streams, "kan " + (path.parent_path() / page).string() + " niet schrijven (" +
+                                 ErrorText(moved.value()) + ")");
+    }
+  }
+  std::filesystem::remove_all(staging, ignored);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Session> OpenSession(const CommandLine& c, const Environment& environment, Streams& streams) {
+  std::shared_ptr<const WordList> list = OpenWordList(c.engine, environment, streams);
+  if (!list) return nullptr;
+  auto session = std::make_unique<Session>();
+  InitGameState(session->state, std::move(list), c.engine.turnCount);
+  if (c.engine.settingsPath && !ApplySettingsFile(*c.engine.settingsPath, *session, streams)) return nullptr;
+  ApplyFlags(c, *session);
+  ConnectNotifications(*session);
+  return session;
+}
+
+std::unique_ptr<Session> OpenGame(const CommandLine& c, const Environment& environment, Streams& streams) {
+  std::unique_ptr<Session> session = OpenSession(c, environment, streams);
+  if (session && !LoadGameFile(*session, c.operands.front(), streams)) return nullptr;
+  return session;
+}
+
+bool LoadGameFile(Session& session, const std::string& path, Streams& streams) {
+  const int error = LoadGame(session.state, session.settings, path);
+  if (error != 0) return Refuse(streams, "kan het spel " + path + " niet lezen (" + ErrorText(error) + ")");
+  return true;
+}
+
+bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams) {
+  if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) return SaveStaged(session, path, showMore, streams);
+  const int error = SaveGame(session.state, session.settings, path, showMore);
+  if (error != 0) return Refuse(streams, "kan " + path + " niet schrijven (" + ErrorText(error) + ")");
+  return true;
+}
+
+void PrintTurnList(std::FILE* out, const TurnListView& view) {
+  for (const auto& row : view.rows) {
+    for (std::size_t column = 0; column < row.size(); ++column) {
+      std::fprintf(out, column == 0 ? "%s" : "\t%s", row[column].c_str());
+    }
+    std::fputc('\n', out);
+  }
+  std::fprintf(out, "Totaal: %s\n", view.total.c_str());
+}
+
+void PrintBestMoves(std::FILE* out, const GameState& state, bool bestOnly) {
+  for (const std::string& entry : BestMoveEntries(state, bestOnly)) std::fprintf(out, "%s\n", entry.c_str());
+}
+
+void PrintSquareMoves(std::FILE* out, const GameState& state) {
+  for (int row = 1; row <= BoardSize; ++row) {
+    for (int column = 1; column <= BoardSize; ++column) {
+      for (const Move& move : state.squareMoves[SquareIndex(row, column)]) {
+        std::fprintf(out, "%c%d: %s\n", ColumnLetter(column), row, MoveEntryText(move).c_str());
+      }
+    }
+  }
+}
+
+}  // namespace rasterbok::cli

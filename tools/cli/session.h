@@ -1,0 +1,55 @@
+// One game as a subcommand works on it: the word list, the settings and the game state built from
+// the command line, and the turn list and total field as the window would show them, filled in
+// by the analysis's notifications.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+#include "tools/cli/commands.h"
+
+namespace rasterbok::cli {
+
+struct TurnListView {
+  std::vector<std::array<std::string, TurnListColumns>> rows;  // one per turn; column 0 the number from 1
+  std::string total;
+};
+
+struct Session {
+  Settings settings;
+  GameState state;
+  TurnListView turnList;
+};
+
+// The word list (--trie or the program folder's), the engine options of the --settings file,
+// then the flags over them, a fresh game of --turns turns, and the notifications. nullptr after
+// one message when a file cannot be used. The session must stay where it was made: the
+// notifications point into it.
+std::unique_ptr<Session> OpenSession(const CommandLine& commandLine, const Environment& environment,
+                                     Streams& streams);
+
+// OpenSession, then LoadGame of the first operand; nullptr after a message on failure.
+std::unique_ptr<Session> OpenGame(const CommandLine& commandLine, const Environment& environment, Streams& streams);
+
+// LoadGame; false after a message when the file cannot be read.
+bool LoadGameFile(Session& session, const std::string& path, Streams& streams);
+
+// Saves the game as the Save As command does for that name. A chain of ".htm" pages is written
+// beside the target first and moved into place only when every page was written, so a failure
+// replaces no existing file. False after a message on failure.
+bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams);
+
+// The turn list, a line per turn with its six cells separated by tabs, then "Totaal: N".
+void PrintTurnList(std::FILE* out, const TurnListView& view);
+
+// The best-move list of the turn in progress, an entry per line as the window shows it.
+void PrintBestMoves(std::FILE* out, const GameState& state, bool bestOnly);
+
+// Every move of the turn in progress by start square, A1, B1, ..., O15: "H8: WOORD H8h 24".
+void PrintSquareMoves(std::FILE* out, const GameState& state);
+
+}  // namespace rasterbok::cli
