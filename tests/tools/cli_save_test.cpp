@@ -58,6 +58,15 @@ TEST_F(CliDutchTest, SavedGameFileAnalysesToTheSameTurnList) {
   EXPECT_THAT(copy.out, HasSubstr("2\tHEERSTN\tHEERSTEN\tE6\tV\t"));
 }
 
+TEST_F(CliDutchTest, BlankStaysKeepsALaidBlankABlankOnTheBoard) {
+  WriteFile(folder / "partij.txt", "FRWKJE* WERKJe 8 D\n");
+  ASSERT_EQ(Run({"save", "partij.txt", "gewoon.txt"}).exitStatus, 0);
+  ASSERT_EQ(Run({"save", "partij.txt", "blijft.txt", "--blank-stays"}).exitStatus, 0);
+  // Row 8 of the board picture: the blank was exchanged for an E of the bag, or stayed.
+  EXPECT_THAT(ReadFile(folder / "gewoon.txt"), HasSubstr("          W  E  R  K  J  E                   \r\n"));
+  EXPECT_THAT(ReadFile(folder / "blijft.txt"), HasSubstr("          W  E  R  K  J (E)                  \r\n"));
+}
+
 TEST_F(CliDutchTest, AFailedSaveOverwritesNothing) {
   WriteFile(folder / "partij.txt", ThreeTurns);
   // A folder where the file should go, and a missing folder.
