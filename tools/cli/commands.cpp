@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "engine/game_state.h"
+#include "tools/cli/draw_commands.h"
 #include "tools/cli/game_commands.h"
 #include "tools/cli/settings_command.h"
 #include "tools/cli/word_list_file.h"
@@ -63,10 +64,10 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
     case Command::Analyse: return RunAnalyse(commandLine, environment, streams);
     case Command::Save: return RunSave(commandLine, environment, streams);
     case Command::Validate: return RunValidate(commandLine, environment, streams);
-    case Command::Draw:
-    case Command::Auto: break;  // not offered by the parser yet
+    case Command::Draw: return RunDraw(commandLine, environment, streams);
+    case Command::Auto: return RunAuto(commandLine, environment, streams);
   }
-  return Fail(streams, "deze opdracht bestaat nog niet");
+  return ExitFailure;
 }
 
 }  // namespace rasterbok::cli

@@ -36,6 +36,16 @@ constexpr CommandSpec Commands[] = {
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
      "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand.\n"},
+    {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
+     "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
+     "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
+     "nieuwe letters (gekozen naar de naam, zoals bij save). Afsluitcode 1 als er geen\n"
+     "rek getrokken is (het spel is vol, de zak kan geen rek meer geven of geen rek had\n"
+     "een zet).\n"},
+    {"auto", Command::Auto, 0, 1, "auto [SPEL] --seed S [trekopties] -o UIT",
+     "Speelt het spel (zonder SPEL een nieuw spel) automatisch uit zoals \"Auto\", toont\n"
+     "de beurtenlijst en het totaal zoals analyse en bewaart het spel als UIT (gekozen\n"
+     "naar de naam). Op een terminal toont de standaardfout de voortgang.\n"},
     {"validate", Command::Validate, 6, 6, "validate SPEL BEURT REK WOORD VAKJE H|V [--skip-lookup]",
      "Controleert een ingave voor beurt BEURT (vanaf 1) zoals het ingavevenster dat doet,\n"
      "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
