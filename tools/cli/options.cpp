@@ -169,7 +169,7 @@ const OptionSpec Options[] = {
        c.engine.settingsPath = std::string(v);
        return {};
      }},
-    {"--seed", "S", DrawCommands, "beginwaarde van de toevalsgenerator, 0 tot en met 4294967295\n(verplicht)",
+    {"--seed", "S", DrawCommands, "beginwaarde van de toevalsgenerator, 0 tot en met 4294967295 (verplicht)",
      [](CommandLine& c, std::string_view v) -> std::string {
        auto n = ReadNumber(v, 0, 4294967295LL);
        if (!n) return RangeError("--seed", 0, 4294967295LL, v);
@@ -416,7 +416,7 @@ std::string HelpText() {
     if (option.valueName != nullptr) text += std::string(" ") + option.valueName;
     text += "\n";
     text += Indented(option.help, 6);
-    text += "      (" + CommandNames(option.commands) + ")\n";
+    text += "      (bij " + CommandNames(option.commands) + ")\n";
   }
   text +=
       "\n"
