@@ -280,7 +280,7 @@ bool ReadSquare(std::string_view text, int& row, int& column) {
   const char letter = static_cast<char>(text[0] >= 'a' && text[0] <= 'z' ? text[0] - 32 : text[0]);
   if (letter < 'A' || letter > 'O') return false;
   auto number = ReadNumber(text.substr(1), 1, BoardSize);
-  if (!number || text[1] == '+' || text[1] == '-') return false;
+  if (!number) return false;
   row = static_cast<int>(*number) - 1;
   column = letter - 'A';
   return true;
@@ -311,6 +311,31 @@ std::string CheckOperands(CommandLine& c, const CommandSpec& spec) {
   return {};
 }
 
+// An option as it was given, for the checks that need the whole command line.
+struct GivenOption {
+  const OptionSpec* option;
+  std::string name;
+};
+
+// The checks once every argument is read: options that belong to the subcommand, the number of
+// operands, the required options, and the operands of validate.
+std::string CheckCommandLine(CommandLine& c, const CommandSpec* spec, const std::vector<GivenOption>& given) {
+  if (spec == nullptr) return "geen opdracht gegeven";
+  bool seedGiven = false;
+  for (const GivenOption& g : given) {
+    if (!(g.option->commands & Bit(c.command))) return "optie " + g.name + " hoort niet bij de opdracht " + spec->name;
+    seedGiven = seedGiven || std::string_view(g.option->name) == "--seed";
+  }
+  if (std::string error = CheckOperands(c, *spec); !error.empty()) return error;
+  const std::string usage = std::string("; gebruik: rasterbok-cli ") + spec->usage;
+  if ((c.command == Command::Draw || c.command == Command::Auto) && !seedGiven) {
+    return spec->name + std::string(" verwacht --seed S") + usage;
+  }
+  if (c.command == Command::Auto && !c.draw.outputPath) return "auto verwacht -o UIT" + usage;
+  if (c.command == Command::Validate) return ReadTurnEntry(c);
+  return {};
+}
+
 }  // namespace
 
 ParseResult ParseCommandLine(std::span<const std::string> args) {
@@ -323,73 +348,44 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
 
   // The subcommand is the first operand; options may stand before it.
   const CommandSpec* spec = nullptr;
-  struct Given {
-    const OptionSpec* option;
-    std::string name;
-  };
-  std::vector<Given> given;
+  std::vector<GivenOption> given;
   bool optionsEnded = false;
-  auto fail = [&](std::string text) {
-    result.error = std::move(text);
-    return result;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
+  for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
     const std::string& arg = args[i];
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
-      continue;
-    }
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (spec == nullptr) {
-        if (arg == "help") return result;
-        spec = FindCommand(arg);
-        if (spec == nullptr) return fail("onbekende opdracht " + Quoted(arg));
+    } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      if (spec != nullptr) {
+        c.operands.push_back(arg);
+      } else if (arg == "help") {
+        return result;
+      } else if ((spec = FindCommand(arg)) != nullptr) {
         c.command = spec->command;
       } else {
-        c.operands.push_back(arg);
+        result.error = "onbekende opdracht " + Quoted(arg);
       }
-      continue;
-    }
-    std::string_view name = arg;
-    std::optional<std::string_view> value;
-    if (const std::size_t eq = name.find('='); eq != std::string_view::npos && name.starts_with("--")) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    }
-    const OptionSpec* option = FindOption(name);
-    if (option == nullptr) return fail("onbekende optie " + Quoted(name));
-    if (option->valueName == nullptr && value) return fail("optie " + std::string(name) + " neemt geen waarde");
-    if (option->valueName != nullptr && !value) {
-      if (i + 1 >= args.size()) return fail("optie " + std::string(name) + " verwacht een waarde");
-      value = args[++i];
-    }
-    if (std::string error = option->apply(c, value.value_or("")); !error.empty()) return fail(error);
-    given.push_back({option, std::string(name)});
-  }
-
-  if (spec == nullptr) return fail("geen opdracht gegeven");
-  for (const Given& g : given) {
-    if (!(g.option->commands & Bit(c.command))) {
-      return fail("optie " + g.name + " hoort niet bij de opdracht " + spec->name);
+    } else {
+      std::string_view name = arg;
+      std::optional<std::string_view> value;
+      if (const std::size_t eq = name.find('='); eq != std::string_view::npos && name.starts_with("--")) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+      }
+      const OptionSpec* option = FindOption(name);
+      if (option == nullptr) {
+        result.error = "onbekende optie " + Quoted(name);
+      } else if (option->valueName == nullptr && value) {
+        result.error = "optie " + std::string(name) + " neemt geen waarde";
+      } else if (option->valueName != nullptr && !value && i + 1 >= args.size()) {
+        result.error = "optie " + std::string(name) + " verwacht een waarde";
+      } else {
+        if (option->valueName != nullptr && !value) value = args[++i];
+        result.error = option->apply(c, value.value_or(""));
+        given.push_back({option, std::string(name)});
+      }
     }
   }
-  if (std::string error = CheckOperands(c, *spec); !error.empty()) return fail(error);
-
-  auto wasGiven = [&](const char* name) {
-    for (const Given& g : given) {
-      if (g.name == name) return true;
-    }
-    return false;
-  };
-  if ((c.command == Command::Draw || c.command == Command::Auto) && !wasGiven("--seed")) {
-    return fail(std::string(spec->name) + " verwacht --seed S; gebruik: rasterbok-cli " + spec->usage);
-  }
-  if (c.command == Command::Auto && !c.draw.outputPath) {
-    return fail("auto verwacht -o UIT; gebruik: rasterbok-cli " + std::string(spec->usage));
-  }
-  if (c.command == Command::Validate) {
-    if (std::string error = ReadTurnEntry(c); !error.empty()) return fail(error);
-  }
+  if (result.error.empty()) result.error = CheckCommandLine(c, spec, given);
   return result;
 }
 
