@@ -45,10 +45,11 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
   if (first < 0x80) return first;
   int length = first >= 0xF0 && first < 0xF8 ? 3 : first >= 0xE0 ? 2 : first >= 0xC2 && first < 0xE0 ? 1 : -1;
   if (first >= 0xF8) length = -1;
-  if (length < 0 || i + length > text.size()) return 0xFFFD;
+  if (length < 0) return 0xFFFD;
+  // A broken sequence counts once, with the continuation bytes it has.
   char32_t c = first & (0x3F >> length);
   for (int k = 0; k < length; ++k) {
-    if ((byte(i) & 0xC0) != 0x80) return 0xFFFD;
+    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
     c = (c << 6) | (byte(i++) & 0x3F);
   }
   return c;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "engine/drawing.h"
 #include "install/self_install.h"
 #include "platform/ansi_text.h"
 #include "ui/main_layout.h"
@@ -190,8 +189,18 @@ void PaintClock(QPainter& painter, const Settings& settings, const UiState& ui, 
   }
 }
 
-QString BagLineText(const GameState& state, const Settings& settings) {
-  return Ansi(BagText(state.bag, settings.blankSymbol));
+std::string BagLineText(const Bag& bag, char blankSymbol) {
+  std::string text;
+  long long total = 0;
+  for (int code = 0; code < LetterKinds; ++code) {
+    const std::int32_t count = bag[static_cast<std::size_t>(code)];
+    if (count == 0) continue;
+    text += code == 0 ? blankSymbol : TileCharacter(code);
+    if (count > 1) text += "(" + std::to_string(count) + ")";
+    text += ' ';
+    total += count;
+  }
+  return text + "<" + std::to_string(total) + ">";
 }
 
 }  // namespace rasterbok

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <string>
+
 #include "engine/game_state.h"
 #include "engine/settings.h"
 #include "ui/font_spec.h"
@@ -37,7 +39,9 @@ void PaintMainWindow(QPainter& painter, const QRect& client, const GameState& st
 // The four clock boxes under the columns H to K.
 void PaintClock(QPainter& painter, const Settings& settings, const UiState& ui, FontCache& fonts);
 
-// The text of the bag line for the game's bag.
-QString BagLineText(const GameState& state, const Settings& settings);
+// The text of the bag line: each kind of tile left, its count in brackets when above one, and
+// the number of tiles between angle brackets ("*(2) Q <3>"). A count below zero shows the bare
+// letter and lowers the total.
+std::string BagLineText(const Bag& bag, char blankSymbol);
 
 }  // namespace rasterbok

@@ -180,10 +180,7 @@ void MainWindow::NewGameCommand() {
       {"Alles uitwissen en opnieuw beginnen?", "WAARSCHUWING!", MessageIcon::None, MessageButtons::YesNo, true});
   if (answer != MessageAnswer::Yes) return;
   bestMoveList_->clear();
-  for (int row = 0; row < state_.turnCount; ++row) {
-    for (int column = 1; column < TurnListColumns; ++column) turnList_->SetCellText(row, column, "");
-  }
-  NewGame(state_, settings_);
+  NewGame(state_, settings_);  // empties the turns and their turn-list cells, then analyses
   update();
 }
 
@@ -261,7 +258,7 @@ void MainWindow::ConfirmEndOfSession(QSessionManager& manager) {
 }
 
 void MainWindow::UpdateBagLine() {
-  const QString text = BagLineText(state_, settings_);
+  const QString text = Ansi(BagLineText(state_.bag, settings_.blankSymbol));
   if (bagLine_->text() != text) bagLine_->setText(text);
 }
 
@@ -294,7 +291,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  emit closeConfirmed();
+  Q_EMIT closeConfirmed();
 }
 
 // The work of the other windows. Until those windows exist, their commands do nothing.

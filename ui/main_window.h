@@ -60,7 +60,7 @@ class MainWindow final : public QWidget {
   QTimer* LayoutTimer() const { return layoutTimer_; }
   int LayoutCount() const { return layoutCount_; }
 
- signals:
+ Q_SIGNALS:
   // The user confirmed closing; the window is gone and the program ends.
   void closeConfirmed();
 
