@@ -80,12 +80,12 @@ void MainWindow::CreateControls() {
   totalField_->setObjectName(QStringLiteral("totalField"));
   totalField_->setFont(guiFont);
   totalField_->setFrameShape(QFrame::Box);
-  totalField_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  totalField_->setAlignment(Qt::AlignCenter);
   totalField_->setGeometry(0, 0, 0, 0);
 
   bagLine_ = new QLabel(this);
   bagLine_->setObjectName(QStringLiteral("bagLine"));
-  bagLine_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  bagLine_->setAlignment(Qt::AlignCenter);
   bagLine_->setGeometry(0, 0, 0, 0);
 
   bestMoveList_ = new QComboBox(this);

@@ -75,6 +75,9 @@ std::optional<int> Program::Start() {
   QObject::connect(window_.get(), &MainWindow::closeConfirmed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(),
                    [this](QSessionManager& manager) { window_->ConfirmEndOfSession(manager); });
+  // Made at the top left with the full-screen client size, then maximised (without a window
+  // manager the size is all there is).
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) window_->setGeometry(screen->availableGeometry());
   window_->showMaximized();
 
   shortcuts_ = std::make_unique<ApplicationShortcuts>();
