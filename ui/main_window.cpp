@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTimer>
@@ -28,6 +30,27 @@ constexpr int MainHelpText = 114;
 
 QString Ansi(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 
+// The program's icon: a tile of the game.
+QIcon ProgramIcon() {
+  QPixmap tile(64, 64);
+  tile.fill(Qt::transparent);
+  QPainter painter(&tile);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(PlainColour);
+  painter.setPen(QPen(Qt::black, 3));
+  painter.drawRoundedRect(QRectF(2, 2, 60, 60), 8, 8);
+  QFont letter(QStringLiteral("Courier New"));
+  letter.setBold(true);
+  letter.setPixelSize(46);
+  painter.setFont(letter);
+  painter.drawText(QRect(0, 0, 56, 60), Qt::AlignCenter, QStringLiteral("R"));
+  QFont value(QStringLiteral("Arial"));
+  value.setPixelSize(16);
+  painter.setFont(value);
+  painter.drawText(QRect(40, 40, 18, 18), Qt::AlignCenter, QStringLiteral("2"));
+  return QIcon(tile);
+}
+
 void Place(QWidget* widget, const PixelRect& rect) {
   widget->setGeometry(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
 }
@@ -38,6 +61,7 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
     : QWidget(parent), state_(state), settings_(settings), ui_(ui), platform_(platform) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Rasterbok"));
+  setWindowIcon(ProgramIcon());
   QPalette background = palette();
   background.setColor(QPalette::Window, Qt::white);
   setPalette(background);

@@ -17,7 +17,9 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, static_cast<int>(v & 0xFFFF));
   Put16(out, static_cast<int>(v >> 16));
 }
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 // A WAVE image; claimedDataSize, when not 0, is written in place of the data's real size.
 std::vector<std::uint8_t> Wave(int format, int channels, int rate, int bits, const std::vector<std::uint8_t>& data,
@@ -42,7 +44,7 @@ std::vector<std::uint8_t> Wave(int format, int channels, int rate, int bits, con
   PutTag(out, "WAVE");
   PutTag(out, "LIST");  // a chunk of another kind first, of odd length: skipped with its pad byte
   Put32(out, 3);
-  out.insert(out.end(), {1, 2, 3, 0});
+  for (int b : {1, 2, 3, 0}) out.push_back(static_cast<std::uint8_t>(b));
   PutTag(out, "fmt ");
   Put32(out, static_cast<std::uint32_t>(fmt.size()));
   out.insert(out.end(), fmt.begin(), fmt.end());

@@ -167,11 +167,26 @@ TEST_F(KeyTest, DigitFiveDrawsLikeF5) {
   EXPECT_EQ(state_.currentRackText, state_.turns[0].rack);
   EXPECT_EQ(platform_.beeps, (std::vector<SystemSound>{SystemSound::Simple, SystemSound::Asterisk}));
   EXPECT_EQ(Window().TurnList()->SelectedRow(), 0);
+  // The best moves are listed, none chosen yet.
+  EXPECT_EQ(Window().BestMoveList()->count(), static_cast<int>(BestMoveEntries(state_, false).size()));
+  EXPECT_GT(Window().BestMoveList()->count(), 0);
+  EXPECT_EQ(Window().BestMoveList()->currentIndex(), -1);
 
   QTest::keyClick(Window().BestMoveList(), Qt::Key_F5);
   EXPECT_EQ(commands_, (std::vector<int>{CommandDraw, CommandDraw}));
   QTest::keyClick(Window().TurnList(), Qt::Key_5, Qt::KeypadModifier);  // the keypad's 5 is no key of ours
   EXPECT_EQ(commands_.size(), 2u);
+}
+
+TEST_F(KeyTest, WhileTheClockRunsOnlyTheClockCommandsAct) {
+  ui_.clockRunning = true;
+  for (int command : {CommandDraw, CommandNew, CommandFirstBestMove}) Window().Command(command, false);
+  Window().BoardClick(QPoint(8 * 49 + 20, 8 * 45 + 20), true, false);
+  EXPECT_TRUE(state_.turns[0].rack.empty());
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_TRUE(platform_.beeps.empty());
+  Window().Command(CommandClock, true);
+  EXPECT_TRUE(ui_.bigRack);
 }
 
 TEST_F(KeyTest, KeysOfTheTable) {
