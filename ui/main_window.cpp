@@ -320,6 +320,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // The work of the other windows. Until those windows exist, their commands do nothing.
 
+void MainWindow::LoadGameFile(const std::string&) {}
 void MainWindow::SaveGameAs() {}
 void MainWindow::OpenGame() {}
 void MainWindow::PlayAutomaticGame() {}

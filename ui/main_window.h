@@ -44,6 +44,9 @@ class MainWindow final : public QWidget {
   void LayoutMainWindow();
   // Rebuilds the best-move list's entries from the game's best moves.
   void FillBestMoveList();
+  // Replaces the game by the one in the file and shows it; a file that cannot be read changes
+  // nothing and is not reported.
+  void LoadGameFile(const std::string& path);
   // "Wenst U het programma te verlaten?": true on Yes.
   bool ConfirmClosing();
   // The session is ending (log-off, shut-down): ask, and refuse it on No.

@@ -32,11 +32,13 @@ std::pair<int, int> FullScreenClientSize() {
 
 }  // namespace
 
-Program::Program(Platform& platform, ProgramSetup setup) : platform_(platform), setup_(std::move(setup)) {}
+Program::Program(Platform& platform, ProgramSetup setup) : platform_(platform), setup_(std::move(setup)) {
+  loadGame = [](Program& program, const std::string& path) { program.Window()->LoadGameFile(path); };
+}
 
 Program::~Program() {
+  shortcuts_.reset();  // its keys reach the window
   window_.reset();
-  shortcuts_.reset();
 }
 
 std::optional<int> Program::Start() {

@@ -40,8 +40,8 @@ class Program {
   // The event loop; its result is the program's exit code.
   int Run();
 
-  // Loads one game named by "/laad=" (the game files' loader); empty: such arguments do
-  // nothing.
+  // Loads one game named by "/laad="; the main window's LoadGameFile unless a test puts
+  // another here.
   std::function<void(Program& program, const std::string& path)> loadGame;
   // Told when the main window exists, before it is shown (the platform's owner window).
   std::function<void(QWidget* window)> mainWindowCreated;
