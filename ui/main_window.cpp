@@ -91,7 +91,6 @@ void MainWindow::CreateControls() {
     auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
     button->setObjectName(QStringLiteral("button%1").arg(spec.command));
     button->setFont(guiFont);
-    button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(0, 0, 0, 0);
     const int command = spec.command;
     connect(button, &QPushButton::clicked, this, [this, command] {

@@ -50,8 +50,20 @@ TEST(Download, HttpsRefusesACertificateNobodyTrusts) {
   TempFolder folder;
   const DownloadResult result =
       DownloadToFile(server.Address("https", "/s/KVL/comp.trie").toStdString(), folder / "comp.trie");
+  ASSERT_TRUE(QSslSocket::supportsSsl());
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(std::filesystem::exists(folder / "comp.trie"));
+
+  // Once the system trusts the certificate, the same download goes through.
+  const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+  QSslConfiguration trusting = original;
+  trusting.addCaCertificate(QSslCertificate(Fixture("loopback-cert.pem")));
+  QSslConfiguration::setDefaultConfiguration(trusting);
+  const DownloadResult trusted =
+      DownloadToFile(server.Address("https", "/s/KVL/comp.trie").toStdString(), folder / "comp.trie");
+  QSslConfiguration::setDefaultConfiguration(original);
+  EXPECT_TRUE(trusted.ok) << trusted.error;
+  EXPECT_EQ(TempFolder::Read(folder / "comp.trie"), "list");
 }
 
 TEST(Download, FileAddresses) {
