@@ -17,6 +17,7 @@
 
 #include "engine/analysis.h"
 #include "engine/optimised_draw.h"
+#include "files/game_file.h"
 #include "platform/ansi_text.h"
 #include "ui/board_painter.h"
 #include "ui/turn_list.h"
@@ -219,6 +220,11 @@ void MainWindow::DrawCommand(bool altDown) {
   ToggleClock();
 }
 
+void MainWindow::LoadGameFile(const std::string& path) {
+  if (LoadGame(state_, settings_, path) != 0) return;  // not reported; the game stays as it was
+  FillBestMoveList();
+}
+
 void MainWindow::FillBestMoveList() {
   bestMoveList_->clear();
   for (const std::string& entry : BestMoveEntries(state_, ui_.bestOnly)) bestMoveList_->addItem(Ansi(entry));
@@ -319,7 +325,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // The work of the other windows. Until those windows exist, their commands do nothing.
 
-void MainWindow::LoadGameFile(const std::string&) {}
 void MainWindow::SaveGameAs() {}
 void MainWindow::OpenGame() {}
 void MainWindow::PlayAutomaticGame() {}

@@ -23,10 +23,11 @@ class ProgramTest : public ::testing::Test {
   }
   ~ProgramTest() override { std::filesystem::current_path(workingDirectory_); }
 
-  std::unique_ptr<Program> Make(std::vector<std::string> arguments) {
+  // recordGames: the "/laad=" paths are only recorded, not loaded.
+  std::unique_ptr<Program> Make(std::vector<std::string> arguments, bool recordGames = true) {
     auto program = std::make_unique<Program>(
         platform_, ProgramSetup{std::move(arguments), folder_.Path(), "http://127.0.0.1:9/s/KVL/comp.trie"});
-    program->loadGame = [this](Program&, const std::string& path) { loaded_.push_back(path); };
+    if (recordGames) program->loadGame = [this](Program&, const std::string& path) { loaded_.push_back(path); };
     return program;
   }
 
@@ -52,6 +53,20 @@ TEST_F(ProgramTest, CommandLineTurnCountSwitchesAndGames) {
   // The settings are there: the default fonts for the screen, and the bag line's height.
   EXPECT_NE(program->Options().wordFont.lfHeight, 0);
   EXPECT_GT(program->Options().bagLineHeight, 0);
+}
+
+TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
+  folder_.Write("eerste.txt", "AAPKEES AAP        8  H\r\n");
+  folder_.Write("tweede.txt", "KEESAAP KEES       8  G\r\nAAPSSTT\r\n");
+  auto program = Make({"/laad=eerste.txt", "/laad=absent.txt", "/laad=" + (folder_ / "tweede.txt").string()}, false);
+  ASSERT_EQ(program->Start(), std::nullopt);
+  const GameState& state = program->State();
+  EXPECT_EQ(state.turns[0].word, "KEES");
+  EXPECT_EQ(state.turns[0].column, 7);
+  EXPECT_EQ(state.turns[1].rack, "AAPSSTT");
+  EXPECT_EQ(program->Window()->TurnList()->CellText(0, 2), "KEES");
+  EXPECT_EQ(program->Window()->TurnList()->CellText(0, 3), "G8");
+  EXPECT_TRUE(platform_.messages.empty());
 }
 
 TEST_F(ProgramTest, ColourFileAndTheInstallersLog) {
