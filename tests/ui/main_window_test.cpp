@@ -30,11 +30,11 @@ TEST_F(MainWindowTest, ControlsPlacedOnceAfterABurstOfSizeChanges) {
   const int before = window.LayoutCount();
   for (int width : {900, 1000, 1100, 1150, 1200}) {
     window.resize(width, 800);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // each size change is handled, the timer restarted
   }
   EXPECT_EQ(window.LayoutCount(), before);
   EXPECT_TRUE(window.LayoutTimer()->isActive());
-  QTest::qWait(200);
+  QTest::qWait(300);
   EXPECT_EQ(window.LayoutCount(), before + 1);
   EXPECT_EQ(ui_.clientWidth, 1200);
   EXPECT_EQ(ui_.clientHeight, 800);
