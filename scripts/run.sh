@@ -6,4 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build"
 export RASTERBOK_HOME="${RASTERBOK_HOME:-$root/build/home}"
-exec "$root/build/ui/Tavik2002" "$@"
+# The build puts the program into build/home: started there it does not offer to install.
+exec "$root/build/home/Tavik2002" "$@"

@@ -1,20 +1,26 @@
-// Start-up of the program until the main window exists: finds the program folder, loads the
-// word list and says that the window is not there yet.
-#include <cstdio>
+// The program's entry point: the Qt application, the platform, and the start-up of
+// ui/program.h.
+#include <QApplication>
+
 #include <cstdlib>
-#include <filesystem>
 
-#include "engine/wordlist.h"
+#include "install/wordlist_address.h"
+#include "platform/qt_platform.h"
+#include "ui/program.h"
+#include "ui/startup_args.h"
 
-int main() {
-  const char* home = std::getenv("RASTERBOK_HOME");
-  std::filesystem::path folder = home ? home : std::filesystem::path(std::getenv("HOME") ? std::getenv("HOME") : ".") / "Rasterbok";
-  rasterbok::WordList list;
-  const rasterbok::WordListError error = rasterbok::LoadWordList(folder / "comp.trie", list);
-  if (error != rasterbok::WordListError::None) {
-    std::fprintf(stderr, "Rasterbok probleem: Kan woordenlijst niet openen - voer de installatie opnieuw uit vanaf https://rasterbok.example/s/KVL\n");
-    return 1;
-  }
-  std::printf("Woordenlijst geladen (%zu knopen). Het programmavenster bestaat nog niet in deze versie.\n", list.nodes.size());
-  return 0;
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);  // the main window's closing question decides
+
+  rasterbok::ProgramSetup setup;
+  for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
+  setup.programFolder = rasterbok::ProgramFolder(std::getenv("RASTERBOK_HOME"), std::getenv("HOME"));
+  setup.wordListAddress = rasterbok::WordListAddress(std::getenv("RASTERBOK_WORDLIST_URL"));
+
+  rasterbok::QtPlatform platform;
+  rasterbok::Program program(platform, std::move(setup));
+  program.mainWindowCreated = [&](QWidget* window) { platform.SetMainWindow(window); };
+  if (const std::optional<int> exitCode = program.Start()) return *exitCode;
+  return program.Run();
 }

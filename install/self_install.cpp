@@ -1,0 +1,64 @@
+#include "install/self_install.h"
+
+#include "install/folder_listing.h"
+#include "platform/ansi_text.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr char Caption[] = "Rasterbok";
+
+void Tell(Platform& platform, const std::string& text, MessageIcon icon) {
+  platform.ShowMessage({text, Caption, icon, MessageButtons::Ok, false});
+}
+
+}  // namespace
+
+const char* ProgramCopyName() {
+#ifdef _WIN32
+  return "Tavik2002.exe";
+#else
+  return "Tavik2002";
+#endif
+}
+
+std::string InstalledMessage(const std::filesystem::path& programFolder) {
+#ifdef _WIN32
+  (void)programFolder;
+  return std::string("Rasterbok [") + VersionText + "]\nstaat nu op schijf C : in de folder c : \\Rasterbok";
+#else
+  // The folder is not on drive C here: the message names the folder it is in.
+  return std::string("Rasterbok [") + VersionText + "]\nstaat nu in de folder " + PathToAnsi(programFolder);
+#endif
+}
+
+SelfInstallResult SelfInstall(Platform& platform, const SelfInstallSetup& setup) {
+  const MessageAnswer answer = platform.ShowMessage({"Wenst U het programma op de harde schijf te installeren?",
+                                                     Caption, MessageIcon::Question, MessageButtons::YesNo, false});
+  if (answer != MessageAnswer::Yes) return SelfInstallResult::Declined;
+
+  platform.CreateFolder(setup.programFolder);  // an existing folder is fine; not checked
+
+  if (!platform.Download(setup.wordListAddress, setup.programFolder / "comp.trie").ok) {
+    Tell(platform, "Kon de woordenlijst niet ophalen van de website", MessageIcon::Stop);
+    return SelfInstallResult::DownloadFailed;
+  }
+
+  AppendFolderListing(setup.programFolder, setup.programFolder / "morvo.txt");  // not checked
+
+  const std::filesystem::path target = setup.programFolder / ProgramCopyName();
+  platform.SetNormalAttributes(target);  // there may be no earlier copy
+  const CopyResult copy = platform.CopyFile(setup.modulePath, target);
+  if (!copy.ok) {
+    Tell(platform, "Installatie van " + PathToAnsi(target) + " mislukt. Fout=" + std::to_string(copy.errorCode),
+         MessageIcon::Stop);
+    return SelfInstallResult::CopyFailed;
+  }
+  platform.SetNormalAttributes(target);
+  Tell(platform, InstalledMessage(setup.programFolder), MessageIcon::None);
+  return SelfInstallResult::Installed;
+}
+
+int SelfInstallExitCode(SelfInstallResult result) { return result == SelfInstallResult::DownloadFailed ? 1 : 0; }
+
+}  // namespace rasterbok

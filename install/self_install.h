@@ -1,0 +1,39 @@
+// The self-installer: started when the program does not run from its program folder, it offers
+// to install, downloads the word list into the folder, appends a listing of the folder to
+// "morvo.txt" and copies the running program file there. It never starts the copy.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace rasterbok {
+
+inline constexpr char VersionText[] = "Versie: 13 maart 2026";
+
+// "Tavik2002.exe" on Windows, "Tavik2002" elsewhere.
+const char* ProgramCopyName();
+
+struct SelfInstallSetup {
+  std::filesystem::path programFolder;  // where to install
+  std::filesystem::path modulePath;     // the running program file, the source of the copy
+  std::string wordListAddress;          // see install/wordlist_address.h
+};
+
+enum class SelfInstallResult {
+  Declined,        // the user answered No
+  Installed,       // word list downloaded and program copied
+  CopyFailed,      // the word list is there, the copy is not; the user was told
+  DownloadFailed,  // the user was told; the process must end with exit code 1
+};
+
+SelfInstallResult SelfInstall(Platform& platform, const SelfInstallSetup& setup);
+
+// The process's exit code after the installer: 1 after a failed download, else 0.
+int SelfInstallExitCode(SelfInstallResult result);
+
+// The message shown after a successful installation.
+std::string InstalledMessage(const std::filesystem::path& programFolder);
+
+}  // namespace rasterbok

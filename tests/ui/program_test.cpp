@@ -1,0 +1,119 @@
+#include "ui/program.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/scripted_platform.h"
+#include "tests/support/temp_folder.h"
+#include "tools/trie_builder.h"
+#include "ui/main_window.h"
+#include "ui/turn_list.h"
+
+namespace rasterbok {
+namespace {
+
+// A program folder with a word list, the program started from it.
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() : workingDirectory_(std::filesystem::current_path()) {
+    const std::vector<std::uint8_t> trie = BuildTrieFile({"aap", "kaas", "kees"});
+    folder_.Write("comp.trie", std::string(trie.begin(), trie.end()));
+    platform_.programPath = folder_ / "Tavik2002";
+  }
+  ~ProgramTest() override { std::filesystem::current_path(workingDirectory_); }
+
+  // recordGames: the "/laad=" paths are only recorded, not loaded.
+  std::unique_ptr<Program> Make(std::vector<std::string> arguments, bool recordGames = true) {
+    auto program = std::make_unique<Program>(
+        platform_, ProgramSetup{std::move(arguments), folder_.Path(), "http://127.0.0.1:9/s/KVL/comp.trie"});
+    if (recordGames) program->loadGame = [this](Program&, const std::string& path) { loaded_.push_back(path); };
+    return program;
+  }
+
+  std::filesystem::path workingDirectory_;
+  TempFolder folder_;
+  ScriptedPlatform platform_;
+  std::vector<std::string> loaded_;
+};
+
+TEST_F(ProgramTest, CommandLineTurnCountSwitchesAndGames) {
+  auto program = Make({"zzzzzz20", "/bestemming", "/laad=first.txt", "/blancoblijft", "/laad=30"});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_EQ(program->State().turnCount, 30);
+  EXPECT_EQ(program->Window()->TurnList()->rowCount(), 30);
+  EXPECT_TRUE(program->Ui().bestOnly);
+  EXPECT_TRUE(program->State().blankStays);
+  EXPECT_FALSE(program->Ui().checkSound);
+  EXPECT_EQ(loaded_, (std::vector<std::string>{"first.txt", "30"}));
+  EXPECT_TRUE(program->Window()->isVisible());
+  EXPECT_TRUE(program->Window()->isMaximized());
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder_.Path()));
+  // The settings are there: the default fonts for the screen, and the bag line's height.
+  EXPECT_NE(program->Options().wordFont.lfHeight, 0);
+  EXPECT_GT(program->Options().bagLineHeight, 0);
+}
+
+TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
+  folder_.Write("eerste.txt", "AAPKEES AAP        8  H\r\n");
+  folder_.Write("tweede.txt", "KEESAAP KEES       8  G\r\nAAPSSTT\r\n");
+  auto program = Make({"/laad=eerste.txt", "/laad=absent.txt", "/laad=" + (folder_ / "tweede.txt").string()}, false);
+  ASSERT_EQ(program->Start(), std::nullopt);
+  const GameState& state = program->State();
+  EXPECT_EQ(state.turns[0].word, "KEES");
+  EXPECT_EQ(state.turns[0].column, 7);
+  EXPECT_EQ(state.turns[1].rack, "AAPSSTT");
+  EXPECT_EQ(program->Window()->TurnList()->CellText(0, 2), "KEES");
+  EXPECT_EQ(program->Window()->TurnList()->CellText(0, 3), "G8");
+  EXPECT_TRUE(platform_.messages.empty());
+}
+
+TEST_F(ProgramTest, ColourFileAndTheInstallersLog) {
+  folder_.Write("kleur.txt", "10 20 30\n40 50 60\n");
+  folder_.Write("morvo.txt", "an earlier listing");
+  auto program = Make({});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_EQ(program->Ui().colours.notFound, (FileColour{10, 20, 30}));
+  EXPECT_EQ(program->Ui().colours.found, UnsetColour);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "morvo.txt"));
+  EXPECT_EQ(program->State().turnCount, DefaultTurnCount);
+}
+
+TEST_F(ProgramTest, WithoutAWordListTheProgramEnds) {
+  std::filesystem::remove(folder_ / "comp.trie");
+  folder_.Write("kleur.txt", "1 2 3 4 5 6");
+  auto program = Make({});
+  EXPECT_EQ(program->Start(), 1);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0],
+            (MessageRequest{"Kan woordenlijst niet openen - voer de installatie opnieuw uit vanaf http://127.0.0.1:9/s/KVL",
+                            "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, false}));
+  EXPECT_EQ(program->Window(), nullptr);
+
+  folder_.Write("comp.trie", "damaged");
+  platform_.messages.clear();
+  EXPECT_EQ(Make({})->Start(), 1);
+  EXPECT_EQ(platform_.messages.size(), 1u);
+}
+
+TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
+  platform_.programPath = "/usr/local/bin/Tavik2002";
+  platform_.answers = {MessageAnswer::No};
+  auto program = Make({});
+  EXPECT_EQ(program->Start(), 0);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Wenst U het programma op de harde schijf te installeren?");
+  EXPECT_EQ(program->Window(), nullptr);
+
+  // The program folder on a drive that is not fixed: the same.
+  platform_.programPath = folder_ / "Tavik2002";
+  platform_.fixedDrive = false;
+  platform_.answers = {MessageAnswer::Yes};
+  EXPECT_EQ(Make({})->Start(), 1);  // the download fails: nothing listens on port 9
+  EXPECT_EQ(platform_.messages.back().text, "Kon de woordenlijst niet ophalen van de website");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Tavik2002"));
+}
+
+}  // namespace
+}  // namespace rasterbok

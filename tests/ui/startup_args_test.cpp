@@ -1,0 +1,95 @@
+#include "ui/startup_args.h"
+
+#include <gtest/gtest.h>
+
+namespace rasterbok {
+namespace {
+
+TEST(TurnCountArguments, DigitsFromTheSeventhCharacterIn11To50) {
+  const struct {
+    std::vector<std::string> arguments;
+    int turnCount;
+  } cases[] = {
+      {{"zzzzzz25"}, 25},
+      {{"zzzzzz10"}, 22},
+      {{"zzzzzz51"}, 22},
+      {{"zzzzzz2x"}, 22},
+      {{"abc25"}, 22},
+      {{"zzzzzz20", "zzzzzz30"}, 30},
+      {{"zzzzzz30", "zzzzzz99"}, 30},  // a later argument out of range changes nothing
+      {{"/laad=30"}, 30},
+      {{"123456011"}, 11},
+      {{"zzzzzz0000000050"}, 22},      // ten digits: ignored
+      {{"zzzzzz000000050"}, 50},       // nine digits
+      {{"zzzzzz4294967307"}, 22},      // would wrap to 11 in 32 bits
+      {{"zzzzzz"}, 22},
+      {{}, 22},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(TurnCountFromArguments(test.arguments, 22), test.turnCount)
+        << (test.arguments.empty() ? "(none)" : test.arguments.back());
+  }
+}
+
+TEST(CommandLineSwitches, SubstringSearchOverTheWholeLine) {
+  EXPECT_TRUE(SwitchesFromCommandLine(CommandLineText({"/bestemming"})).bestOnly);
+  const StartupSwitches all = SwitchesFromCommandLine(CommandLineText({"x/checksound", "/blancoblijft/showmore"}));
+  EXPECT_EQ(all, (StartupSwitches{false, true, true, true}));
+  EXPECT_EQ(SwitchesFromCommandLine(CommandLineText({"/BESTE", "/check", "sound"})), StartupSwitches{});
+  // The arguments are joined by spaces: a switch cannot span two of them.
+  EXPECT_EQ(CommandLineText({"/bes", "te"}), "/bes te");
+  EXPECT_FALSE(SwitchesFromCommandLine(CommandLineText({"/bes", "te"})).bestOnly);
+}
+
+TEST(CommandLineGames, EveryLaadArgumentInOrder) {
+  EXPECT_EQ(GamesToLoad({"/laad=eerste.txt", "/beste", "x/laad=no", "/LAAD=no", "/laad=30", "/laad="}),
+            (std::vector<std::string>{"eerste.txt", "30", ""}));
+}
+
+TEST(ColourFile, UpToSixNumbersOfTheFirstLine) {
+  const struct {
+    std::string content;
+    ColourFile colours;
+  } cases[] = {
+      {"10 20 30", {{10, 20, 30}, UnsetColour}},
+      {"1 2 3 4 5 6 7\n", {{1, 2, 3}, {4, 5, 6}}},
+      {"\t 1\r\n2 3", {{1, -1, -1}, UnsetColour}},          // only the first line
+      {"300 -5 +7 x 1", {{300, -5, 7}, UnsetColour}},        // stops at the first non-number
+      {"12abc 5", {{12, -1, -1}, UnsetColour}},
+      {"99999999999 1", {UnsetColour, UnsetColour}},         // does not fit in 32 bits
+      {"+-1 2", {UnsetColour, UnsetColour}},
+      {"", {UnsetColour, UnsetColour}},
+      {std::string(997, ' ') + "7 8", {{7, -1, -1}, UnsetColour}},  // the 998th character ends the line
+  };
+  for (const auto& test : cases) EXPECT_EQ(ParseColourFile(test.content), test.colours) << test.content;
+
+  EXPECT_EQ(ColourValue({300, -5, 7}), (std::array<int, 3>{44, 251, 7}));
+  EXPECT_FALSE(ColourValue(UnsetColour));
+}
+
+TEST(FolderCheck, WindowsRules) {
+  EXPECT_EQ(WindowsFolderCheck("c:\\RASTERBOK\\x.exe", true), FolderCheck::RunHere);
+  EXPECT_EQ(WindowsFolderCheck("C:\\Rasterbok\\Tavik2002.exe", false), FolderCheck::SelfInstall);
+  EXPECT_EQ(WindowsFolderCheck("c:\\rasterbok\\old\\x.exe", true), FolderCheck::SelfInstall);
+  EXPECT_EQ(WindowsFolderCheck("c:\\x.exe", true), FolderCheck::SelfInstall);
+  EXPECT_EQ(WindowsFolderCheck("\\\\server\\share\\x.exe", true), FolderCheck::CannotRun);
+  EXPECT_EQ(WindowsFolderCheck("x.exe", true), FolderCheck::RunHere);
+  EXPECT_EQ(WindowsProgramFolder("c:\\x.exe"), "c:\\");
+  EXPECT_EQ(WindowsProgramFolder("c:\\RASTERBOK\\x.exe"), "c:\\RASTERBOK");
+}
+
+TEST(FolderCheck, ElsewhereTheProgramFolderOnAFixedDrive) {
+  const std::filesystem::path temp = std::filesystem::temp_directory_path();
+  EXPECT_EQ(PosixFolderCheck(temp / "Tavik2002", temp, true), FolderCheck::RunHere);
+  EXPECT_EQ(PosixFolderCheck(temp / "." / "Tavik2002", temp, true), FolderCheck::RunHere);
+  EXPECT_EQ(PosixFolderCheck(temp / "Tavik2002", temp, false), FolderCheck::SelfInstall);
+  EXPECT_EQ(PosixFolderCheck(temp / "Tavik2002", temp / "absent-rasterbok-folder", true), FolderCheck::SelfInstall);
+  EXPECT_EQ(PosixFolderCheck("/usr/bin/Tavik2002", temp, true), FolderCheck::SelfInstall);
+
+  EXPECT_EQ(ProgramFolder("/srv/rb", "/home/a"), std::filesystem::path("/srv/rb"));
+  EXPECT_EQ(ProgramFolder("", "/home/a"), std::filesystem::path("/home/a/Rasterbok"));
+  EXPECT_EQ(ProgramFolder(nullptr, nullptr), std::filesystem::path("Rasterbok"));
+}
+
+}  // namespace
+}  // namespace rasterbok

@@ -1,0 +1,54 @@
+// A main window over a small game for the window tests: the Nieuw letter table, a few words,
+// the default fonts of a 1280 × 1024 screen and a bag line of 24 pixels.
+#pragma once
+
+#include <QImage>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+#include "files/settings_file.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/support/wordlists.h"
+#include "ui/main_window.h"
+#include "ui/ui_state.h"
+
+namespace rasterbok {
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest() {
+    InitGameState(state_, MakeWordList({"aap", "kaas", "kees", "pees", "paas", "ka", "es", "sap"}));
+    ApplyDefaultFonts(settings_, 1280, 1024);
+    settings_.bagLineHeight = 24;
+  }
+
+  MainWindow& Window() {
+    if (!window_) window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+    return *window_;
+  }
+
+  // The window at 1200 × 800 laid out, painted without its controls.
+  QImage Paint() {
+    MainWindow& window = Window();
+    window.resize(1200, 800);
+    ui_.clientWidth = 1200;
+    ui_.clientHeight = 800;
+    window.LayoutMainWindow();
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+  }
+
+  GameState state_;
+  Settings settings_;
+  UiState ui_;
+  ScriptedPlatform platform_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+}  // namespace rasterbok

@@ -1,0 +1,341 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSessionManager>
+#include <QTimer>
+
+#include <ctime>
+
+#include "engine/analysis.h"
+#include "engine/optimised_draw.h"
+#include "files/game_file.h"
+#include "platform/ansi_text.h"
+#include "ui/board_painter.h"
+#include "ui/turn_list.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr int LayoutDelayMs = 100;
+constexpr int BorderWidth = 1;  // the system's window border width
+constexpr int MainHelpText = 114;
+
+QString Ansi(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }
+
+// The program's icon: a tile of the game.
+QIcon ProgramIcon() {
+  QPixmap tile(64, 64);
+  tile.fill(Qt::transparent);
+  QPainter painter(&tile);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(PlainColour);
+  painter.setPen(QPen(Qt::black, 3));
+  painter.drawRoundedRect(QRectF(2, 2, 60, 60), 8, 8);
+  QFont letter(QStringLiteral("Courier New"));
+  letter.setBold(true);
+  letter.setPixelSize(46);
+  painter.setFont(letter);
+  painter.drawText(QRect(0, 0, 56, 60), Qt::AlignCenter, QStringLiteral("R"));
+  QFont value(QStringLiteral("Arial"));
+  value.setPixelSize(16);
+  painter.setFont(value);
+  painter.drawText(QRect(40, 40, 18, 18), Qt::AlignCenter, QStringLiteral("2"));
+  return QIcon(tile);
+}
+
+void Place(QWidget* widget, const PixelRect& rect) {
+  widget->setGeometry(rect.x, rect.y, std::max(rect.width, 0), std::max(rect.height, 0));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, QWidget* parent)
+    : QWidget(parent), state_(state), settings_(settings), ui_(ui), platform_(platform) {
+  setObjectName(QStringLiteral("mainWindow"));
+  setWindowTitle(QStringLiteral("Rasterbok"));
+  setWindowIcon(ProgramIcon());
+  QPalette background = palette();
+  background.setColor(QPalette::Window, Qt::white);
+  setPalette(background);
+  setAutoFillBackground(true);
+  setMinimumHeight(3 * QFontMetrics(fonts_.Get(DefaultGuiFont())).height());
+
+  state_.random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+  CreateControls();
+  ConnectEngine();
+
+  layoutTimer_ = new QTimer(this);
+  layoutTimer_->setSingleShot(true);
+  layoutTimer_->setInterval(LayoutDelayMs);
+  connect(layoutTimer_, &QTimer::timeout, this, &MainWindow::LayoutMainWindow);
+
+  StandardRefresh(state_, settings_);
+}
+
+MainWindow::~MainWindow() {
+  state_.callbacks = EngineCallbacks{};
+  ui_.settingsEnvironment.turnListColumnWidth = {};
+}
+
+void MainWindow::CreateControls() {
+  const QFont guiFont = fonts_.Get(DefaultGuiFont());
+  for (const ButtonSpec& spec : ButtonTable) {
+    auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
+    button->setObjectName(QStringLiteral("button%1").arg(spec.command));
+    button->setFont(guiFont);
+    button->setGeometry(0, 0, 0, 0);
+    const int command = spec.command;
+    connect(button, &QPushButton::clicked, this, [this, command] {
+      Command(command, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
+    });
+    buttons_[static_cast<std::size_t>(command)] = button;
+  }
+
+  totalField_ = new QLabel(QStringLiteral(" "), this);
+  totalField_->setObjectName(QStringLiteral("totalField"));
+  totalField_->setFont(guiFont);
+  totalField_->setFrameShape(QFrame::Box);
+  totalField_->setAlignment(Qt::AlignCenter);
+  totalField_->setGeometry(0, 0, 0, 0);
+
+  bagLine_ = new QLabel(this);
+  bagLine_->setObjectName(QStringLiteral("bagLine"));
+  bagLine_->setAlignment(Qt::AlignCenter);
+  bagLine_->setGeometry(0, 0, 0, 0);
+
+  bestMoveList_ = new QComboBox(this);
+  bestMoveList_->setObjectName(QStringLiteral("bestMoveList"));
+  bestMoveList_->setGeometry(0, 0, 0, 0);
+  connect(bestMoveList_, &QComboBox::activated, this, [this] { BestMoveChosen(); });
+
+  turnList_ = new TurnListView(state_.turnCount, this);
+  turnList_->setGeometry(0, 0, 0, 0);
+  connect(turnList_, &QTableWidget::itemSelectionChanged, this, [this] {
+    if (ui_.clockRunning) return;
+    ui_.selectedTurn = turnList_->SelectedRow();
+    update();
+  });
+  connect(turnList_, &QTableWidget::cellActivated, this, [this] {
+    if (!ui_.clockRunning) OpenTurnEntry();
+  });
+  ui_.settingsEnvironment.turnListColumnWidth = [this](int column) { return turnList_->ColumnWidth(column); };
+}
+
+void MainWindow::ConnectEngine() {
+  EngineCallbacks& callbacks = state_.callbacks;
+  callbacks.setTurnListText = [this](int row, int column, const std::string& text) {
+    turnList_->SetCellText(row, column, text);
+  };
+  callbacks.setTotalText = [this](const std::string& text) { totalField_->setText(Ansi(text)); };
+  callbacks.boardChanged = [this] { update(); };
+  callbacks.setWaitCursor = [](bool on) {
+    if (on) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  };
+  callbacks.selectTurnListRow = [this](int row) { turnList_->SelectRow(row); };
+  callbacks.moveLaid = [this] { repaint(); };
+}
+
+void MainWindow::LayoutMainWindow() {
+  layoutTimer_->stop();
+  ++layoutCount_;
+  const MainLayout layout =
+      ComputeMainLayout(ui_.clientWidth, ui_.clientHeight, settings_.bagLineHeight, ui_.clockRunning, BorderWidth);
+  ui_.topMargin = layout.topMargin;
+  for (const ButtonSpec& spec : ButtonTable) Place(Button(spec.command), layout.buttons[static_cast<std::size_t>(spec.command)]);
+
+  // The list box's own height is that of a button; the rest is its dropped-down part.
+  Place(bestMoveList_, {layout.bestMoveList.x, layout.bestMoveList.y, layout.bestMoveList.width, layout.squareHeight});
+  const int itemHeight = std::max(1, QFontMetrics(fonts_.Get(settings_.turnListFont)).height());
+  bestMoveList_->setMaxVisibleItems(std::max(1, (layout.bestMoveList.height - layout.squareHeight) / itemHeight));
+  totalField_->update();
+  Place(totalField_, layout.totalField);
+  Place(bagLine_, layout.bagLine);
+
+  bagLine_->setFont(fonts_.Get(settings_.bagFont));
+  totalField_->setFont(fonts_.Get(settings_.wordFont));
+  turnList_->SetListFont(fonts_.Get(settings_.turnListFont));
+  bestMoveList_->setFont(fonts_.Get(settings_.turnListFont));
+
+  turnList_->SetColumnWidths(settings_.turnListColumnWidths, ui_.clientWidth);
+  const int needed = ui_.commonControlsVersion >= ListControlsVersion470 ? turnList_->NeededHeight() : 0x7FFF;
+  const int height = TurnListHeight(needed, ui_.clientHeight, settings_.bagLineHeight, layout.squareHeight);
+  Place(turnList_, {layout.turnListX, layout.turnListY, layout.turnListWidth, height});
+  update();
+}
+
+void MainWindow::Command(int command, bool altDown) {
+  if (ui_.clockRunning && command != CommandClock && command != CommandClockKey) return;
+  switch (command) {
+    case CommandSave: SaveGameAs(); break;
+    case CommandOpen: OpenGame(); break;
+    case CommandAuto: PlayAutomaticGame(); break;
+    case CommandClock:
+    case CommandClockKey:
+      ui_.bigRack = altDown;
+      ToggleClock();
+      break;
+    case CommandNew: NewGameCommand(); break;
+    case CommandDraw: DrawCommand(altDown); break;
+    case CommandSettings: OpenSettingsDialog(); break;
+    case CommandWordCheck: OpenWordCheck(); break;
+    case CommandFirstBestMove: SelectFirstBestMove(); break;
+    case CommandTurnEntry: OpenTurnEntry(); break;
+    case CommandEnterNextTurn: EnterNextTurn(); break;
+    case CommandHelp: OpenHelpWindow(MainHelpText); break;
+    default: break;
+  }
+}
+
+void MainWindow::NewGameCommand() {
+  const MessageAnswer answer = platform_.ShowMessage(
+      {"Alles uitwissen en opnieuw beginnen?", "WAARSCHUWING!", MessageIcon::None, MessageButtons::YesNo, true});
+  if (answer != MessageAnswer::Yes) return;
+  bestMoveList_->clear();
+  NewGame(state_, settings_);  // empties the turns and their turn-list cells, then analyses
+  update();
+}
+
+void MainWindow::DrawCommand(bool altDown) {
+  ui_.bigRack = altDown;
+  platform_.MessageBeep(SystemSound::Simple);
+  platform_.MessageBeep(SystemSound::Asterisk);
+  DrawNextTurn(state_, settings_);
+  if (state_.currentRackText.empty()) return;  // no rack could be drawn
+  // The last analysis of the optimised draw may have been of a rack that was not kept.
+  if (settings_.optimisationLoops > 1) StandardRefresh(state_, settings_);
+  FillBestMoveList();
+  ToggleClock();
+}
+
+void MainWindow::LoadGameFile(const std::string& path) {
+  if (LoadGame(state_, settings_, path) != 0) return;  // not reported; the game stays as it was
+  FillBestMoveList();
+}
+
+void MainWindow::FillBestMoveList() {
+  bestMoveList_->clear();
+  for (const std::string& entry : BestMoveEntries(state_, ui_.bestOnly)) bestMoveList_->addItem(Ansi(entry));
+  bestMoveList_->setCurrentIndex(-1);  // nothing is chosen until F4 or the arrow keys
+}
+
+void MainWindow::SelectFirstBestMove() {
+  bestMoveList_->setCurrentIndex(bestMoveList_->count() > 0 ? 0 : -1);
+  bestMoveList_->setFocus();
+  ShowSelectedBestMove();
+  state_.currentRackText.clear();
+}
+
+void MainWindow::BestMoveChosen() {
+  if (ui_.clockRunning) return;
+  ShowSelectedBestMove();
+  state_.currentRackText.clear();
+}
+
+void MainWindow::BoardClick(QPoint position, bool right, bool control) {
+  if (ui_.clockRunning) return;
+  if (control) {
+    OpenSquarePossibilities(position);
+    return;
+  }
+  ui_.selectedTurn = turnList_->SelectedRow();
+  if (ui_.selectedTurn < 0 || ui_.selectedTurn >= state_.turnCount) return;
+  if (ui_.cellWidth <= 0 || ui_.cellHeight <= 0) return;  // not painted yet
+  const int row = (position.y() & 0xFFFF) / ui_.cellHeight;
+  const int column = (position.x() & 0xFFFF) / ui_.cellWidth;
+  if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) return;
+  Turn& turn = state_.turns[static_cast<std::size_t>(ui_.selectedTurn)];
+  if (turn.rack.empty() || !turn.word.empty()) return;  // only a drawn turn without a move
+
+  turn.row = row;
+  turn.column = column;
+  turn.score = -1;
+  turn.horizontal = right;
+  ui_.turnEntryTitle = "Ingave van beurt " + std::to_string(ui_.selectedTurn + 1);
+  if (!state_.bestMoves.empty() && !ui_.bestOnly) {
+    ui_.turnEntryTitle += " (hoogst mogelijke score=" + std::to_string(state_.bestMoves.front().score) + ")";
+  }
+  if (RunTurnEntryDialog() == 1) {
+    StandardRefresh(state_, settings_);
+    FillBestMoveList();
+  }
+}
+
+bool MainWindow::ConfirmClosing() {
+  return platform_.ShowMessage({"Wenst U het programma te verlaten?", "Rasterbok", MessageIcon::Question,
+                                MessageButtons::YesNo, true}) == MessageAnswer::Yes;
+}
+
+void MainWindow::ConfirmEndOfSession(QSessionManager& manager) {
+  if (manager.allowsInteraction()) {
+    const bool yes = ConfirmClosing();
+    manager.release();
+    if (!yes) manager.cancel();
+  }
+}
+
+void MainWindow::UpdateBagLine() {
+  const QString text = Ansi(BagLineText(state_.bag, settings_.blankSymbol));
+  if (bagLine_->text() != text) bagLine_->setText(text);
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+  ui_.selectedTurn = turnList_->SelectedRow();
+  QPainter painter(this);
+  PaintMainWindow(painter, rect(), state_, settings_, ui_, fonts_);
+  painter.end();
+  UpdateBagLine();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  ui_.clientWidth = width() & 0xFFFF;
+  ui_.clientHeight = height() & 0xFFFF;
+  layoutTimer_->start();  // restarted by every change: one layout after the last
+  QWidget::resizeEvent(event);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    BoardClick(event->position().toPoint(), event->button() == Qt::RightButton,
+               event->modifiers().testFlag(Qt::ControlModifier));
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!ConfirmClosing()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  Q_EMIT closeConfirmed();
+}
+
+// The work of the other windows. Until those windows exist, their commands do nothing.
+
+void MainWindow::SaveGameAs() {}
+void MainWindow::OpenGame() {}
+void MainWindow::PlayAutomaticGame() {}
+void MainWindow::ToggleClock() {}
+void MainWindow::OpenSettingsDialog() {}
+void MainWindow::OpenWordCheck() {}
+void MainWindow::OpenTurnEntry() {}
+void MainWindow::EnterNextTurn() {}
+void MainWindow::OpenHelpWindow(int) {}
+void MainWindow::OpenSquarePossibilities(QPoint) {}
+void MainWindow::ShowSelectedBestMove() {}
+int MainWindow::RunTurnEntryDialog() { return 2; }
+
+}  // namespace rasterbok

@@ -1,0 +1,117 @@
+// The main window: the board on the left, the turn list on the right, six buttons under the
+// board, beside them the best-move list and the total-score field, and under everything the
+// bag line. It places its controls 100 ms after the last size change, turns commands and board
+// clicks into calls of the engine and the dialogs, and asks before the program ends.
+//
+// The engine reaches it only through GameState::callbacks, which the window fills in.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+#include "platform/platform.h"
+#include "ui/font_spec.h"
+#include "ui/main_layout.h"
+#include "ui/ui_state.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSessionManager;
+class QTimer;
+
+namespace rasterbok {
+
+class TurnListView;
+
+class MainWindow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the controls, seeds the draws' random generator, fills in the engine's callbacks and
+  // runs the first analysis of the game in memory.
+  MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The command table: buttons, accelerators. altDown: the Alt key was held.
+  void Command(int command, bool altDown);
+
+  // Places the controls for the current client size (the layout timer's work).
+  void LayoutMainWindow();
+  // Rebuilds the best-move list's entries from the game's best moves.
+  void FillBestMoveList();
+  // Replaces the game by the one in the file and shows it; a file that cannot be read changes
+  // nothing and is not reported.
+  void LoadGameFile(const std::string& path);
+  // "Wenst U het programma te verlaten?": true on Yes.
+  bool ConfirmClosing();
+  // The session is ending (log-off, shut-down): ask, and refuse it on No.
+  void ConfirmEndOfSession(QSessionManager& manager);
+  // A board click at a client position; right: the right button; control: Ctrl was held.
+  void BoardClick(QPoint position, bool right, bool control);
+
+  // Read by tests and by the windows that build on this one.
+  TurnListView* TurnList() const { return turnList_; }
+  QComboBox* BestMoveList() const { return bestMoveList_; }
+  QLabel* TotalField() const { return totalField_; }
+  QLabel* BagLine() const { return bagLine_; }
+  QPushButton* Button(int command) const { return buttons_[static_cast<std::size_t>(command)]; }
+  QTimer* LayoutTimer() const { return layoutTimer_; }
+  int LayoutCount() const { return layoutCount_; }
+
+ Q_SIGNALS:
+  // The user confirmed closing; the window is gone and the program ends.
+  void closeConfirmed();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void ConnectEngine();
+  void NewGameCommand();
+  void DrawCommand(bool altDown);
+  void SelectFirstBestMove();
+  void BestMoveChosen();
+  void UpdateBagLine();
+
+  // The work of the other windows, reached from the commands. Each does nothing until its
+  // window exists.
+  void SaveGameAs();
+  void OpenGame();
+  void PlayAutomaticGame();
+  void ToggleClock();
+  void OpenSettingsDialog();
+  void OpenWordCheck();
+  void OpenTurnEntry();
+  void EnterNextTurn();
+  void OpenHelpWindow(int textId);
+  void OpenSquarePossibilities(QPoint position);
+  void ShowSelectedBestMove();
+  // Runs the turn entry dialog for ui.selectedTurn with ui.turnEntryTitle: 1 when it stored the
+  // entry, 2 when it was cancelled.
+  int RunTurnEntryDialog();
+
+  GameState& state_;
+  Settings& settings_;
+  UiState& ui_;
+  Platform& platform_;
+  FontCache fonts_;
+
+  std::array<QPushButton*, 6> buttons_{};
+  QLabel* totalField_ = nullptr;
+  QLabel* bagLine_ = nullptr;
+  QComboBox* bestMoveList_ = nullptr;
+  TurnListView* turnList_ = nullptr;
+  QTimer* layoutTimer_ = nullptr;
+  int layoutCount_ = 0;
+};
+
+}  // namespace rasterbok

@@ -1,0 +1,133 @@
+#include "ui/program.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStyle>
+
+#include <fstream>
+
+#include "engine/wordlist.h"
+#include "files/settings_file.h"
+#include "install/self_install.h"
+#include "install/wordlist_address.h"
+#include "ui/main_window.h"
+#include "ui/shortcuts.h"
+#include "ui/startup_args.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr int MainTablePriority = 100;  // the help window's keys come first
+
+// The screen's full-screen client size: the work area less a title bar.
+std::pair<int, int> FullScreenClientSize() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {1024, 768};
+  const QRect area = screen->availableGeometry();
+  const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  return {area.width(), std::max(1, area.height() - caption)};
+}
+
+}  // namespace
+
+Program::Program(Platform& platform, ProgramSetup setup) : platform_(platform), setup_(std::move(setup)) {
+  loadGame = [](Program& program, const std::string& path) { program.Window()->LoadGameFile(path); };
+}
+
+Program::~Program() {
+  shortcuts_.reset();  // its keys reach the window
+  window_.reset();
+}
+
+std::optional<int> Program::Start() {
+  std::error_code ignored;
+  // The working directory moves to the program folder below; the folder must not depend on it.
+  setup_.programFolder = std::filesystem::absolute(setup_.programFolder, ignored);
+  const int turnCount = TurnCountFromArguments(setup_.arguments, DefaultTurnCount);
+  ReadColourFile();
+  std::filesystem::remove(setup_.programFolder / "morvo.txt", ignored);
+
+  const StartupSwitches switches = SwitchesFromCommandLine(CommandLineText(setup_.arguments));
+  ui_.bestOnly = switches.bestOnly;
+  ui_.checkSound = switches.checkSound;
+  ui_.showMore = switches.showMore;
+  ui_.commonControlsVersion = ListControlsVersion;
+  ui_.modulePath = platform_.ProgramPath();
+  ui_.programFolder = setup_.programFolder;
+  ui_.wordListAddress = setup_.wordListAddress;
+
+  if (std::optional<int> exitCode = CheckProgramFolder()) return exitCode;
+  std::filesystem::current_path(setup_.programFolder, ignored);
+
+  auto words = std::make_shared<WordList>();
+  if (const WordListError error = LoadWordList(setup_.programFolder / "comp.trie", *words); error != WordListError::None) {
+    platform_.ShowMessage({"Kan woordenlijst niet openen - voer de installatie opnieuw uit vanaf " +
+                               DownloadPageAddress(setup_.wordListAddress),
+                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, false});
+    return 1;
+  }
+  InitGameState(state_, std::move(words), turnCount);
+  state_.blankStays = switches.blankStays;
+  InitSettingsForScreen();
+
+  window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+  if (mainWindowCreated) mainWindowCreated(window_.get());
+  QObject::connect(window_.get(), &MainWindow::closeConfirmed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(),
+                   [this](QSessionManager& manager) { window_->ConfirmEndOfSession(manager); });
+  // Made at the top left with the full-screen client size, then maximised (without a window
+  // manager the size is all there is).
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) window_->setGeometry(screen->availableGeometry());
+  window_->showMaximized();
+
+  shortcuts_ = std::make_unique<ApplicationShortcuts>();
+  shortcuts_->AddTable(MainTablePriority, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
+    window_->Command(command, modifiers.testFlag(Qt::AltModifier));
+  });
+  shortcuts_->Install();
+
+  for (const std::string& path : GamesToLoad(setup_.arguments)) {
+    if (loadGame) loadGame(*this, path);
+  }
+  return std::nullopt;
+}
+
+int Program::Run() { return QApplication::exec(); }
+
+void Program::ReadColourFile() {
+  std::ifstream in(setup_.programFolder / "kleur.txt", std::ios::binary);
+  if (!in) return;
+  std::string line(ColourLineLimit, '\0');
+  in.read(line.data(), static_cast<std::streamsize>(line.size()));
+  line.resize(static_cast<std::size_t>(in.gcount()));
+  ui_.colours = ParseColourFile(line);
+}
+
+std::optional<int> Program::CheckProgramFolder() {
+#ifdef _WIN32
+  const FolderCheck check = WindowsFolderCheck(ui_.modulePath.string(), platform_.IsFixedDrive(ui_.modulePath.root_path()));
+#else
+  const FolderCheck check = PosixFolderCheck(ui_.modulePath, setup_.programFolder, platform_.IsFixedDrive(setup_.programFolder));
+#endif
+  if (check == FolderCheck::CannotRun) {
+    platform_.ShowMessage({"Dit programma kan niet draaien op dit systeem!", "Rasterbok", MessageIcon::Stop,
+                           MessageButtons::Ok, false});
+    return 1;
+  }
+  if (check == FolderCheck::SelfInstall) {
+    return SelfInstallExitCode(SelfInstall(platform_, {setup_.programFolder, ui_.modulePath, setup_.wordListAddress}));
+  }
+  return std::nullopt;
+}
+
+void Program::InitSettingsForScreen() {
+  const auto [width, height] = FullScreenClientSize();
+  ui_.settingsEnvironment.programFolder = setup_.programFolder;
+  ui_.settingsEnvironment.fullScreenWidth = width;
+  ui_.settingsEnvironment.fullScreenHeight = height;
+  InitSettings(settings_, state_.letterTable, ui_.settingsEnvironment);
+}
+
+}  // namespace rasterbok

@@ -1,0 +1,84 @@
+// What start-up reads from outside before any window exists: the command line (turn count,
+// switches, games to load), the colour file, and where the program runs from. Pure functions of
+// their input, without Qt.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rasterbok {
+
+// The turn count after the arguments (those after the program name), starting from current:
+// an argument longer than six characters whose characters from the seventh on are all decimal
+// digits sets it when that number lies in 11..50; a later argument overrides an earlier one.
+// Numbers of more than nine digits are ignored.
+int TurnCountFromArguments(const std::vector<std::string>& arguments, int current);
+
+// The arguments joined by single spaces: the text the switches are searched in.
+std::string CommandLineText(const std::vector<std::string>& arguments);
+
+struct StartupSwitches {
+  bool bestOnly = false;      // "/beste"
+  bool checkSound = false;    // "/checksound"
+  bool blankStays = false;    // "/blancoblijft"
+  bool showMore = false;      // "/showmore"
+  friend bool operator==(const StartupSwitches&, const StartupSwitches&) = default;
+};
+
+// Case-sensitive substring search of each switch anywhere in the command line.
+StartupSwitches SwitchesFromCommandLine(std::string_view commandLine);
+
+// The paths of the arguments that begin with "/laad=", in order.
+std::vector<std::string> GamesToLoad(const std::vector<std::string>& arguments);
+
+// A colour of the colour file; red -1 means not set.
+using FileColour = std::array<int, 3>;
+constexpr FileColour UnsetColour{-1, -1, -1};
+
+struct ColourFile {
+  FileColour notFound = UnsetColour;
+  FileColour found = UnsetColour;
+  friend bool operator==(const ColourFile&, const ColourFile&) = default;
+};
+
+constexpr std::size_t ColourLineLimit = 998;  // characters of the first line that are read
+
+// The colours of a colour file's content: up to six decimal integers on its first line (of which
+// at most ColourLineLimit characters are read), separated by white space: red, green and blue
+// of notFound, then of found. Reading stops at the first text that is not such an integer (or
+// does not fit in 32 bits); missing values stay -1.
+ColourFile ParseColourFile(std::string_view content);
+
+// The three values of a colour as the word check uses them (each reduced to its low 8 bits),
+// or nothing when it is not set.
+std::optional<std::array<int, 3>> ColourValue(const FileColour& colour);
+
+// Where the program runs from, as the folder check decides it.
+enum class FolderCheck {
+  RunHere,       // in the program folder on a fixed drive
+  SelfInstall,   // anywhere else: the installer runs and the program ends
+  CannotRun,     // Windows only: a program path without a drive letter
+};
+
+// Windows rules on the program file's path: without a backslash after its first character
+// nothing is checked (RunHere); a path whose second character is not ':' cannot run; otherwise
+// the folder (the drive root keeps its backslash) must be "c:\rasterbok" in any case, on a
+// fixed drive (fixedDrive: what the system says of the path's drive).
+FolderCheck WindowsFolderCheck(std::string_view modulePath, bool fixedDrive);
+// The folder part of a Windows program path, as the working directory.
+std::string WindowsProgramFolder(std::string_view modulePath);
+
+// Elsewhere: the folder of the program file must be the program folder (the same folder, links
+// resolved) and lie on a fixed drive.
+FolderCheck PosixFolderCheck(const std::filesystem::path& modulePath, const std::filesystem::path& programFolder,
+                             bool fixedDrive);
+
+// The program folder outside Windows: RASTERBOK_HOME when set and not empty, else "Rasterbok"
+// in the home folder (the working directory when there is no home either).
+std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home);
+
+}  // namespace rasterbok
