@@ -9,11 +9,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
 #include <utility>
 #include <vector>
 
 #include "platform/platform.h"
 #include "ui/dialog_builder.h"
+
+// Colours in failure messages as their red, green and blue.
+inline void PrintTo(const QColor& colour, std::ostream* out) {
+  *out << "rgb(" << colour.red() << ", " << colour.green() << ", " << colour.blue() << ")";
+}
 
 namespace rasterbok::testing {
 
