@@ -92,10 +92,13 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>(std::clamp<std::int64_t>(result, INT32_MIN, INT32_MAX));
 }
 
-DialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics metrics(font);
-  return {metrics.averageCharWidth(), metrics.height()};
+int AverageCharacterWidth(const QFont& font) {
+  // As the dialog manager measures it: the mean advance of the 52 letters, rounded.
+  static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return (QFontMetrics(font).horizontalAdvance(letters) + 26) / 52;
 }
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) { return {AverageCharacterWidth(font), QFontMetrics(font).height()}; }
 
 QRect DialogRectToPixels(const DialogRect& rect, DialogBaseUnits units) {
   return QRect(MulDiv(rect.x, units.x, 4), MulDiv(rect.y, units.y, 8), MulDiv(rect.width, units.x, 4),
@@ -132,8 +135,14 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* ow
     controls_.push_back(widget);
     if (control.id != IdNone) byId_.emplace(control.id, widget);
   }
-  // The first control of a template lies on top of the others.
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->raise();
+  // The first control of a template lies on top of the others, except that labels lie under
+  // every control that takes input: they let clicks through, and a button that a label overlaps
+  // shows whole.
+  for (int labels = 1; labels >= 0; --labels) {
+    for (std::size_t i = controls_.size(); i-- > 0;) {
+      if ((dialogTemplate.controls[i].kind == ControlKind::Static) == (labels == 1)) controls_[i]->raise();
+    }
+  }
 
   const std::vector<QWidget*> stops = TabStops();
   for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(stops[i - 1], stops[i]);
@@ -211,6 +220,7 @@ QWidget* TemplateDialog::CreateControl(const ControlTemplate& control) {
       label->setText(text);
       label->setWordWrap(true);
       label->setAlignment((control.Has(StyleCentred) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
       widget = label;
       break;
     }
@@ -337,7 +347,7 @@ void SetTabStops(QListWidget* list, int units) {
 
 int TabStopPixels(const QListWidget* list) {
   const QVariant units = list->property(TabStopProperty);
-  return MulDiv(units.isValid() ? units.toInt() : DefaultTabStopUnits, QFontMetrics(list->font()).averageCharWidth(), 4);
+  return MulDiv(units.isValid() ? units.toInt() : DefaultTabStopUnits, AverageCharacterWidth(list->font()), 4);
 }
 
 std::string ControlText(const QWidget* control, std::size_t maxCharacters) {

@@ -3,7 +3,8 @@
 // - the controls are placed by converting dialog units with the base units of the template's
 //   font: x pixels = units × average character width / 4, y pixels = units × character height
 //   / 8, rounded to the nearest pixel;
-// - Tab walks the controls that are tab stops in template order; the first control lies on top;
+// - Tab walks the controls that are tab stops in template order; of overlapping controls the
+//   earlier lies on top, and labels lie under the controls that take input and let clicks through;
 // - Enter presses the push button that has the focus, else the default push button, else sends
 //   the command IdOk; Esc and the close box send IdCancel. The dialog ends only when a handler
 //   of its commands calls EndDialog.
@@ -43,6 +44,9 @@ struct DialogBaseUnits {
 // is 0. The dialog manager's unit conversion.
 int MulDiv(int a, int b, int c);
 
+// The average character width as the dialog manager measures it: the advance of "A".."Z" and
+// "a".."z" divided by 52, rounded.
+int AverageCharacterWidth(const QFont& font);
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 QRect DialogRectToPixels(const DialogRect& rect, DialogBaseUnits units);
 

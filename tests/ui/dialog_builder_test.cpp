@@ -78,8 +78,9 @@ TEST(TemplateDialogTest, ControlsSitAtTheirRectanglesInTheFontsBaseUnits) {
   for (const DialogTemplate& t : DialogTemplates()) {
     SCOPED_TRACE(t.name.empty() ? std::to_string(t.number) : t.name);
     TemplateDialog dialog(t, nullptr);
-    const QFontMetrics metrics(FontFromSpec(TemplateFontSpec(t)));
-    const int avg = metrics.averageCharWidth();
+    const QFont font = FontFromSpec(TemplateFontSpec(t));
+    const QFontMetrics metrics(font);
+    const int avg = (metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 26) / 52;
     const int height = metrics.height();
     ASSERT_GT(avg, 0);
     EXPECT_EQ(dialog.BaseUnits(), (DialogBaseUnits{avg, height}));
@@ -124,6 +125,21 @@ TEST(TemplateDialogTest, TabWalksTheTabStopsInTemplateOrder) {
             (std::vector<std::string>{"control1000", "control1001", "control1005", "control1006", "control1008",
                                       "control1", "control2", "control1034", "control1033", "control1000",
                                       "control1001"}));
+}
+
+TEST(TemplateDialogTest, EarlierControlsLieOnTopAndLabelsLetClicksThrough) {
+  // The message line overlaps the lower part of "&Alle controles overslaan".
+  TemplateDialog entry(*FindDialogTemplate("BeurtIngave"), nullptr);
+  const QRect overlap = entry.Control(1032)->geometry() & entry.Control(1033)->geometry();
+  ASSERT_FALSE(overlap.isEmpty());
+  EXPECT_EQ(entry.childAt(overlap.center()), entry.Control(1033));
+
+  // The word check's edit, fitted to its big font, runs under the buttons.
+  TemplateDialog check(*FindDialogTemplate("Check"), nullptr);
+  FitControlToFont(check, 1043, FontFromSpec(FontSpec{-49, 0, 0, 0, 700}), 15, false);
+  const QRect under = check.Control(1043)->geometry() & check.Control(IdCancel)->geometry();
+  ASSERT_FALSE(under.isEmpty());
+  EXPECT_EQ(check.childAt(under.center()), check.Control(IdCancel));
 }
 
 TEST(TemplateDialogTest, DefaultButtonIsTheTemplates) {

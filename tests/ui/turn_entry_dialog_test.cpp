@@ -81,10 +81,11 @@ class TurnEntryDialogTest : public ::testing::Test {
   static std::string Shown(TurnEntryDialog& dialog, int list) {
     return dialog.ControlAs<QComboBox>(list)->currentText().toStdString();
   }
-  // A pixel of the message line beyond its text.
+  // A pixel of the message line beyond its text, left of the button that overlaps its end.
   static QColor MessageBackground(TurnEntryDialog& dialog) {
     const QRect line = dialog.Control(TurnEntryMessage)->geometry();
-    return PixelAt(Render(dialog), QPoint(line.right() - 3, line.center().y()));
+    const int buttonLeft = dialog.Control(TurnEntrySkipAllChecks)->geometry().left();
+    return PixelAt(Render(dialog), QPoint(buttonLeft - 4, line.center().y()));
   }
 
   GameState state;
