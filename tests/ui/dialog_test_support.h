@@ -1,5 +1,5 @@
-// Helpers for the dialog tests: acting on a modal dialog while its loop runs, pixels of a
-// rendered dialog, and a platform that records the sounds asked of it.
+// Helpers for the dialog tests: acting on a modal dialog while its loop runs, and pixels of a
+// rendered dialog.
 #pragma once
 
 #include <QApplication>
@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
 #include "ui/dialog_builder.h"
 
 // Colours in failure messages as their red, green and blue.
@@ -55,26 +54,5 @@ inline QImage Render(QWidget& widget) {
 }
 
 inline QColor PixelAt(const QImage& image, QPoint point) { return image.pixelColor(point); }
-
-// A platform that answers nothing and keeps the tones it was asked to play.
-class RecordingPlatform final : public Platform {
- public:
-  std::vector<std::pair<int, int>> tones;  // frequency, duration
-
-  MessageAnswer ShowMessage(const MessageRequest&) override { return MessageAnswer::Ok; }
-  void MessageBeep(SystemSound) override {}
-  bool Beep(int frequency, int duration) override {
-    tones.emplace_back(frequency, duration);
-    return true;
-  }
-  bool PlayWaveFile(const std::filesystem::path&) override { return false; }
-  bool FileExists(const std::filesystem::path&) override { return false; }
-  bool IsFixedDrive(const std::filesystem::path&) override { return true; }
-  std::filesystem::path ProgramPath() override { return {}; }
-  bool CreateFolder(const std::filesystem::path&) override { return false; }
-  CopyResult CopyFile(const std::filesystem::path&, const std::filesystem::path&) override { return {}; }
-  bool SetNormalAttributes(const std::filesystem::path&) override { return false; }
-  DownloadResult Download(const std::string&, const std::filesystem::path&) override { return {}; }
-};
 
 }  // namespace rasterbok::testing

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/scripted_platform.h"
 #include "tests/support/wordlists.h"
 #include "tests/ui/dialog_test_support.h"
 #include "ui/font_spec.h"
@@ -19,7 +20,6 @@ namespace rasterbok {
 namespace {
 
 using testing::PixelAt;
-using testing::RecordingPlatform;
 using testing::Render;
 
 std::shared_ptr<const WordList> Words() {
@@ -90,7 +90,7 @@ class WordCheckDialogTest : public ::testing::Test {
   }
   static std::string Answer(WordCheckDialog& dialog) { return ControlText(dialog.Control(WordCheckAnswer), 100); }
 
-  RecordingPlatform platform;
+  ScriptedPlatform platform;
 };
 
 TEST_F(WordCheckDialogTest, TheThreeBackgroundsWithoutAColourFile) {
