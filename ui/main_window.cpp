@@ -20,7 +20,10 @@
 #include "files/game_file.h"
 #include "platform/ansi_text.h"
 #include "ui/board_painter.h"
+#include "ui/square_possibilities_dialog.h"
+#include "ui/turn_entry_dialog.h"
 #include "ui/turn_list.h"
+#include "ui/word_check_dialog.h"
 
 namespace rasterbok {
 namespace {
@@ -263,10 +266,7 @@ void MainWindow::BoardClick(QPoint position, bool right, bool control) {
   turn.column = column;
   turn.score = -1;
   turn.horizontal = right;
-  ui_.turnEntryTitle = "Ingave van beurt " + std::to_string(ui_.selectedTurn + 1);
-  if (!state_.bestMoves.empty() && !ui_.bestOnly) {
-    ui_.turnEntryTitle += " (hoogst mogelijke score=" + std::to_string(state_.bestMoves.front().score) + ")";
-  }
+  ui_.turnEntryTitle = BoardClickTitle(ui_.selectedTurn, state_.bestMoves, ui_.bestOnly);
   if (RunTurnEntryDialog() == 1) {
     StandardRefresh(state_, settings_);
     FillBestMoveList();
@@ -323,6 +323,37 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   Q_EMIT closeConfirmed();
 }
 
+// The dialogs: the turn entry, the word check and the square possibilities.
+
+void MainWindow::OpenTurnEntry() {
+  TurnEntryOpener opener;
+  opener.owner = this;
+  opener.state = &state_;
+  opener.settings = &settings_;
+  opener.selectedTurn = &ui_.selectedTurn;
+  opener.turnEntryTitle = &ui_.turnEntryTitle;
+  opener.position = &ui_.turnEntryPosition;
+  opener.selectedRow = [this] { return turnList_->SelectedRow(); };
+  opener.fillBestMoveList = [this] { FillBestMoveList(); };
+  opener.focusTurnList = [this] { turnList_->setFocus(); };
+  rasterbok::OpenTurnEntry(opener);
+}
+
+int MainWindow::RunTurnEntryDialog() {
+  return rasterbok::RunTurnEntryDialog(this, state_, settings_, ui_.selectedTurn, ui_.turnEntryTitle,
+                                       ui_.turnEntryPosition);
+}
+
+void MainWindow::OpenWordCheck() {
+  if (!state_.wordList) return;
+  const WordCheckOptions options{ui_.checkSound, ColourValue(ui_.colours.notFound), ColourValue(ui_.colours.found)};
+  RunWordCheck(this, *state_.wordList, options, platform_);
+}
+
+void MainWindow::OpenSquarePossibilities(QPoint position) {
+  rasterbok::OpenSquarePossibilities(this, position, state_, ui_.cellWidth, ui_.cellHeight);
+}
+
 // The work of the other windows. Until those windows exist, their commands do nothing.
 
 void MainWindow::SaveGameAs() {}
@@ -330,12 +361,8 @@ void MainWindow::OpenGame() {}
 void MainWindow::PlayAutomaticGame() {}
 void MainWindow::ToggleClock() {}
 void MainWindow::OpenSettingsDialog() {}
-void MainWindow::OpenWordCheck() {}
-void MainWindow::OpenTurnEntry() {}
 void MainWindow::EnterNextTurn() {}
 void MainWindow::OpenHelpWindow(int) {}
-void MainWindow::OpenSquarePossibilities(QPoint) {}
 void MainWindow::ShowSelectedBestMove() {}
-int MainWindow::RunTurnEntryDialog() { return 2; }
 
 }  // namespace rasterbok

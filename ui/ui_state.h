@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/settings_file.h"
+#include "ui/dialog_position.h"
 #include "ui/startup_args.h"
 
 namespace rasterbok {
@@ -32,6 +33,7 @@ struct UiState {
   // The main window.
   int selectedTurn = -1;        // selected row of the turn list, -1 none
   std::string turnEntryTitle;   // caption of the next turn entry dialog
+  DialogPosition turnEntryPosition;  // where the turn entry dialog last closed
   bool bigRack = false;         // Alt held at the last draw or clock command
   int cellWidth = 0;            // board square, from the last paint
   int cellHeight = 0;

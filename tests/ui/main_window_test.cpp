@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "engine/analysis.h"
+#include "tests/ui/dialog_test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/shortcuts.h"
 #include "ui/turn_list.h"
@@ -99,7 +100,15 @@ TEST_F(MainWindowTest, RightClickOnH8StartsAHorizontalTurnEntry) {
   window.grab();  // a paint sets the square size
   window.TurnList()->SelectRow(0);
 
+  // The turn entry opens with that caption; cancelled, the square and direction stay.
+  std::string caption;
+  testing::WhenDialogOpens cancel([&caption](TemplateDialog& dialog) {
+    caption = dialog.windowTitle().toStdString();
+    dialog.IssueCommand(IdCancel);
+  });
   window.BoardClick(QPoint(8 * 49 + 20, 8 * 45 + 20), true, false);
+  EXPECT_TRUE(cancel.opened());
+  EXPECT_EQ(caption, ui_.turnEntryTitle);
   EXPECT_EQ(state_.turns[0].row, 8);
   EXPECT_EQ(state_.turns[0].column, 8);
   EXPECT_TRUE(state_.turns[0].horizontal);
@@ -108,13 +117,16 @@ TEST_F(MainWindowTest, RightClickOnH8StartsAHorizontalTurnEntry) {
             "Ingave van beurt 1 (hoogst mogelijke score=" + std::to_string(state_.bestMoves.front().score) + ")");
 
   ui_.bestOnly = true;
+  testing::WhenDialogOpens cancelAgain([](TemplateDialog& dialog) { dialog.IssueCommand(IdCancel); });
   window.BoardClick(QPoint(5 * 49 + 1, 4 * 45 + 1), false, false);  // left: vertical, E4
+  EXPECT_TRUE(cancelAgain.opened());
   EXPECT_EQ(state_.turns[0].row, 4);
   EXPECT_EQ(state_.turns[0].column, 5);
   EXPECT_FALSE(state_.turns[0].horizontal);
   EXPECT_EQ(ui_.turnEntryTitle, "Ingave van beurt 1");
 
   // The coordinates, beside the board, a turn with a word, no selection: nothing.
+  testing::WhenDialogOpens none([](TemplateDialog& dialog) { dialog.IssueCommand(IdCancel); });
   const Turn before = state_.turns[0];
   window.BoardClick(QPoint(5, 8 * 45 + 5), true, false);
   window.BoardClick(QPoint(16 * 49 + 5, 8 * 45 + 5), true, false);
@@ -124,6 +136,7 @@ TEST_F(MainWindowTest, RightClickOnH8StartsAHorizontalTurnEntry) {
   window.TurnList()->SelectRow(1);  // no rack
   window.BoardClick(QPoint(8 * 49 + 20, 8 * 45 + 20), true, false);
   EXPECT_EQ(state_.turns[1], Turn{});
+  EXPECT_FALSE(none.opened());
 }
 
 TEST_F(MainWindowTest, ClosingAsksFirst) {
