@@ -106,13 +106,13 @@ TEST(TemplateDialogTest, ControlsSitAtTheirRectanglesInTheFontsBaseUnits) {
   }
 }
 
-std::vector<std::string> FocusWalk(TemplateDialog& dialog, int steps) {
+// The object names of the focused controls as Tab is pressed steps times.
+std::vector<std::string> FocusWalk(int steps) {
   std::vector<std::string> names;
   for (int i = 0; i < steps; ++i) {
     names.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
   }
-  (void)dialog;
   return names;
 }
 
@@ -121,7 +121,7 @@ TEST(TemplateDialogTest, TabWalksTheTabStopsInTemplateOrder) {
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   // Statics are skipped; after the last stop Tab comes back to the first.
-  EXPECT_EQ(FocusWalk(dialog, 11),
+  EXPECT_EQ(FocusWalk(11),
             (std::vector<std::string>{"control1000", "control1001", "control1005", "control1006", "control1008",
                                       "control1", "control2", "control1034", "control1033", "control1000",
                                       "control1001"}));
