@@ -101,7 +101,9 @@ TEST(TemplateDialogTest, ControlsSitAtTheirRectanglesInTheFontsBaseUnits) {
       } else {
         EXPECT_EQ(actual, expected);
       }
-      if (t.controls[i].id != IdNone) EXPECT_EQ(dialog.Control(t.controls[i].id), dialog.Controls()[i]);
+      if (t.controls[i].id != IdNone) {
+        EXPECT_EQ(dialog.Control(t.controls[i].id), dialog.Controls()[i]);
+      }
     }
   }
 }
