@@ -54,6 +54,18 @@ bool IsTurnLaid(const Turn& turn) {
   return turn.word.size() >= 2 && turn.word.size() <= 15 && turn.word[0] != ' ';
 }
 
+std::string ConvertTypedRack(std::string_view typed, char blankSymbol) {
+  std::string rack(typed);
+  for (char& c : rack) {
+    if (c == '*' || c == '+') {
+      c = blankSymbol;
+    } else if (IsLowerLetter(c)) {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return rack;
+}
+
 void ResetTurn(Turn& turn) { turn = Turn{}; }
 
 void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList, int turnCount) {

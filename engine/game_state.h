@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/generator_state.h"
@@ -82,6 +83,10 @@ struct Turn {
   bool horizontal = true;
   friend bool operator==(const Turn&, const Turn&) = default;
 };
+
+// A typed or stored rack as the game keeps it: both blank symbols become the one in force and
+// lower-case letters the tiles; every other byte stays as it is (the checks judge it).
+std::string ConvertTypedRack(std::string_view typed, char blankSymbol);
 
 // A turn is laid when its word has 2..15 characters and does not begin with a space.
 bool IsTurnLaid(const Turn& turn);

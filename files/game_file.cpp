@@ -52,19 +52,6 @@ int DecimalValue(std::string_view token) {
   return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
-// Both blank symbols become the one in force; lower-case letters count as the tiles.
-std::string ConvertRack(std::string_view token, char blankSymbol) {
-  std::string rack(token);
-  for (char& c : rack) {
-    if (c == '*' || c == '+') {
-      c = blankSymbol;
-    } else if (IsLowerLetter(c)) {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return rack;
-}
-
 // "IDNXAET   B8 H TAXIEND": a start square whose second character is a digit, then H or V.
 bool IsSquareFirstLayout(const std::vector<std::string_view>& tokens) {
   return tokens.size() >= 4 && tokens[1].size() >= 2 && IsDigit(tokens[1][1]) &&
@@ -75,7 +62,7 @@ bool IsSquareFirstLayout(const std::vector<std::string_view>& tokens) {
 bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
   const std::vector<std::string_view> tokens = LeadingTokens(line);
   if (tokens.empty() || tokens[0].size() != RackSize) return false;
-  turn.rack = SortRackForDisplay(ConvertRack(tokens[0], settings.blankSymbol), settings);
+  turn.rack = SortRackForDisplay(ConvertTypedRack(tokens[0], settings.blankSymbol), settings);
   if (tokens.size() < 4) return true;
 
   std::string_view word = tokens[1];

@@ -23,18 +23,6 @@ const DialogTemplate& TurnEntryTemplate() {
 
 }  // namespace
 
-std::string ConvertTypedRack(const std::string& typed, char blankSymbol) {
-  std::string rack = typed;
-  for (char& c : rack) {
-    if (c == '*' || c == '+') {
-      c = blankSymbol;
-    } else if (IsLowerLetter(c)) {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return rack;
-}
-
 std::string TurnEntryTitle(int turnIndex) { return "Ingave van beurt " + std::to_string(turnIndex + 1); }
 
 std::string BoardClickTitle(int turnIndex, const BestMoveList& bestMoves, bool bestOnly) {

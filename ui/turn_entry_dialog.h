@@ -32,10 +32,6 @@ enum TurnEntryControl : int {
   TurnEntrySkipWordList = 1034,
 };
 
-// A typed rack as it is checked and stored: '*' and '+' become the blank symbol, a..z become
-// A..Z, every other character stays as it is.
-std::string ConvertTypedRack(const std::string& typed, char blankSymbol);
-
 // "Ingave van beurt " and the turn's number from 1.
 std::string TurnEntryTitle(int turnIndex);
 // The title after a click on the board: TurnEntryTitle, followed by

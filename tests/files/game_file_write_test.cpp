@@ -72,7 +72,7 @@ TEST(GameFileWriting, DiskBytesHaveCrLfLineEnds) {
   const std::string text = GameText(state, Settings{}, {});
   EXPECT_EQ(ReadBytes(folder / "partij.txt"), TextModeBytes(text));
   EXPECT_NE(ReadBytes(folder / "partij.txt").find("\r\n\r\n\r\n"), std::string::npos);
-  EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"partij.txt"});  // no temporary left
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"partij.txt"});  // no temporary left
 }
 
 TEST(GameFileWriting, RackWithoutWordAndTheEndOfTheRacks) {
@@ -172,12 +172,12 @@ TEST(GameFileWriting, AFailedSaveLeavesEverythingOnDiskAsItWas) {
   EXPECT_NE(SaveGame(state, Settings{}, folder / "map.max", false), 0);
   EXPECT_TRUE(std::filesystem::is_directory(folder / "map.max"));
   EXPECT_EQ(ReadBytes(folder / "map.max" / "binnen.txt"), "blijft");
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"map.max", "oud.txt"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"map.max", "oud.txt"}));
 
   // A save that succeeds replaces the old file whole.
   EXPECT_EQ(SaveGame(state, Settings{}, folder / "oud.txt", false), 0);
   EXPECT_EQ(ReadBytes(folder / "oud.txt"), TextModeBytes(GameText(state, Settings{}, {})));
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"map.max", "oud.txt"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"map.max", "oud.txt"}));
 }
 
 TEST(GameFileWriting, SavingThroughALinkReplacesTheFileItPointsTo) {
@@ -227,7 +227,7 @@ TEST(SaveAs, WritesTheChosenOutput) {
   EXPECT_EQ(ReadBytes(folder / "a.max"), TextModeBytes(GameText(state, settings, {true, false})));
   EXPECT_EQ(ReadBytes(folder / "a.asc"), TextModeBytes(GameText(state, settings, {false, false})));
   EXPECT_EQ(ReadBytes(folder / "partij.HTML"), TextModeBytes(HtmlPageText(state, settings)));
-  EXPECT_EQ(FolderEntries(folder.path()),
+  EXPECT_EQ(FolderEntries(folder.Path()),
             (std::vector<std::string>{"a.asc", "a.max", "partij.HTML", "x.htm", "x1.htm", "x2.htm"}));
 }
 

@@ -58,12 +58,12 @@ TEST(GoldenFiles, EveryOutputOfARealGame) {
   if (std::getenv("RASTERBOK_UPDATE_GOLDEN")) {
     std::filesystem::remove_all(kGolden);
     std::filesystem::create_directories(kGolden);
-    for (const std::string& name : FolderEntries(folder.path())) std::filesystem::copy_file(folder / name, kGolden / name);
+    for (const std::string& name : FolderEntries(folder.Path())) std::filesystem::copy_file(folder / name, kGolden / name);
   }
   std::vector<std::string> expected = {"partij.htm", "partij.html", "partij.max"};
   for (int k = 1; k <= 22; ++k) expected.push_back("partij" + std::to_string(k) + ".htm");
   std::sort(expected.begin(), expected.end());
-  ASSERT_EQ(FolderEntries(folder.path()), expected);
+  ASSERT_EQ(FolderEntries(folder.Path()), expected);
   ASSERT_EQ(FolderEntries(kGolden), expected);
   for (const std::string& name : expected) {
     const std::string written = ReadBytes(folder / name);

@@ -65,7 +65,7 @@ class Browser {
     std::string command = "timeout 90 " + ShellQuoted(program_.string()) +
                           " --headless --disable-gpu --no-first-run --disable-background-networking"
                           " --disable-component-update --disable-sync --user-data-dir=" +
-                          ShellQuoted(profile_.path().string());
+                          ShellQuoted(profile_.Path().string());
     if (::geteuid() == 0) command += " --no-sandbox";  // the sandbox refuses to run as root
     command += " --dump-dom " + ShellQuoted(url) + " 2>/dev/null";
     std::string dom;
@@ -182,7 +182,7 @@ TEST_F(HtmlInBrowser, FollowingTheChainFromTheFirstPageToTheSolution) {
     EXPECT_EQ(questions[0].rack, state_.turns[k].rack);
     EXPECT_EQ(questions[0].caption, k + 1 < turnCount ? "Beurt " + std::to_string(k + 2)
                                                       : "Oplossing beurt " + std::to_string(turnCount));
-    url = FileUrl(folder_.path()) + "/" + questions[0].href;  // as the browser resolves a relative link
+    url = FileUrl(folder_.Path()) + "/" + questions[0].href;  // as the browser resolves a relative link
   }
   EXPECT_EQ(k, 22);
 
@@ -237,7 +237,7 @@ TEST_F(HtmlInBrowser, LinksWorkForAnyBaseName) {
   ASSERT_EQ(Title(first), "Rasterbok         Beurt 1");
   const std::vector<Question> questions = Questions(first);
   ASSERT_EQ(questions.size(), 1u);
-  const std::string second = browser_->Dom(FileUrl(folder_.path()) + "/" + questions[0].href);
+  const std::string second = browser_->Dom(FileUrl(folder_.Path()) + "/" + questions[0].href);
   EXPECT_EQ(Title(second), "Rasterbok         Beurt 2");
   EXPECT_EQ(GreyLetters(second), "RONDT");
   // The last page of the unfinished chain asks for turn 2 without a link and closes the game.

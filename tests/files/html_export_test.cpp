@@ -277,7 +277,7 @@ TEST(HtmlTurnPages, AnUnfinishedGameClosesOnItsLastPage) {
   TempFolder folder;
   const GameState state = GameFromLines({"IDNXAET TAXIEND 8 B", "KWEEZBJ WIJ E 7", "GROTSEN"}, ChainWords());
   ASSERT_EQ(WriteHtmlTurnPages(state, Settings{}, folder / "x.htm", "x"), 0);
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"x.htm", "x1.htm", "x2.htm"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"x.htm", "x1.htm", "x2.htm"}));
   const std::string last = ReadBytes(folder / "x2.htm");
   // The question row of turn 3 stays open without a link; the misses follow.
   std::string emptyRow = EmptyTurnPageRow();
@@ -326,7 +326,7 @@ TEST(HtmlTurnPages, AFailedPageStopsTheChainButKeepsThePagesBefore) {
   std::filesystem::create_directory(folder / "x2.htm");
   const GameState state = ChainGame();
   EXPECT_NE(WriteHtmlTurnPages(state, Settings{}, folder / "x.htm", "x"), 0);
-  EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"x.htm", "x1.htm", "x2.htm"}));
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"x.htm", "x1.htm", "x2.htm"}));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "x2.htm"));
   const auto pages = HtmlTurnPages(state, Settings{}, folder / "x.htm", "x");
   EXPECT_EQ(ReadBytes(folder / "x1.htm"), TextModeBytes(pages[1].text));
