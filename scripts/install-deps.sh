@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-qpa-plugins libxkbcommon-dev
   wdutch fonts-liberation2 fonts-dejavu-core
-  chromium xvfb xauth
+  chromium xvfb xauth poppler-utils
 )
 
 missing=()
