@@ -20,6 +20,7 @@
 #include "files/game_file.h"
 #include "platform/ansi_text.h"
 #include "ui/board_painter.h"
+#include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
 #include "ui/turn_entry_dialog.h"
 #include "ui/turn_list.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int LayoutDelayMs = 100;
 constexpr int BorderWidth = 1;  // the system's window border width
-constexpr int MainHelpText = 114;
 
 QString Ansi(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 
@@ -197,7 +197,7 @@ void MainWindow::Command(int command, bool altDown) {
     case CommandFirstBestMove: SelectFirstBestMove(); break;
     case CommandTurnEntry: OpenTurnEntry(); break;
     case CommandEnterNextTurn: EnterNextTurn(); break;
-    case CommandHelp: OpenHelpWindow(MainHelpText); break;
+    case CommandHelp: OpenHelpWindow(MainHelpTextId); break;
     default: break;
   }
 }
@@ -360,9 +360,9 @@ void MainWindow::SaveGameAs() {}
 void MainWindow::OpenGame() {}
 void MainWindow::PlayAutomaticGame() {}
 void MainWindow::ToggleClock() {}
-void MainWindow::OpenSettingsDialog() {}
+void MainWindow::OpenSettingsDialog() { RunSettingsDialog({this, &state_, &settings_, &ui_, &platform_, &help_}); }
 void MainWindow::EnterNextTurn() {}
-void MainWindow::OpenHelpWindow(int) {}
+void MainWindow::OpenHelpWindow(int textId) { help_.OpenHelpWindow(textId); }
 void MainWindow::ShowSelectedBestMove() {}
 
 }  // namespace rasterbok

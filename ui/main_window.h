@@ -15,6 +15,7 @@
 #include "engine/settings.h"
 #include "platform/platform.h"
 #include "ui/font_spec.h"
+#include "ui/help_window.h"
 #include "ui/main_layout.h"
 #include "ui/ui_state.h"
 
@@ -61,6 +62,8 @@ class MainWindow final : public QWidget {
   QLabel* BagLine() const { return bagLine_; }
   QPushButton* Button(int command) const { return buttons_[static_cast<std::size_t>(command)]; }
   QTimer* LayoutTimer() const { return layoutTimer_; }
+  // The help window of the run (F1 here, F1 in the settings dialog).
+  HelpWindowHost& Help() { return help_; }
   int LayoutCount() const { return layoutCount_; }
 
  Q_SIGNALS:
@@ -104,6 +107,7 @@ class MainWindow final : public QWidget {
   UiState& ui_;
   Platform& platform_;
   FontCache fonts_;
+  HelpWindowHost help_{platform_};
 
   std::array<QPushButton*, 6> buttons_{};
   QLabel* totalField_ = nullptr;

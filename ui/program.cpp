@@ -19,7 +19,8 @@
 namespace rasterbok {
 namespace {
 
-constexpr int MainTablePriority = 100;  // the help window's keys come first
+constexpr int HelpTablePriority = 0;    // the help window's keys come first
+constexpr int MainTablePriority = 100;
 
 // The screen's full-screen client size: the work area less a title bar.
 std::pair<int, int> FullScreenClientSize() {
@@ -83,6 +84,7 @@ std::optional<int> Program::Start() {
   window_->showMaximized();
 
   shortcuts_ = std::make_unique<ApplicationShortcuts>();
+  window_->Help().AddShortcuts(*shortcuts_, HelpTablePriority);
   shortcuts_->AddTable(MainTablePriority, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
     window_->Command(command, modifiers.testFlag(Qt::AltModifier));
   });
