@@ -1,7 +1,8 @@
-// The real generator against the reference generator of tests/support on random games: random
-// racks (0, 1 or 2 blanks) analysed turn after turn, a random legal move laid each time. Every
-// position must give the same moves with the same scores, the square lists must hold exactly
-// those moves at their start squares, and the best-move list the highest of them.
+// The real generator on random games: random racks (0, 1 or 2 blanks) analysed turn after turn,
+// a random legal move laid each time. Every position must give the moves that the reference
+// generator of tests/support finds from the rules alone, with the same scores, filed at their
+// start squares, the best of them in the best-move list; and exactly the moves, in exactly the
+// order, of the literal generator, which follows the written steps one by one.
 #include <algorithm>
 #include <cstdlib>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
+#include "tests/support/literal_generator.h"
 #include "tests/support/reference_generator.h"
 #include "tests/support/wordlists.h"
 #include "tools/trie_builder.h"
@@ -43,7 +45,7 @@ std::vector<Move> Missing(const std::vector<Move>& a, const std::vector<Move>& b
   return out;
 }
 
-// Compares the analysis just made (capacity 80) with the reference moves.
+// The analysis just made (capacity 80) against the moves the rules allow.
 void ExpectSameMoves(const GameState& state, const std::vector<Move>& expected, const std::string& where) {
   std::vector<Move> found;
   for (int square = 0; square < SquareCount; ++square) {
@@ -72,6 +74,25 @@ void ExpectSameMoves(const GameState& state, const std::vector<Move>& expected, 
     EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), move, ReferenceOrder)) << where << MoveEntryText(move);
   }
   EXPECT_EQ(best, scores) << where;
+}
+
+// The analysis just made against the generator written step by step from the rules: the same
+// moves in the same order, in the best-move list and in every square list.
+void ExpectSameOrder(const GameState& state, const LiteralResult& literal, const std::string& where) {
+  EXPECT_EQ(state.zevenzetFound, literal.zevenzetFound) << where;
+  if (state.bestMoves != literal.bestMoves) {
+    ADD_FAILURE() << where << "best moves differ in order or content\ngenerator:\n"
+                  << Describe(state.bestMoves, 12) << "literal:\n"
+                  << Describe(literal.bestMoves, 12);
+  }
+  for (int square = 0; square < SquareCount; ++square) {
+    if (state.squareMoves[square] != literal.squareMoves[square]) {
+      ADD_FAILURE() << where << "square list " << square << " differs\ngenerator:\n"
+                    << Describe(state.squareMoves[square], 12) << "literal:\n"
+                    << Describe(literal.squareMoves[square], 12);
+      return;
+    }
+  }
 }
 
 // Racks drawn from the bag with a chosen number of blanks.
@@ -105,12 +126,14 @@ void PlayAndCompare(const Scenario& scenario, const ReferenceWords& reference, i
     std::ostringstream where;
     where << name << " turn " << t << " rack " << rack << ": ";
     ExpectSameMoves(state, expected, where.str());
+    ExpectSameOrder(state, LiteralGenerate(state, t == 0), where.str());
     if (::testing::Test::HasFailure()) return;
 
     if (random() % 4 == 0) {
       // Without square lists: the one kept move has the top score.
       state.topMoveCapacity = 1;
       AnalyseTurns(state, settings);
+      ExpectSameOrder(state, LiteralGenerate(state, t == 0), where.str());
       for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty()) << where.str();
       std::int32_t top = 0;
       for (const Move& move : expected) top = std::max(top, move.score);
