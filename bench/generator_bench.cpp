@@ -160,23 +160,34 @@ void PrintSummary(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
   struct Group {
     std::vector<double> micros, moves, rates, bytes;
   };
-  std::map<std::tuple<int, int, int>, Group> groups;  // capacity descending, laid, blanks
+  // The fastest repetition of each position (--benchmark_repetitions): the machine's own speed,
+  // with less of what other work on it costs.
+  struct Best {
+    double micros = 1e300;
+    double bytes = 0;
+  };
+  std::map<const Position*, Best> best;
   for (const auto& run : runs) {
     // The name as registered, without the options the library appends.
     std::string name = run.benchmark_name();
     name = name.substr(0, name.find("/min_time"));
     const auto found = PositionByName().find(name);
     if (found == PositionByName().end()) continue;
-    const Position& p = *found->second;
+    Best& b = best[found->second];
+    b.micros = std::min(b.micros, run.GetAdjustedRealTime());  // in the run's unit, microseconds
+    b.bytes = std::max(b.bytes, run.counters.at("bytes/analysis").value);
+  }
+  std::map<std::tuple<int, int, int>, Group> groups;  // capacity descending, laid, blanks
+  for (const auto& [position, b] : best) {
+    const Position& p = *position;
     Group& g = groups[{-p.capacity, p.laid, p.blanks}];
-    const double micros = run.GetAdjustedRealTime();  // in the run's unit, microseconds
-    g.micros.push_back(micros);
+    g.micros.push_back(b.micros);
     g.moves.push_back(static_cast<double>(p.moves));
-    g.rates.push_back(static_cast<double>(p.moves) / micros);
-    g.bytes.push_back(run.counters.at("bytes/analysis").value);
+    g.rates.push_back(static_cast<double>(p.moves) / b.micros);
+    g.bytes.push_back(b.bytes);
   }
   if (groups.empty()) return;
-  std::printf("\nTurn analysis, medians over %d racks per group\n", RacksPerGroup);
+  std::printf("\nTurn analysis, medians over %d racks per group (fastest repetition of each)\n", RacksPerGroup);
   std::printf("%8s %5s %6s | %8s | %10s %10s | %9s | %11s\n", "capacity", "laid", "blanks", "moves",
               "median us", "max us", "Mmoves/s", "bytes (max)");
   for (const auto& [key, g] : groups) {
