@@ -156,16 +156,71 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+struct Best {
+  double micros = 1e300;
+  double bytes = 0;
+};
+
+// The figures the generator is held to, on one core: medians of a full analysis with square
+// lists over the mid-game positions, the first turn with two blanks, the slowest position, the
+// rate of moves with two blanks, and the automatic game's capacity of 1 never slower.
+void PrintTargets(const std::map<const Position*, Best>& best) {
+  auto median = [&](auto select) {
+    std::vector<double> values;
+    for (const auto& [p, b] : best) {
+      if (select(*p)) values.push_back(b.micros);
+    }
+    return Median(values);
+  };
+  std::printf("\nTargets\n");
+  auto line = [](const char* what, double value, double target, const char* unit, bool atMost) {
+    if (value <= 0 || value >= 1e300) return;  // no such position ran
+    const bool met = atMost ? value <= target : value >= target;
+    std::printf("  %-58s %10.1f %-4s (target %s %.0f) %s\n", what, value, unit, atMost ? "<=" : ">=", target,
+                met ? "met" : "NOT MET");
+  };
+  const double targets[3] = {60, 400, 3000};
+  const char* names[3] = {"mid-game, no blank, median", "mid-game, one blank, median", "mid-game, two blanks, median"};
+  for (int blanks = 0; blanks <= 2; ++blanks) {
+    line(names[blanks],
+         median([&](const Position& p) { return p.capacity == 80 && p.laid > 0 && p.blanks == blanks; }),
+         targets[blanks], "us", true);
+  }
+  line("first turn, two blanks, median",
+       median([](const Position& p) { return p.capacity == 80 && p.laid == 0 && p.blanks == 2; }), 3000, "us", true);
+  double slowest = 0;
+  double slowestRate = 1e300;
+  double slowerWithOne = 0;
+  for (const auto& [p, b] : best) {
+    slowest = std::max(slowest, b.micros);
+    if (p->blanks == 2 && p->capacity == 80) slowestRate = std::min(slowestRate, static_cast<double>(p->moves) / b.micros);
+    if (p->capacity == 1) {
+      for (const auto& [q, c] : best) {
+        if (q->capacity == 80 && q->laid == p->laid && q->rack == p->rack) {
+          slowerWithOne = std::max(slowerWithOne, b.micros / c.micros);
+        }
+      }
+    }
+  }
+  line("slowest position", slowest, 10000, "us", true);
+  line("moves/s with square lists, two blanks, slowest (millions)", slowestRate, 10, "M/s", false);
+  std::vector<double> rates;
+  for (const auto& [p, b] : best) {
+    if (p->blanks == 2 && p->capacity == 80) rates.push_back(static_cast<double>(p->moves) / b.micros);
+  }
+  line("moves/s with square lists, two blanks, median (millions)", Median(rates), 10, "M/s", false);
+  if (slowerWithOne > 0) {
+    std::printf("  %-58s %10.2f      (time with capacity 1 / with 80: at most 1, plus noise)\n",
+                "capacity 1 against 80, worst ratio", slowerWithOne);
+  }
+}
+
 void PrintSummary(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
   struct Group {
     std::vector<double> micros, moves, rates, bytes;
   };
   // The fastest repetition of each position (--benchmark_repetitions): the machine's own speed,
   // with less of what other work on it costs.
-  struct Best {
-    double micros = 1e300;
-    double bytes = 0;
-  };
   std::map<const Position*, Best> best;
   for (const auto& run : runs) {
     // The name as registered, without the options the library appends.
@@ -196,6 +251,7 @@ void PrintSummary(const std::vector<benchmark::BenchmarkReporter::Run>& runs) {
                 Median(g.moves), Median(g.micros), *std::max_element(g.micros.begin(), g.micros.end()),
                 Median(g.rates), *std::max_element(g.bytes.begin(), g.bytes.end()));
   }
+  PrintTargets(best);
 }
 
 const bool registered = RegisterPositions();
