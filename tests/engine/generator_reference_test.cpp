@@ -5,6 +5,7 @@
 // order, of the literal generator, which follows the written steps one by one.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
+#include "engine/word_index.h"
 #include "tests/support/literal_generator.h"
 #include "tests/support/reference_generator.h"
 #include "tests/support/wordlists.h"
@@ -129,19 +131,23 @@ void PlayAndCompare(const Scenario& scenario, const ReferenceWords& reference, i
     ExpectSameOrder(state, LiteralGenerate(state, t == 0), where.str());
     if (::testing::Test::HasFailure()) return;
 
-    if (random() % 4 == 0) {
-      // Without square lists: the one kept move has the top score.
-      state.topMoveCapacity = 1;
+    if (random() % 3 == 0) {
+      // A small table, where moves displace each other all the time: the same kept moves in
+      // the same order. Without square lists (capacity 1) the one kept move has the top score.
+      const int capacities[] = {1, 2, 3, 7};
+      state.topMoveCapacity = capacities[random() % 4];
       AnalyseTurns(state, settings);
       ExpectSameOrder(state, LiteralGenerate(state, t == 0), where.str());
-      for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty()) << where.str();
-      std::int32_t top = 0;
-      for (const Move& move : expected) top = std::max(top, move.score);
-      if (top > 0) {
-        ASSERT_EQ(state.bestMoves.size(), 1u) << where.str();
-        EXPECT_EQ(state.bestMoves[0].score, top) << where.str();
-      } else {
-        EXPECT_TRUE(state.bestMoves.empty()) << where.str();
+      if (state.topMoveCapacity == 1) {
+        for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty()) << where.str();
+        std::int32_t top = 0;
+        for (const Move& move : expected) top = std::max(top, move.score);
+        if (top > 0) {
+          ASSERT_EQ(state.bestMoves.size(), 1u) << where.str();
+          EXPECT_EQ(state.bestMoves[0].score, top) << where.str();
+        } else {
+          EXPECT_TRUE(state.bestMoves.empty()) << where.str();
+        }
       }
       state.topMoveCapacity = MaxTopMoveCapacity;
     }
@@ -185,6 +191,43 @@ Scenario DenseScenario(std::mt19937& random) {
   return scenario;
 }
 
+// The same words with every list of the letter tree stored in reverse order: the generator must
+// find the same moves (in the order that this stored order gives). Lists are copied one by one,
+// since a list may share its records with the tail of a longer one.
+std::shared_ptr<const WordList> ReversedLists(const WordList& list) {
+  std::vector<Node> nodes{0};
+  std::map<std::uint32_t, std::uint32_t> moved;  // first record of a list: old index to new
+  std::vector<std::uint32_t> pending;
+  auto place = [&](std::uint32_t start) {
+    if (start == 0 || moved.count(start)) return;
+    std::vector<Node> records;
+    for (std::uint32_t i = start;; ++i) {
+      records.push_back(list.nodes[i]);
+      if (NodeLastSibling(list.nodes[i])) break;
+    }
+    moved[start] = static_cast<std::uint32_t>(nodes.size());
+    for (std::size_t i = records.size(); i-- > 0;) nodes.push_back((records[i] & ~128u) | (i == 0 ? 128u : 0u));
+    pending.push_back(moved[start]);
+  };
+  place(NodeFirstChild(list.root));
+  while (!pending.empty()) {
+    std::uint32_t i = pending.back();
+    pending.pop_back();
+    for (;; ++i) {
+      place(NodeFirstChild(nodes[i]));
+      if (NodeLastSibling(nodes[i])) break;
+    }
+  }
+  for (Node& node : nodes) {
+    if (NodeFirstChild(node) != 0) node = (node & 255u) | (moved.at(NodeFirstChild(node)) << 8);
+  }
+  nodes.push_back(moved.at(NodeFirstChild(list.root)) << 8);
+  auto reversed = std::make_shared<WordList>();
+  reversed->nodes = std::move(nodes);
+  reversed->root = reversed->nodes.back();
+  return reversed;
+}
+
 const std::vector<std::string>& DutchWords() {
   static const std::vector<std::string> words = ListWords(*DutchWordList());
   return words;
@@ -196,6 +239,18 @@ TEST(GeneratorReference, DenseSmallListsAgree) {
     const Scenario scenario = DenseScenario(random);
     const ReferenceWords reference(scenario.words);
     PlayAndCompare(scenario, reference, 14, random, "dense game " + std::to_string(game));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(GeneratorReference, ListsInAnyStoredOrderAgree) {
+  std::mt19937 random(99);
+  for (int game = 0; game < Cases(15); ++game) {
+    Scenario scenario = DenseScenario(random);
+    scenario.list = ReversedLists(*scenario.list);
+    ASSERT_FALSE(BuildWordIndex(scenario.list)->ascending);
+    const ReferenceWords reference(scenario.words);
+    PlayAndCompare(scenario, reference, 10, random, "reversed game " + std::to_string(game));
     if (HasFailure()) return;
   }
 }
