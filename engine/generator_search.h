@@ -117,10 +117,12 @@ class Generator {
   Generator(GameState& state, const WordIndex& index)
       : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root), capacity_(TopMoveCapacity(state)), fileSquares_(capacity_ > 1) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
-    base_ = g_.rackCounts;
-    counts_ = base_;
+    // A word never takes more than 15 tiles, so counts beyond that behave alike.
+    for (int k = 0; k < LetterKinds; ++k) {
+      counts_[k] = static_cast<std::int8_t>(std::clamp(g_.rackCounts[k], 0, MaxWordLength + 1));
+    }
     tiles_ = 0;
-    for (int k = 0; k < LetterKinds; ++k) tiles_ += std::max(0, base_[k]);
+    for (int k = 0; k < LetterKinds; ++k) tiles_ += counts_[k];
     RefreshRackMask();
     baseMask_ = rackMask_;
   }
@@ -221,8 +223,7 @@ class Generator {
   int capacity_;
   bool fileSquares_;
   std::int64_t values_[LetterKinds];
-  std::array<std::int32_t, LetterKinds> base_;    // the rack
-  std::array<std::int32_t, LetterKinds> counts_;  // the tiles still in hand
+  std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
   LetterMask baseMask_ = 0;                       // the same for the whole rack
   int tiles_ = 0;
@@ -422,6 +423,7 @@ bool Generator<Ascending>::AnchorReachable(const LeftPart& part, LetterMask allo
 template <bool Ascending>
 void Generator<Ascending>::FromLeftPart(const LeftPart& part) {
   const int length = part.length;
+  const auto hand = counts_;
   Tally tally;
   for (int i = 0; i < length; ++i) {
     const unsigned k = TileKind(i);
@@ -429,7 +431,7 @@ void Generator<Ascending>::FromLeftPart(const LeftPart& part) {
     tally.Lay((*line_)[anchor_ - length + i], values_[k]);
   }
   ExtendFrom(part.node, part.isWord != 0, anchor_, length, tally);
-  for (int i = 0; i < length; ++i) ++counts_[TileKind(i)];
+  counts_ = hand;
   rackMask_ = baseMask_;
 }
 
