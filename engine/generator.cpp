@@ -10,6 +10,7 @@ const WordIndex& IndexOf(GameState& state) {
     state.wordIndex = BuildWordIndex(state.wordList);
     // What was remembered of the board belongs to the old list.
     state.generator.checksKnown = false;
+    state.generator.checksOnGrid = false;
     state.generator.linesKnown = false;
   }
   return *state.wordIndex;
@@ -107,6 +108,7 @@ void ComputeCrossChecks(GameState& state) {
         cell.columnCheck = g.columnChecks[SquareIndex(r, c)];
       }
     }
+    g.checksOnGrid = true;
     return;
   }
   const TreeNode* nodes = index.nodes.data();
@@ -161,6 +163,7 @@ void ComputeCrossChecks(GameState& state) {
   }
   g.checkedBoard = board;
   g.checksKnown = true;
+  g.checksOnGrid = true;
   g.linesKnown = false;
 }
 

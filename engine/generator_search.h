@@ -115,7 +115,8 @@ template <bool Ascending>
 class Generator {
  public:
   Generator(GameState& state, const WordIndex& index)
-      : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root), capacity_(TopMoveCapacity(state)), fileSquares_(capacity_ > 1) {
+      : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root),
+        capacity_(TopMoveCapacity(state)), fileSquares_(capacity_ > 1) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
     // A word never takes more than 15 tiles, so counts beyond that behave alike.
     for (int k = 0; k < LetterKinds; ++k) {
@@ -273,7 +274,10 @@ void Generator<Ascending>::FirstTurnWords(TreeNode node, bool isWord, int depth)
 
 template <bool Ascending>
 void Generator<Ascending>::LaterMoves() {
-  if (!g_.linesKnown || !(BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard)) PrepareLines();
+  // Lines are made again unless the grid, and the checks on it, are those they were made from.
+  if (!g_.linesKnown || !g_.checksOnGrid || !(BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard)) {
+    PrepareLines();
+  }
   if (g_.longestLeft >= 0) BuildLeftParts(std::min<int>(g_.longestLeft, tiles_ - 1));
   for (int lineNumber = 0; lineNumber < 2 * BoardLines; ++lineNumber) {
     horizontal_ = lineNumber < BoardLines;
@@ -310,7 +314,7 @@ void Generator<Ascending>::PrepareLines() {
   }
   g_.longestLeft = static_cast<std::int8_t>(longestLeft);
   // Only lines made from the checks of the remembered board may be reused.
-  g_.linesKnown = g_.checksKnown && BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard;
+  g_.linesKnown = g_.checksOnGrid && BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard;
 }
 
 // The left parts the rack can lay, up to maxLength tiles, in the order in which the rules try

@@ -125,6 +125,7 @@ struct GeneratorState {
   std::array<LetterMask, 225> rowChecks{};
   std::array<LetterMask, 225> columnChecks{};
   bool checksKnown = false;
+  bool checksOnGrid = false;                    // the grid holds those checks (ResetGrid clears it)
   bool linesKnown = false;                      // lines and anchors belong to checkedBoard too
 };
 
