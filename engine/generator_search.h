@@ -211,7 +211,6 @@ class Generator {
                           LetterMask& afterBelow);
   void AnchorMoves(const Anchor& anchor);
   void FromLeftPart(const LeftPart& part);
-  bool Promising(TreeNode node, int position, LetterMask available) const;
   bool AnchorReachable(const LeftPart& part, LetterMask allowed) const;
   void ExtendFrom(TreeNode node, bool isWord, int position, int length, Tally tally);
   void RecordMove(int length, int endPlus1, const Tally& tally);
@@ -411,13 +410,22 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
   }
 }
 
-// Whether some letter that may follow the left part on the anchor is promising there (the
-// tiles left in hand after it taken as any letter).
+// Whether some letter that may follow the left part on the anchor leads on: the tiles lying
+// after the anchor continue it, and then it is a word or a letter may follow (the tiles left in
+// hand taken as any letter). Most left parts that reach this far still fail here.
 template <bool Ascending>
 bool Generator<Ascending>::AnchorReachable(const LeftPart& part, LetterMask allowed) const {
+  const Line& line = *line_;
   bool reachable = false;
   ForEachChild(part.node, part.next & allowed, [&](TreeNode child, unsigned) {
-    reachable = reachable || Promising(child, anchor_ + 1, LetterBits);
+    if (reachable) return;
+    int end = anchor_ + 1;
+    bool word = NodeEndOfWord(child.value);
+    for (; !line[end].empty; ++end) {
+      if (!FindChild(child, line[end].letter)) return;
+      word = NodeEndOfWord(child.value);
+    }
+    reachable = word || (end < GridSize - 1 && (child.children & line[end].allowed & LetterBits) != 0);
   });
   return reachable;
 }
@@ -437,16 +445,6 @@ void Generator<Ascending>::FromLeftPart(const LeftPart& part) {
   ExtendFrom(part.node, part.isWord != 0, anchor_, length, tally);
   counts_ = hand;
   rackMask_ = baseMask_;
-}
-
-// Whether a word that has reached node with a tile on position - 1 can still be recorded or
-// grow: a tile on position must continue it, or it ends there as a word, or a letter that the
-// square allows can follow. Checked before descending, since most descents end at once.
-template <bool Ascending>
-bool Generator<Ascending>::Promising(TreeNode node, int position, LetterMask available) const {
-  const LineCell& cell = (*line_)[position];
-  if (!cell.empty) return node.children >> cell.letter & 1u;
-  return NodeEndOfWord(node.value) || (position < GridSize - 1 && (node.children & cell.allowed & available) != 0);
 }
 
 // The rules' ExtendRight from an empty square (or the border) at position, the word so far in
