@@ -518,12 +518,25 @@ void Generator<Ascending>::Keep(int length, int row, int column, std::int32_t sc
   slot.row = row;
   slot.column = column;
   slot.score = score;
-  if (table.used == capacity_) {
-    int weakest = 0;
-    for (int i = 1; i < capacity_; ++i) {
-      if (table.slots[i].score < table.slots[weakest].score) weakest = i;
+  if (table.used < capacity_) return;
+  if (full) {
+    // The replaced slot leaves the lowest score; the next of its equals is the new weakest.
+    table.lowestSlots[table.weakest / 64] &= ~(std::uint64_t{1} << (table.weakest % 64));
+    for (std::size_t w = 0; w < table.lowestSlots.size(); ++w) {
+      if (table.lowestSlots[w] != 0) {
+        table.weakest = static_cast<int>(w * 64) + std::countr_zero(table.lowestSlots[w]);
+        return;
+      }
     }
-    table.weakest = weakest;
+  }
+  std::int32_t lowest = table.slots[0].score;
+  for (int i = 1; i < capacity_; ++i) lowest = std::min(lowest, table.slots[i].score);
+  table.lowestSlots.fill(0);
+  for (int i = capacity_ - 1; i >= 0; --i) {
+    if (table.slots[i].score == lowest) {
+      table.lowestSlots[i / 64] |= std::uint64_t{1} << (i % 64);
+      table.weakest = i;
+    }
   }
 }
 

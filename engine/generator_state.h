@@ -91,8 +91,10 @@ struct TopMoveTable {
   // rest free.
   int used = 0;
   // While the table is full: the first slot with the lowest score, the one a better move
-  // replaces.
+  // replaces, and all slots that hold that score (bit i of word i / 64), so that replacing one
+  // of them needs no new search while others are left.
   int weakest = 0;
+  std::array<std::uint64_t, (MaxTopMoveCapacity + 63) / 64> lowestSlots{};
 };
 
 struct GeneratorState {
