@@ -131,4 +131,4 @@ BENCHMARK(BM_LookupCrossCheckPattern)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace rasterbok
 
-BENCHMARK_MAIN();
+// The bench binary's entry point is bench/bench_main.cpp, shared by every bench file.

@@ -134,6 +134,9 @@ void LoadRackCounts(GameState& state, const std::string& rack, char blankSymbol)
 }
 
 int AnalyseTurns(GameState& state, const Settings& settings, BestMoveList& result) {
+  // Made at the first analysis, even one that generates nothing, so that the copies a draw makes
+  // for its threads share it.
+  PrepareWordIndex(state);
   const int current = ReplayTurns(state, settings);
   if (current >= state.turnCount || current >= MaxTurns || state.turns[current].rack.size() != RackSize) {
     return current;

@@ -17,6 +17,7 @@
 
 #include "engine/generator_state.h"
 #include "engine/random.h"
+#include "engine/word_index.h"
 #include "engine/wordlist.h"
 
 namespace rasterbok {
@@ -151,6 +152,8 @@ struct GameState {
   GeneratorState generator;
   // Read-only after loading; shared by every state that analyses with it.
   std::shared_ptr<const WordList> wordList;
+  // What the generator keeps about wordList; built at the first analysis, shared by copies.
+  std::shared_ptr<const WordIndex> wordIndex;
   EngineCallbacks callbacks;
   // The draws' random generator; the program seeds it once when the main window is made.
   RandomGenerator random;

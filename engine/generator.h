@@ -23,6 +23,10 @@ namespace rasterbok {
 // The capacity of the top-move table in force: the state's topMoveCapacity kept within 1..80.
 int TopMoveCapacity(const GameState& state);
 
+// Builds the state's word index for its word list unless it is there already (every analysis
+// does this first), so that copies of the state made for other threads share it.
+void PrepareWordIndex(GameState& state);
+
 // Frees every slot of the top-move table.
 void FreeTopMoves(GeneratorState& generator);
 

@@ -3,6 +3,7 @@
 namespace rasterbok {
 
 void ResetGrid(GeneratorState& generator) {
+  generator.checksOnGrid = false;
   for (int row = 0; row < GridSize; ++row) {
     for (int column = 0; column < GridSize; ++column) {
       GridCell& cell = generator.grid[row][column];

@@ -2,16 +2,17 @@
 // on, the tiles in hand and the table of the best moves found so far.
 //
 // Belongs to whoever analyses (one per GameState), so that analyses can run on several threads.
-// Fixed size and free of pointers: copying a GeneratorState copies a few kilobytes and allocates
-// nothing.
+// Everything is of fixed size but the list of left parts, whose storage, once grown, is reused.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace rasterbok {
 
+constexpr int BoardLines = 15;
 constexpr int GridSize = 17;             // board squares 1..15 plus an always-empty border at 0 and 16
 constexpr int MaxWordLength = 15;        // a word never runs longer than a line of the board
 constexpr int MaxTopMoveCapacity = 80;   // slots of the top-move table
@@ -19,6 +20,13 @@ constexpr int MaxTopMoveCapacity = 80;   // slots of the top-move table
 // Bit k (1..26) set: letter code k may be laid. -1 (all bits): any letter; 0: none.
 using LetterMask = std::uint32_t;
 constexpr LetterMask AnyLetter = 0xFFFFFFFFu;
+
+// A word-list node as the generator reads it: the node's value (engine/wordlist.h) with the set
+// of letters of its child list beside it, so that one memory access gives both.
+struct TreeNode {
+  std::uint32_t value = 0;
+  LetterMask children = 0;   // bit k: one of its children has letter k; 0 without children
+};
 
 struct GridCell {
   std::uint8_t empty = 1;         // 1 while no tile lies here
@@ -28,9 +36,9 @@ struct GridCell {
   LetterMask columnCheck = 0;     // letters allowed by the tiles above and below (horizontal moves)
 };
 
-// One position of the line being worked on, copied from the grid once per line together with
-// what scoring a tile laid there needs, so that a move's score grows tile by tile as the word
-// is built instead of being recomputed from the grid for every move.
+// One position of a line of the board (a row or a column with its two border cells), copied
+// from the grid before generation together with what scoring a tile laid there needs, so that a
+// move's score grows tile by tile as the word is built.
 struct LineCell {
   std::uint8_t empty = 1;
   std::uint8_t letter = 0;
@@ -40,6 +48,30 @@ struct LineCell {
   std::int32_t value = 0;             // value of the tile lying here (occupied cells)
   std::int32_t crossSum = 0;          // values of the tiles just before and after across the line
   bool crossWord = false;             // a tile laid here forms a word across the line
+};
+
+using Line = std::array<LineCell, GridSize>;
+
+// An anchor of a line: an empty square next to a tile, where words are built from.
+struct Anchor {
+  std::int8_t position = 0;    // 1..15
+  std::int8_t leftLimit = 0;   // free squares a left part may take; -1: tiles lie just before it
+};
+
+// One left part, a run of rack tiles that the free squares before an anchor may hold, in the
+// order the generator tries them: each followed by the left parts that extend it. The same
+// list serves every anchor of an analysis.
+struct LeftPart {
+  TreeNode node;                   // the word-list node its letters lead to
+  std::uint32_t end = 0;           // index just after the left parts that extend this one
+  LetterMask next = 0;             // letters the tiles left in hand can lay after it
+  LetterMask afterNext = 0;        // letters that may follow one of those in a word
+  LetterMask nextBelow = 0;        // next, over this left part and all that extend it
+  LetterMask afterNextBelow = 0;   // afterNext, likewise
+  std::uint8_t length = 0;
+  std::uint8_t letter = 0;         // its last letter
+  std::uint8_t blank = 0;          // 1 when that letter is a blank
+  std::uint8_t isWord = 0;         // its letters spell a word
 };
 
 // One kept move of the top-move table; a slot whose score is 0 is free. The word is kept as
@@ -59,12 +91,13 @@ struct TopMoveTable {
   // rest free.
   int used = 0;
   // While the table is full: the first slot with the lowest score, the one a better move
-  // replaces.
+  // replaces, and all slots that hold that score (bit i of word i / 64), so that replacing one
+  // of them needs no new search while others are left.
   int weakest = 0;
+  std::array<std::uint64_t, (MaxTopMoveCapacity + 63) / 64> lowestSlots{};
 };
 
 struct GeneratorState {
-  std::array<LineCell, GridSize> line{};
   std::array<std::array<GridCell, GridSize>, GridSize> grid{};
   bool horizontal = true;
   std::int32_t lineIndex = 0;
@@ -72,6 +105,30 @@ struct GeneratorState {
   std::array<std::int32_t, 27> rackCounts{};             // tiles in hand; index 0 counts blanks
   std::int32_t anchor = 0;
   TopMoveTable topMoves;
+
+  // Scratch of one generation: the 30 lines (rows 1..15, then columns 1..15) and their anchors,
+  // and the left parts of the rack. Only the left parts need storage that grows, once.
+  std::array<Line, 2 * BoardLines> lines{};
+  std::array<std::array<Anchor, BoardLines>, 2 * BoardLines> anchors{};
+  std::array<std::uint8_t, 2 * BoardLines> anchorCounts{};
+  std::int8_t longestLeft = -1;    // the largest leftLimit of all anchors
+  Line firstTurnLine{};            // row 8 for the first turn
+  std::vector<LeftPart> leftParts;
+
+  // The board the cross-checks, lines and anchors above were made for. An analysis of the same
+  // board with another rack (the draws try many) reuses them instead of making them again.
+  struct BoardKey {
+    std::array<std::uint8_t, 225> letters{};   // letter code + 1 of each tile, 0 where empty
+    std::array<std::int32_t, 225> values{};    // value of each tile
+    const void* wordIndex = nullptr;
+    friend bool operator==(const BoardKey&, const BoardKey&) = default;
+  };
+  BoardKey checkedBoard;                        // the board of checks, when checksKnown
+  std::array<LetterMask, 225> rowChecks{};
+  std::array<LetterMask, 225> columnChecks{};
+  bool checksKnown = false;
+  bool checksOnGrid = false;                    // the grid holds those checks (ResetGrid clears it)
+  bool linesKnown = false;                      // lines and anchors belong to checkedBoard too
 };
 
 // Marks every cell empty; board cells allow every letter both ways, border cells none.

@@ -1,9 +1,11 @@
-// The real generator against the reference generator of tests/support on random games: random
-// racks (0, 1 or 2 blanks) analysed turn after turn, a random legal move laid each time. Every
-// position must give the same moves with the same scores, the square lists must hold exactly
-// those moves at their start squares, and the best-move list the highest of them.
+// The real generator on random games: random racks (0, 1 or 2 blanks) analysed turn after turn,
+// a random legal move laid each time. Every position must give the moves that the reference
+// generator of tests/support finds from the rules alone, with the same scores, filed at their
+// start squares, the best of them in the best-move list; and exactly the moves, in exactly the
+// order, of the literal generator, which follows the written steps one by one.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -11,6 +13,8 @@
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
+#include "engine/word_index.h"
+#include "tests/support/literal_generator.h"
 #include "tests/support/reference_generator.h"
 #include "tests/support/wordlists.h"
 #include "tools/trie_builder.h"
@@ -43,7 +47,7 @@ std::vector<Move> Missing(const std::vector<Move>& a, const std::vector<Move>& b
   return out;
 }
 
-// Compares the analysis just made (capacity 80) with the reference moves.
+// The analysis just made (capacity 80) against the moves the rules allow.
 void ExpectSameMoves(const GameState& state, const std::vector<Move>& expected, const std::string& where) {
   std::vector<Move> found;
   for (int square = 0; square < SquareCount; ++square) {
@@ -72,6 +76,25 @@ void ExpectSameMoves(const GameState& state, const std::vector<Move>& expected, 
     EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), move, ReferenceOrder)) << where << MoveEntryText(move);
   }
   EXPECT_EQ(best, scores) << where;
+}
+
+// The analysis just made against the generator written step by step from the rules: the same
+// moves in the same order, in the best-move list and in every square list.
+void ExpectSameOrder(const GameState& state, const LiteralResult& literal, const std::string& where) {
+  EXPECT_EQ(state.zevenzetFound, literal.zevenzetFound) << where;
+  if (state.bestMoves != literal.bestMoves) {
+    ADD_FAILURE() << where << "best moves differ in order or content\ngenerator:\n"
+                  << Describe(state.bestMoves, 12) << "literal:\n"
+                  << Describe(literal.bestMoves, 12);
+  }
+  for (int square = 0; square < SquareCount; ++square) {
+    if (state.squareMoves[square] != literal.squareMoves[square]) {
+      ADD_FAILURE() << where << "square list " << square << " differs\ngenerator:\n"
+                    << Describe(state.squareMoves[square], 12) << "literal:\n"
+                    << Describe(literal.squareMoves[square], 12);
+      return;
+    }
+  }
 }
 
 // Racks drawn from the bag with a chosen number of blanks.
@@ -105,20 +128,26 @@ void PlayAndCompare(const Scenario& scenario, const ReferenceWords& reference, i
     std::ostringstream where;
     where << name << " turn " << t << " rack " << rack << ": ";
     ExpectSameMoves(state, expected, where.str());
+    ExpectSameOrder(state, LiteralGenerate(state, t == 0), where.str());
     if (::testing::Test::HasFailure()) return;
 
-    if (random() % 4 == 0) {
-      // Without square lists: the one kept move has the top score.
-      state.topMoveCapacity = 1;
+    if (random() % 3 == 0) {
+      // A small table, where moves displace each other all the time: the same kept moves in
+      // the same order. Without square lists (capacity 1) the one kept move has the top score.
+      const int capacities[] = {1, 2, 3, 7};
+      state.topMoveCapacity = capacities[random() % 4];
       AnalyseTurns(state, settings);
-      for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty()) << where.str();
-      std::int32_t top = 0;
-      for (const Move& move : expected) top = std::max(top, move.score);
-      if (top > 0) {
-        ASSERT_EQ(state.bestMoves.size(), 1u) << where.str();
-        EXPECT_EQ(state.bestMoves[0].score, top) << where.str();
-      } else {
-        EXPECT_TRUE(state.bestMoves.empty()) << where.str();
+      ExpectSameOrder(state, LiteralGenerate(state, t == 0), where.str());
+      if (state.topMoveCapacity == 1) {
+        for (const auto& list : state.squareMoves) EXPECT_TRUE(list.empty()) << where.str();
+        std::int32_t top = 0;
+        for (const Move& move : expected) top = std::max(top, move.score);
+        if (top > 0) {
+          ASSERT_EQ(state.bestMoves.size(), 1u) << where.str();
+          EXPECT_EQ(state.bestMoves[0].score, top) << where.str();
+        } else {
+          EXPECT_TRUE(state.bestMoves.empty()) << where.str();
+        }
       }
       state.topMoveCapacity = MaxTopMoveCapacity;
     }
@@ -162,6 +191,43 @@ Scenario DenseScenario(std::mt19937& random) {
   return scenario;
 }
 
+// The same words with every list of the letter tree stored in reverse order: the generator must
+// find the same moves (in the order that this stored order gives). Lists are copied one by one,
+// since a list may share its records with the tail of a longer one.
+std::shared_ptr<const WordList> ReversedLists(const WordList& list) {
+  std::vector<Node> nodes{0};
+  std::map<std::uint32_t, std::uint32_t> moved;  // first record of a list: old index to new
+  std::vector<std::uint32_t> pending;
+  auto place = [&](std::uint32_t start) {
+    if (start == 0 || moved.count(start)) return;
+    std::vector<Node> records;
+    for (std::uint32_t i = start;; ++i) {
+      records.push_back(list.nodes[i]);
+      if (NodeLastSibling(list.nodes[i])) break;
+    }
+    moved[start] = static_cast<std::uint32_t>(nodes.size());
+    for (std::size_t i = records.size(); i-- > 0;) nodes.push_back((records[i] & ~128u) | (i == 0 ? 128u : 0u));
+    pending.push_back(moved[start]);
+  };
+  place(NodeFirstChild(list.root));
+  while (!pending.empty()) {
+    std::uint32_t i = pending.back();
+    pending.pop_back();
+    for (;; ++i) {
+      place(NodeFirstChild(nodes[i]));
+      if (NodeLastSibling(nodes[i])) break;
+    }
+  }
+  for (Node& node : nodes) {
+    if (NodeFirstChild(node) != 0) node = (node & 255u) | (moved.at(NodeFirstChild(node)) << 8);
+  }
+  nodes.push_back(moved.at(NodeFirstChild(list.root)) << 8);
+  auto reversed = std::make_shared<WordList>();
+  reversed->nodes = std::move(nodes);
+  reversed->root = reversed->nodes.back();
+  return reversed;
+}
+
 const std::vector<std::string>& DutchWords() {
   static const std::vector<std::string> words = ListWords(*DutchWordList());
   return words;
@@ -173,6 +239,18 @@ TEST(GeneratorReference, DenseSmallListsAgree) {
     const Scenario scenario = DenseScenario(random);
     const ReferenceWords reference(scenario.words);
     PlayAndCompare(scenario, reference, 14, random, "dense game " + std::to_string(game));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(GeneratorReference, ListsInAnyStoredOrderAgree) {
+  std::mt19937 random(99);
+  for (int game = 0; game < Cases(15); ++game) {
+    Scenario scenario = DenseScenario(random);
+    scenario.list = ReversedLists(*scenario.list);
+    ASSERT_FALSE(BuildWordIndex(scenario.list)->ascending);
+    const ReferenceWords reference(scenario.words);
+    PlayAndCompare(scenario, reference, 10, random, "reversed game " + std::to_string(game));
     if (HasFailure()) return;
   }
 }

@@ -1,0 +1,11 @@
+// The generator's search compiled with the processor's bit-count instruction (the build gives
+// this file -mpopcnt on x86); engine/generator.cpp calls it only where the processor has it.
+#include "engine/generator_search.h"
+
+namespace rasterbok {
+
+void RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, bool firstTurn) {
+  RunSearch(state, index, firstTurn);
+}
+
+}  // namespace rasterbok

@@ -1,0 +1,568 @@
+// The search of the move generator, kept apart so that it can be compiled twice: for any
+// processor (generator.cpp) and with the processor's bit-count instruction
+// (generator_popcnt.cpp), which looks children up in half the instructions; the generator picks
+// the second where the processor has it. Everything here has internal linkage, so the two
+// copies never mix. Only for engine/generator.cpp and engine/generator_popcnt.cpp.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "engine/generator.h"
+#include "engine/word_index.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
+
+LetterMask Bit(unsigned letter) { return LetterMask{1} << letter; }
+
+// Bits set in a mask. Without the processor's instruction the library would call a routine for
+// every child looked up; the bit-parallel count is a dozen instructions inline.
+int BitCount(LetterMask x) {
+#if defined(__POPCNT__)
+  return std::popcount(x);
+#else
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((x * 0x01010101u) >> 24);
+#endif
+}
+
+// The cell at position p of line (horizontal, index) of the grid.
+const GridCell& GridAt(const GeneratorState& g, bool horizontal, int index, int p) {
+  return horizontal ? g.grid[index][p] : g.grid[p][index];
+}
+
+// Copies one line of the grid with what scoring needs: premiums, and for each empty square the
+// values of the tiles just across it. allowed is the cross-check of the line's direction.
+void PrepareLine(const GeneratorState& g, bool horizontal, int index, Line& line) {
+  for (int p = 0; p < GridSize; ++p) {
+    const GridCell& cell = GridAt(g, horizontal, index, p);
+    LineCell& out = line[p];
+    const bool onBoard = p >= 1 && p <= BoardSize;
+    out.empty = onBoard ? cell.empty : 1;
+    out.letter = cell.letter;
+    out.value = cell.value;
+    out.allowed = onBoard ? (horizontal ? cell.columnCheck : cell.rowCheck) : 0;
+    out.letterMultiplier = 1;
+    out.wordMultiplier = 1;
+    out.crossSum = 0;
+    out.crossWord = false;
+    if (!onBoard || !out.empty) continue;
+    const int premium = horizontal ? PremiumAt(index, p) : PremiumAt(p, index);
+    if (premium >= 0) {
+      out.letterMultiplier = static_cast<std::uint8_t>(premium);
+    } else {
+      out.wordMultiplier = static_cast<std::uint8_t>(-premium);
+    }
+    // Across the line: rows index - 1 and index + 1 of column p for a row, and so on.
+    const int row = horizontal ? index : p;
+    const int column = horizontal ? p : index;
+    const int dRow = horizontal ? 1 : 0;
+    const int dColumn = horizontal ? 0 : 1;
+    std::int32_t sum = 0;
+    for (int r = row - dRow, c = column - dColumn; !g.grid[r][c].empty; r -= dRow, c -= dColumn) {
+      sum += g.grid[r][c].value;
+      out.crossWord = true;
+    }
+    for (int r = row + dRow, c = column + dColumn; !g.grid[r][c].empty; r += dRow, c += dColumn) {
+      sum += g.grid[r][c].value;
+      out.crossWord = true;
+    }
+    out.crossSum = sum;
+  }
+}
+
+GeneratorState::BoardKey BoardKeyOf(const GeneratorState& g, const void* wordIndex) {
+  GeneratorState::BoardKey key;
+  for (int r = 1; r <= BoardSize; ++r) {
+    for (int c = 1; c <= BoardSize; ++c) {
+      const GridCell& cell = g.grid[r][c];
+      const int i = SquareIndex(r, c);
+      key.letters[i] = cell.empty ? 0 : static_cast<std::uint8_t>(cell.letter + 1);
+      key.values[i] = cell.empty ? 0 : cell.value;
+    }
+  }
+  key.wordIndex = wordIndex;
+  return key;
+}
+
+// A move's score as its tiles are laid: the main word's sum and multiplier, the cross words'
+// total and the number of tiles laid. Exact integers; narrowed to 32 bits only when recorded.
+struct Tally {
+  std::int64_t sum = 0;
+  std::int64_t multiplier = 1;
+  std::int64_t cross = 0;
+  int tiles = 0;
+
+  void Lay(const LineCell& cell, std::int64_t baseValue) {
+    const std::int64_t v = baseValue * cell.letterMultiplier;
+    sum += v;
+    multiplier *= cell.wordMultiplier;
+    if (cell.crossWord) cross += (cell.crossSum + v) * cell.wordMultiplier;
+    ++tiles;
+  }
+  std::int64_t Score() const { return multiplier * sum + cross + (tiles == RackSize ? ZevenzetBonus : 0); }
+};
+
+// The generation of one analysis. Ascending says whether the word list's letters are stored
+// in increasing order in every list, which lets children be found by counting bits.
+template <bool Ascending>
+class Generator {
+ public:
+  Generator(GameState& state, const WordIndex& index)
+      : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root),
+        capacity_(TopMoveCapacity(state)), fileSquares_(capacity_ > 1) {
+    for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
+    // A word never takes more than 15 tiles, so counts beyond that behave alike.
+    for (int k = 0; k < LetterKinds; ++k) {
+      counts_[k] = static_cast<std::int8_t>(std::clamp(g_.rackCounts[k], 0, MaxWordLength + 1));
+    }
+    tiles_ = 0;
+    for (int k = 0; k < LetterKinds; ++k) tiles_ += counts_[k];
+    RefreshRackMask();
+    baseMask_ = rackMask_;
+  }
+
+  void FirstMoves();
+  void LaterMoves();
+  void PrepareLines();
+
+ private:
+  // The children of node whose letters are in filter, in stored order: f(child, letter).
+  template <typename F>
+  void ForEachChild(TreeNode node, LetterMask filter, F&& f) const {
+    const std::uint32_t first = NodeFirstChild(node.value);
+    const LetterMask all = node.children;
+    LetterMask candidates = all & filter;
+    if (candidates == 0) return;
+    if constexpr (Ascending) {
+      do {
+        const unsigned k = static_cast<unsigned>(std::countr_zero(candidates));
+        candidates &= candidates - 1;
+        f(nodes_[first + BitCount(all & (Bit(k) - 1))], k);
+      } while (candidates != 0);
+    } else {
+      for (std::uint32_t i = first;; ++i) {
+        const TreeNode child = nodes_[i];
+        if (filter >> NodeLetter(child.value) & 1u) f(child, NodeLetter(child.value));
+        if (NodeLastSibling(child.value)) break;
+      }
+    }
+  }
+
+  // The child of node with this letter (any code 0..31), if there is one.
+  bool FindChild(TreeNode& node, unsigned letter) const {
+    const std::uint32_t first = NodeFirstChild(node.value);
+    const LetterMask all = node.children;
+    if (!(all >> letter & 1u)) return false;
+    if constexpr (Ascending) {
+      node = nodes_[first + BitCount(all & (Bit(letter) - 1))];
+      return true;
+    } else {
+      for (std::uint32_t i = first;; ++i) {
+        if (NodeLetter(nodes_[i].value) == letter) {
+          node = nodes_[i];
+          return true;
+        }
+      }
+    }
+  }
+
+  // Letters the tiles in hand can lay: any with a blank left.
+  LetterMask Available() const { return counts_[0] >= 1 ? LetterBits : rackMask_; }
+
+  void RefreshRackMask() {
+    rackMask_ = 0;
+    for (int k = 1; k < LetterKinds; ++k) {
+      if (counts_[k] >= 1) rackMask_ |= Bit(k);
+    }
+  }
+
+  // Lays letter k from the hand, as a real tile when there is one and then also as a blank when
+  // one is left, calling f(blank) for each choice with the tile taken out of the hand.
+  template <typename F>
+  void LayFromHand(unsigned k, F&& f) {
+    if (counts_[k] >= 1) {
+      if (--counts_[k] == 0) rackMask_ &= ~Bit(k);
+      f(false);
+      if (counts_[k]++ == 0) rackMask_ |= Bit(k);
+      if (counts_[0] < 1) return;
+    }
+    --counts_[0];
+    f(true);
+    ++counts_[0];
+  }
+
+  // The word being built is kept as its text: upper case for tiles, lower case for blanks.
+  void SetLetter(int i, unsigned k, bool blank) { word_[i] = static_cast<char>(blank ? k | 96 : k | 64); }
+  static bool IsBlank(char c) { return c >= 'a'; }
+  static unsigned CodeOf(char c) { return static_cast<unsigned>(c) & 31u; }
+  // The letter table entry a rack tile at word position i counts: 0 for a blank.
+  unsigned TileKind(int i) const { return IsBlank(word_[i]) ? 0 : CodeOf(word_[i]); }
+
+  void FirstTurnWords(TreeNode node, bool isWord, int depth);
+  void BuildLeftParts(int maxLength);
+  LetterMask AddLeftParts(TreeNode node, bool isWord, int length, unsigned letter, bool blank, int maxLength,
+                          LetterMask& afterBelow);
+  void AnchorMoves(const Anchor& anchor);
+  void FromLeftPart(const LeftPart& part);
+  bool AnchorReachable(const LeftPart& part, LetterMask allowed) const;
+  void ExtendFrom(TreeNode node, bool isWord, int position, int length, Tally tally);
+  void RecordMove(int length, int endPlus1, const Tally& tally);
+  void Keep(int length, int row, int column, std::int32_t score);
+
+  GameState& state_;
+  GeneratorState& g_;
+  const TreeNode* nodes_;
+  TreeNode root_;
+  int capacity_;
+  bool fileSquares_;
+  std::int64_t values_[LetterKinds];
+  std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
+  LetterMask rackMask_ = 0;                       // letters with a real tile in hand
+  LetterMask baseMask_ = 0;                       // the same for the whole rack
+  int tiles_ = 0;
+  const Line* line_ = nullptr;
+  bool horizontal_ = true;
+  int lineIndex_ = 0;
+  int anchor_ = 0;
+  char word_[MaxWordLength + 1] = {};
+};
+
+template <bool Ascending>
+void Generator<Ascending>::FirstMoves() {
+  horizontal_ = true;
+  lineIndex_ = CentreRow;
+  PrepareLine(g_, true, CentreRow, g_.firstTurnLine);
+  line_ = &g_.firstTurnLine;
+  FirstTurnWords(root_, false, 0);
+}
+
+// The rack's words from the root, each laid in row 8 at every position that covers H8.
+template <bool Ascending>
+void Generator<Ascending>::FirstTurnWords(TreeNode node, bool isWord, int depth) {
+  if (isWord && depth >= 2) {
+    for (int endPlus1 = 9; endPlus1 <= depth + 8; ++endPlus1) {
+      // Scored square by square here: the word's squares change with its position.
+      Tally tally;
+      const int start = endPlus1 - depth;
+      for (int i = 0; i < depth; ++i) {
+        const LineCell& cell = (*line_)[start + i];
+        if (!cell.empty) {
+          tally.sum += cell.value;
+        } else {
+          tally.Lay(cell, values_[TileKind(i)]);
+        }
+      }
+      RecordMove(depth, endPlus1, tally);
+    }
+  }
+  if (depth >= RackSize) return;
+  ForEachChild(node, Available(), [&](TreeNode child, unsigned k) {
+    LayFromHand(k, [&](bool blank) {
+      SetLetter(depth, k, blank);
+      FirstTurnWords(child, NodeEndOfWord(child.value), depth + 1);
+    });
+  });
+}
+
+template <bool Ascending>
+void Generator<Ascending>::LaterMoves() {
+  // Lines are made again unless the grid, and the checks on it, are those they were made from.
+  if (!g_.linesKnown || !g_.checksOnGrid || !(BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard)) {
+    PrepareLines();
+  }
+  if (g_.longestLeft >= 0) BuildLeftParts(std::min<int>(g_.longestLeft, tiles_ - 1));
+  for (int lineNumber = 0; lineNumber < 2 * BoardLines; ++lineNumber) {
+    horizontal_ = lineNumber < BoardLines;
+    lineIndex_ = lineNumber % BoardLines + 1;
+    g_.horizontal = horizontal_;
+    g_.lineIndex = lineIndex_;
+    line_ = &g_.lines[lineNumber];
+    for (int a = 0; a < g_.anchorCounts[lineNumber]; ++a) AnchorMoves(g_.anchors[lineNumber][a]);
+  }
+}
+
+// The 30 lines with their anchors; the longest free run before an anchor bounds the left parts.
+template <bool Ascending>
+void Generator<Ascending>::PrepareLines() {
+  int longestLeft = -1;
+  for (int lineNumber = 0; lineNumber < 2 * BoardLines; ++lineNumber) {
+    const bool horizontal = lineNumber < BoardLines;
+    const int index = lineNumber % BoardLines + 1;
+    Line& line = g_.lines[lineNumber];
+    PrepareLine(g_, horizontal, index, line);
+    int count = 0;
+    int previousAnchor = 0;
+    for (int p = 1; p <= BoardSize; ++p) {
+      if (!line[p].empty) continue;
+      const bool across = !GridAt(g_, horizontal, index - 1, p).empty || !GridAt(g_, horizontal, index + 1, p).empty;
+      if (line[p - 1].empty && line[p + 1].empty && !across) continue;
+      Anchor& anchor = g_.anchors[lineNumber][count++];
+      anchor.position = static_cast<std::int8_t>(p);
+      anchor.leftLimit = static_cast<std::int8_t>(line[p - 1].empty ? p - previousAnchor - 1 : -1);
+      longestLeft = std::max<int>(longestLeft, anchor.leftLimit);
+      previousAnchor = p;
+    }
+    g_.anchorCounts[lineNumber] = static_cast<std::uint8_t>(count);
+  }
+  g_.longestLeft = static_cast<std::int8_t>(longestLeft);
+  // Only lines made from the checks of the remembered board may be reused.
+  g_.linesKnown = g_.checksOnGrid && BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard;
+}
+
+// The left parts the rack can lay, up to maxLength tiles, in the order in which the rules try
+// them before every anchor. A left part after which no tile in hand can follow is left out: no
+// move can be built through an anchor from it, nor from anything extending it.
+template <bool Ascending>
+void Generator<Ascending>::BuildLeftParts(int maxLength) {
+  g_.leftParts.clear();
+  LetterMask afterBelow = 0;
+  AddLeftParts(root_, false, 0, 0, false, std::max(maxLength, 0), afterBelow);
+}
+
+// Adds the left part ending in node and those extending it; returns their nextBelow and sets
+// afterBelow.
+template <bool Ascending>
+LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int length, unsigned letter, bool blank,
+                                              int maxLength, LetterMask& afterBelow) {
+  const LetterMask next = node.children & Available();
+  afterBelow = 0;
+  if (next == 0 && length > 0) return 0;
+  const std::size_t at = g_.leftParts.size();
+  LetterMask afterNext = 0;
+  ForEachChild(node, next, [&](TreeNode child, unsigned) { afterNext |= child.children; });
+  {
+    LeftPart part;
+    part.node = node;
+    part.next = next;
+    part.afterNext = afterNext;
+    part.length = static_cast<std::uint8_t>(length);
+    part.letter = static_cast<std::uint8_t>(letter);
+    part.blank = blank ? 1 : 0;
+    part.isWord = isWord ? 1 : 0;
+    g_.leftParts.push_back(part);
+  }
+  LetterMask nextBelow = next;
+  afterBelow = afterNext;
+  if (length < maxLength) {
+    ForEachChild(node, next, [&](TreeNode child, unsigned k) {
+      LayFromHand(k, [&](bool childBlank) {
+        LetterMask childAfter = 0;
+        nextBelow |= AddLeftParts(child, NodeEndOfWord(child.value), length + 1, k, childBlank, maxLength, childAfter);
+        afterBelow |= childAfter;
+      });
+    });
+  }
+  LeftPart& part = g_.leftParts[at];
+  part.end = static_cast<std::uint32_t>(g_.leftParts.size());
+  part.nextBelow = nextBelow;
+  part.afterNextBelow = afterBelow;
+  return nextBelow;
+}
+
+template <bool Ascending>
+void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
+  const Line& line = *line_;
+  const int p = anchor.position;
+  anchor_ = p;
+  g_.anchor = p;
+  if (anchor.leftLimit < 0) {
+    // The tiles just before the anchor are the fixed start of every word through it.
+    int start = p - 1;
+    while (!line[start - 1].empty) --start;
+    TreeNode node = root_;
+    Tally tally;
+    int n = 0;
+    for (int q = start; q < p; ++q, ++n) {
+      if (!FindChild(node, line[q].letter)) return;
+      SetLetter(n, line[q].letter, false);
+      tally.sum += line[q].value;
+    }
+    if (node.children != 0) ExtendFrom(node, false, p, n, tally);
+    return;
+  }
+  // Left parts in the free squares before the anchor. A left part can lead to a move only when
+  // a tile in hand may follow it on the anchor and, when a tile lies just after the anchor, a
+  // letter that may follow it there; whole families of left parts fail together.
+  const LetterMask allowed = line[p].allowed;
+  const bool tileAfter = !line[p + 1].empty;
+  const LetterMask after = tileAfter ? Bit(line[p + 1].letter) : 0;
+  const std::vector<LeftPart>& parts = g_.leftParts;
+  const std::size_t count = parts.size();
+  for (std::size_t i = 0; i < count;) {
+    const LeftPart& part = parts[i];
+    if (part.length > anchor.leftLimit || !(part.nextBelow & allowed) ||
+        (tileAfter && !(part.afterNextBelow & after))) {
+      i = part.end;
+      continue;
+    }
+    if (part.length > 0) SetLetter(part.length - 1, part.letter, part.blank != 0);
+    if ((part.next & allowed) && (!tileAfter || (part.afterNext & after)) && AnchorReachable(part, allowed)) {
+      FromLeftPart(part);
+    }
+    i = part.length == anchor.leftLimit ? part.end : i + 1;
+  }
+}
+
+// Whether some letter that may follow the left part on the anchor leads on: the tiles lying
+// after the anchor continue it, and then it is a word or a letter may follow (the tiles left in
+// hand taken as any letter). Most left parts that reach this far still fail here.
+template <bool Ascending>
+bool Generator<Ascending>::AnchorReachable(const LeftPart& part, LetterMask allowed) const {
+  const Line& line = *line_;
+  bool reachable = false;
+  ForEachChild(part.node, part.next & allowed, [&](TreeNode child, unsigned) {
+    if (reachable) return;
+    int end = anchor_ + 1;
+    bool word = NodeEndOfWord(child.value);
+    for (; !line[end].empty; ++end) {
+      if (!FindChild(child, line[end].letter)) return;
+      word = NodeEndOfWord(child.value);
+    }
+    reachable = word || (end < GridSize - 1 && (child.children & line[end].allowed & LetterBits) != 0);
+  });
+  return reachable;
+}
+
+// ExtendRight through the anchor from a left part: its tiles taken out of the hand and scored
+// on the squares just before the anchor.
+template <bool Ascending>
+void Generator<Ascending>::FromLeftPart(const LeftPart& part) {
+  const int length = part.length;
+  const auto hand = counts_;
+  Tally tally;
+  for (int i = 0; i < length; ++i) {
+    const unsigned k = TileKind(i);
+    if (--counts_[k] == 0) rackMask_ &= ~Bit(k);
+    tally.Lay((*line_)[anchor_ - length + i], values_[k]);
+  }
+  ExtendFrom(part.node, part.isWord != 0, anchor_, length, tally);
+  counts_ = hand;
+  rackMask_ = baseMask_;
+}
+
+// The rules' ExtendRight from an empty square (or the border) at position, the word so far in
+// word_[0..length - 1] and node: the word is recorded when it is one and covers the anchor, and
+// every tile in hand that the square allows and the letter tree continues is laid there, the
+// tiles lying after it followed at once. A descent that could neither record a move nor lay
+// another tile is not made.
+template <bool Ascending>
+void Generator<Ascending>::ExtendFrom(TreeNode node, bool isWord, int position, int length, Tally tally) {
+  const Line& line = *line_;
+  if (isWord && position != anchor_) RecordMove(length, position, tally);
+  if (position >= GridSize - 1) return;
+  const LineCell& cell = line[position];
+  ForEachChild(node, cell.allowed & Available(), [&](TreeNode child, unsigned k) {
+    // The tiles after the square continue the word whichever tile is laid on it.
+    TreeNode next = child;
+    bool word = NodeEndOfWord(child.value);
+    int end = position + 1;
+    int followed = length + 1;
+    std::int64_t tileSum = 0;
+    while (!line[end].empty) {
+      if (!FindChild(next, line[end].letter)) return;
+      word_[followed++] = static_cast<char>(line[end].letter | 64);
+      tileSum += line[end].value;
+      ++end;
+      word = NodeEndOfWord(next.value);
+    }
+    LayFromHand(k, [&](bool blank) {
+      if (!word && (end >= GridSize - 1 || !(next.children & line[end].allowed & Available()))) return;
+      SetLetter(length, k, blank);
+      Tally laid = tally;
+      laid.Lay(cell, values_[blank ? 0 : k]);
+      laid.sum += tileSum;
+      ExtendFrom(next, word, end, followed, laid);
+    });
+  });
+}
+
+template <bool Ascending>
+void Generator<Ascending>::RecordMove(int length, int endPlus1, const Tally& tally) {
+  if (length < 2) return;
+  const int start = endPlus1 - length;
+  const int row = horizontal_ ? lineIndex_ : start;
+  const int column = 64 + (horizontal_ ? start : lineIndex_);
+  if (tally.tiles == RackSize) state_.zevenzetFound = true;
+  const auto score = static_cast<std::int32_t>(tally.Score());
+  Keep(length, row, column, score);
+  if (fileSquares_) {
+    // Filled in place: the word's text is copied once, into storage the list keeps.
+    Move& move = state_.squareMoves[(row - 1) * BoardSize + (column - 65)].emplace_back();
+    move.word.assign(word_, static_cast<std::size_t>(length));
+    move.row = row;
+    move.column = column;
+    move.horizontal = horizontal_;
+    move.score = score;
+  }
+}
+
+// The top-move table: a new move takes the first free slot, or, once every slot is taken,
+// replaces the first slot with the lowest score, and only when it scores more. A move of 0
+// points or fewer is never kept.
+template <bool Ascending>
+void Generator<Ascending>::Keep(int length, int row, int column, std::int32_t score) {
+  TopMoveTable& table = g_.topMoves;
+  const bool full = table.used == capacity_;
+  if (full ? score <= table.slots[table.weakest].score : score <= 0) return;
+  TopMoveSlot& slot = table.slots[full ? table.weakest : table.used++];
+  std::copy(word_, word_ + length, slot.word.begin());
+  slot.length = static_cast<std::uint8_t>(length);
+  slot.horizontal = horizontal_;
+  slot.row = row;
+  slot.column = column;
+  slot.score = score;
+  if (table.used < capacity_) return;
+  if (full) {
+    // The replaced slot leaves the lowest score; the next of its equals is the new weakest.
+    table.lowestSlots[table.weakest / 64] &= ~(std::uint64_t{1} << (table.weakest % 64));
+    for (std::size_t w = 0; w < table.lowestSlots.size(); ++w) {
+      if (table.lowestSlots[w] != 0) {
+        table.weakest = static_cast<int>(w * 64) + std::countr_zero(table.lowestSlots[w]);
+        return;
+      }
+    }
+  }
+  std::int32_t lowest = table.slots[0].score;
+  for (int i = 1; i < capacity_; ++i) lowest = std::min(lowest, table.slots[i].score);
+  table.lowestSlots.fill(0);
+  for (int i = capacity_ - 1; i >= 0; --i) {
+    if (table.slots[i].score == lowest) {
+      table.lowestSlots[i / 64] |= std::uint64_t{1} << (i % 64);
+      table.weakest = i;
+    }
+  }
+}
+
+
+// Runs the first-turn or the later-turn generation with the generator that suits the list.
+void RunSearch(GameState& state, const WordIndex& index, bool firstTurn) {
+  auto run = [&](auto& generator) {
+    if (firstTurn) {
+      generator.FirstMoves();
+    } else {
+      generator.LaterMoves();
+    }
+  };
+  if (index.ascending) {
+    Generator<true> generator(state, index);
+    run(generator);
+  } else {
+    Generator<false> generator(state, index);
+    run(generator);
+  }
+}
+
+}  // namespace
+
+// The same search compiled with the bit-count instruction (generator_popcnt.cpp); only to be
+// called where the processor has that instruction.
+void RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, bool firstTurn);
+
+}  // namespace rasterbok
