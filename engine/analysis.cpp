@@ -126,7 +126,7 @@ void LoadRackCounts(GameState& state, const std::string& rack, char blankSymbol)
     }
     const char upper = IsLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c;
     if (!IsUpperLetter(upper)) {
-      std::printf("Onbekende letter %c\n", c);
+      if (state.callbacks.diagnostic) state.callbacks.diagnostic(std::string("Onbekende letter ") + c);
       return;
     }
     ++counts[LetterCode(upper)];

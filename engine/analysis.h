@@ -46,7 +46,8 @@ std::string LayWord(GameState& state, const Settings& settings, int row, int col
 
 // Loads generator.rackCounts from a rack: the blank symbol counts a blank, a letter (either
 // case) its tile. Counting stops at the first other character, reported on standard output as
-// "Onbekende letter " and the character; the tiles counted so far stay.
+// "Onbekende letter " and the character through the diagnostic callback; the tiles counted so
+// far stay.
 void LoadRackCounts(GameState& state, const std::string& rack, char blankSymbol);
 
 // One entry of the best-move list: word, column letter, row, "h" or "v", score

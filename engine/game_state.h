@@ -133,6 +133,10 @@ struct EngineCallbacks {
   std::function<void(const EngineProgress& progress)> progress;
   // Long work asks whether to stop at the end of the current turn.
   std::function<bool()> stopRequested;
+  // A line of the program's own diagnostics that the user is not shown (the analysis's
+  // "Onbekende letter X"); the window writes it to standard output, the command-line tool to
+  // standard error.
+  std::function<void(const std::string& line)> diagnostic;
 };
 
 struct GameState {

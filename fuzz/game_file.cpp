@@ -81,13 +81,6 @@ void CheckLoadedTurns(const GameState& state, const Settings& settings) {
 
 }  // namespace
 
-// The analysis reports unknown rack letters on standard output; libFuzzer speaks on standard
-// error, so standard output goes nowhere.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Require(std::freopen("/dev/null", "w", stdout) != nullptr);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Settings settings;
   int turnCount = DefaultTurnCount;

@@ -6,6 +6,7 @@
 #include <QSessionManager>
 #include <QStyle>
 
+#include <cstdio>
 #include <fstream>
 
 #include "engine/wordlist.h"
@@ -70,6 +71,7 @@ std::optional<int> Program::Start() {
     return 1;
   }
   InitGameState(state_, std::move(words), turnCount);
+  state_.callbacks.diagnostic = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   state_.blankStays = switches.blankStays;
   InitSettingsForScreen();
 

@@ -255,9 +255,10 @@ TEST_F(AnalysisTest, ReplayAloneCanSetTheSevenTileFlag) {
 TEST_F(AnalysisTest, UnknownRackLetterEndsTheCountingAndIsReported) {
   Lay(0, "JA", "G8", true);
   state.turns[1].rack = "SA+SSSS";  // '+' is not the blank symbol in force
-  ::testing::internal::CaptureStdout();
+  std::string diagnostics;
+  state.callbacks.diagnostic = [&diagnostics](const std::string& line) { diagnostics += line + "\n"; };
   AnalyseTurns(state, settings);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Onbekende letter +\n");
+  EXPECT_EQ(diagnostics, "Onbekende letter +\n");
   EXPECT_EQ(state.generator.rackCounts[LetterCode('S')], 1);
   EXPECT_EQ(state.generator.rackCounts[LetterCode('A')], 1);
   EXPECT_EQ(state.generator.rackCounts[0], 0);
@@ -276,9 +277,10 @@ TEST_F(AnalysisTest, CharactersThatAreNoLettersNeverReachOutsideATable) {
     Lay(static_cast<int>(i), words[i], i % 2 ? "A1" : "H8", i % 2 == 0, "\xFF\x01*abc\xE9");
   }
   state.turns[words.size()].rack = "*\xE9{|}~Q";
-  ::testing::internal::CaptureStdout();
+  std::string diagnostics;
+  state.callbacks.diagnostic = [&diagnostics](const std::string& line) { diagnostics += line + "\n"; };
   StandardRefresh(state, settings);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Onbekende letter \xE9\n");
+  EXPECT_EQ(diagnostics, "Onbekende letter \xE9\n");
   EXPECT_GE(state.currentTurn, 0);
   for (const Square& square : state.board) EXPECT_NE(square.letter, '\0');
 }

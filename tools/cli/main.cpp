@@ -1,9 +1,7 @@
 // rasterbok-cli: the game master's batch work without the window.
 //
-// Standard output carries only results, in forms other programs can read. Whatever the engine
-// itself writes to standard output (the analysis's "Onbekende letter" line) is a message, so the
-// results go to a copy of the original standard output and descriptor 1 is pointed at standard
-// error before any command runs.
+// Standard output carries only results, in forms other programs can read; every message,
+// the engine's diagnostics among them, goes to standard error.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,12 +15,7 @@
 
 int main(int argc, char** argv) {
   using namespace rasterbok::cli;
-  const int resultsDescriptor = dup(STDOUT_FILENO);
-  std::FILE* results = resultsDescriptor >= 0 ? fdopen(resultsDescriptor, "w") : nullptr;
-  if (results == nullptr || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-    std::fputs("rasterbok-cli: kan de standaarduitvoer niet gebruiken\n", stderr);
-    return ExitFailure;
-  }
+  std::FILE* results = stdout;
   Streams streams{results, stderr, isatty(STDERR_FILENO) == 1};
 
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -38,6 +31,5 @@ int main(int argc, char** argv) {
     std::fputs("rasterbok-cli: kan de resultaten niet schrijven\n", stderr);
     status = ExitFailure;
   }
-  std::fclose(results);
   return status;
 }

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "engine/analysis.h"
@@ -62,6 +63,7 @@ void ConnectNotifications(Session& session) {
     }
   };
   callbacks.setTotalText = [&view](const std::string& text) { view.total = text; };
+  callbacks.diagnostic = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   const Settings& settings = session.settings;
   callbacks.writeHtmlPage = [&settings](const GameState& state, const std::string& path) {
     return WriteHtmlPage(state, settings, path) == 0;
