@@ -1,5 +1,6 @@
 // The dialogs as the main window opens them: F10, a turn-list row, a board click, F7 and
 // Ctrl+click.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,6 +121,10 @@ TEST_F(DialogOpenersTest, F7ChecksWithTheColourFilesColoursAndTheSwitchesSound) 
   std::vector<QColor> backgrounds;
   WhenDialogOpens check([&backgrounds](TemplateDialog& dialog) {
     dialog.show();
+    // Focus arrives with the activation; typing before it would have the focus-in reset the
+    // colour of the first answer.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QApplication::processEvents();
     auto* edit = dialog.ControlAs<QLineEdit>(WordCheckEdit);
     for (const char* word : {"kaas", "kaasx"}) {
       edit->clear();
