@@ -16,12 +16,16 @@
 #include <ctime>
 
 #include "engine/analysis.h"
+#include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
+#include "files/html_export.h"
 #include "platform/ansi_text.h"
 #include "ui/board_painter.h"
+#include "ui/long_work.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
+#include "ui/turn_editing.h"
 #include "ui/turn_entry_dialog.h"
 #include "ui/turn_list.h"
 #include "ui/word_check_dialog.h"
@@ -80,6 +84,10 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
   layoutTimer_->setSingleShot(true);
   layoutTimer_->setInterval(LayoutDelayMs);
   connect(layoutTimer_, &QTimer::timeout, this, &MainWindow::LayoutMainWindow);
+  clockTimer_ = new QTimer(this);
+  clockTimer_->setInterval(1000);  // the clock tick
+  connect(clockTimer_, &QTimer::timeout, this, &MainWindow::ClockTick);
+  fileDialogRunner_ = [this](const GameFileDialogRequest& request) { return RunGameFileDialog(request, this); };
 
   StandardRefresh(state_, settings_);
 }
@@ -123,12 +131,18 @@ void MainWindow::CreateControls() {
   turnList_ = new TurnListView(state_.turnCount, this);
   turnList_->setGeometry(0, 0, 0, 0);
   connect(turnList_, &QTableWidget::itemSelectionChanged, this, [this] {
-    if (ui_.clockRunning) return;
+    if (ui_.clockRunning || busy_) return;
     ui_.selectedTurn = turnList_->SelectedRow();
     update();
   });
   connect(turnList_, &QTableWidget::cellActivated, this, [this] {
-    if (!ui_.clockRunning) OpenTurnEntry();
+    if (!ui_.clockRunning && !busy_) OpenTurnEntry();
+  });
+  connect(turnList_, &TurnListView::deletePressed, this, [this] {
+    if (!ui_.clockRunning && !busy_) DeleteTurn();
+  });
+  connect(turnList_, &TurnListView::insertPressed, this, [this] {
+    if (!ui_.clockRunning && !busy_) InsertTurn();
   });
   ui_.settingsEnvironment.turnListColumnWidth = [this](int column) { return turnList_->ColumnWidth(column); };
 }
@@ -149,6 +163,10 @@ void MainWindow::ConnectEngine() {
   };
   callbacks.selectTurnListRow = [this](int row) { turnList_->SelectRow(row); };
   callbacks.moveLaid = [this] { repaint(); };
+  // Also called from the automatic game's thread: it reads only the state it is given.
+  callbacks.writeHtmlPage = [&settings = settings_](const GameState& game, const std::string& path) {
+    return WriteHtmlPage(game, settings, path) == 0;
+  };
 }
 
 void MainWindow::LayoutMainWindow() {
@@ -180,6 +198,7 @@ void MainWindow::LayoutMainWindow() {
 }
 
 void MainWindow::Command(int command, bool altDown) {
+  if (busy_) return;
   if (ui_.clockRunning && command != CommandClock && command != CommandClockKey) return;
   switch (command) {
     case CommandSave: SaveGameAs(); break;
@@ -215,7 +234,11 @@ void MainWindow::DrawCommand(bool altDown) {
   ui_.bigRack = altDown;
   platform_.MessageBeep(SystemSound::Simple);
   platform_.MessageBeep(SystemSound::Asterisk);
-  DrawNextTurn(state_, settings_);
+  if (settings_.optimisationLoops > 1) {
+    RunLongWork(false, [this](GameState& game) { DrawNextTurn(game, settings_); });
+  } else {
+    DrawNextTurn(state_, settings_);
+  }
   if (state_.currentRackText.empty()) return;  // no rack could be drawn
   // The last analysis of the optimised draw may have been of a rack that was not kept.
   if (settings_.optimisationLoops > 1) StandardRefresh(state_, settings_);
@@ -228,12 +251,6 @@ void MainWindow::LoadGameFile(const std::string& path) {
   FillBestMoveList();
 }
 
-void MainWindow::FillBestMoveList() {
-  bestMoveList_->clear();
-  for (const std::string& entry : BestMoveEntries(state_, ui_.bestOnly)) bestMoveList_->addItem(Ansi(entry));
-  bestMoveList_->setCurrentIndex(-1);  // nothing is chosen until F4 or the arrow keys
-}
-
 void MainWindow::SelectFirstBestMove() {
   bestMoveList_->setCurrentIndex(bestMoveList_->count() > 0 ? 0 : -1);
   bestMoveList_->setFocus();
@@ -242,13 +259,13 @@ void MainWindow::SelectFirstBestMove() {
 }
 
 void MainWindow::BestMoveChosen() {
-  if (ui_.clockRunning) return;
+  if (ui_.clockRunning || busy_) return;
   ShowSelectedBestMove();
   state_.currentRackText.clear();
 }
 
 void MainWindow::BoardClick(QPoint position, bool right, bool control) {
-  if (ui_.clockRunning) return;
+  if (ui_.clockRunning || busy_) return;
   if (control) {
     OpenSquarePossibilities(position);
     return;
@@ -315,7 +332,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!ConfirmClosing()) {
+  if (busy_ || !ConfirmClosing()) {  // long work ends first (its dialog's "Stoppen")
     event->ignore();
     return;
   }
@@ -354,15 +371,9 @@ void MainWindow::OpenSquarePossibilities(QPoint position) {
   rasterbok::OpenSquarePossibilities(this, position, state_, ui_.cellWidth, ui_.cellHeight);
 }
 
-// The work of the other windows. Until those windows exist, their commands do nothing.
+// The settings dialog and the help window.
 
-void MainWindow::SaveGameAs() {}
-void MainWindow::OpenGame() {}
-void MainWindow::PlayAutomaticGame() {}
-void MainWindow::ToggleClock() {}
 void MainWindow::OpenSettingsDialog() { RunSettingsDialog({this, &state_, &settings_, &ui_, &platform_, &help_}); }
-void MainWindow::EnterNextTurn() {}
 void MainWindow::OpenHelpWindow(int textId) { help_.OpenHelpWindow(textId); }
-void MainWindow::ShowSelectedBestMove() {}
 
 }  // namespace rasterbok

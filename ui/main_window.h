@@ -8,7 +8,11 @@
 
 #include <QWidget>
 
+#include <QString>
+#include <QStringList>
+
 #include <array>
+#include <chrono>
 #include <functional>
 
 #include "engine/game_state.h"
@@ -20,6 +24,7 @@
 #include "ui/ui_state.h"
 
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QPushButton;
 class QSessionManager;
@@ -28,6 +33,24 @@ class QTimer;
 namespace rasterbok {
 
 class TurnListView;
+
+// What the "&Inladen" and "&Bewaren" dialogs are opened with.
+struct GameFileDialogRequest {
+  bool save = false;
+  QStringList filters;  // shown texts with their patterns, in order
+  QString path;         // the name last opened or saved, offered again
+};
+// Shows the dialog and returns the chosen path, empty when none was chosen.
+using GameFileDialogRunner = std::function<QString(const GameFileDialogRequest&)>;
+
+// The file dialog for a request: the filters, the default extension "txt", the overwrite
+// question when saving, existing files only when opening; the chosen file's folder becomes the
+// working directory afterwards (the caller does that).
+QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* owner);
+// Shows that dialog, modal over owner.
+QString RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner);
+// The dialogs keep one path of 260 characters: a longer path ends the dialog without a file.
+constexpr int GameFilePathCapacity = 260;
 
 class MainWindow final : public QWidget {
   Q_OBJECT
@@ -54,6 +77,23 @@ class MainWindow final : public QWidget {
   void ConfirmEndOfSession(QSessionManager& manager);
   // A board click at a client position; right: the right button; control: Ctrl was held.
   void BoardClick(QPoint position, bool right, bool control);
+
+  // The clock: the tick of the 1000 ms timer, and the signal sounds (second: the one just before
+  // the end).
+  void ClockTick();
+  void PlaySignal(bool second);
+  QTimer* ClockTimer() const { return clockTimer_; }
+
+  // The turn list's Delete and Insert keys.
+  void DeleteTurn();
+  void InsertTurn();
+
+  // How the file dialogs are shown (tests answer them themselves).
+  void SetFileDialogRunner(GameFileDialogRunner runner) { fileDialogRunner_ = std::move(runner); }
+  // How long long work runs before its progress dialog shows.
+  void SetLongWorkDialogDelay(std::chrono::milliseconds delay) { longWorkDialogDelay_ = delay; }
+  // True while a draw or an automatic game runs on its own thread.
+  bool Busy() const { return busy_; }
 
   // Read by tests and by the windows that build on this one.
   TurnListView* TurnList() const { return turnList_; }
@@ -84,6 +124,11 @@ class MainWindow final : public QWidget {
   void SelectFirstBestMove();
   void BestMoveChosen();
   void UpdateBagLine();
+  void ShowControlsForClock();
+  // The path chosen in a file dialog, or empty; moves the working directory to its folder.
+  std::string ChooseGameFile(bool save);
+  // Runs work on its own thread with the progress dialog once it takes long.
+  void RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work);
 
   // The work of the other windows, reached from the commands. Each does nothing until its
   // window exists.
@@ -115,7 +160,12 @@ class MainWindow final : public QWidget {
   QComboBox* bestMoveList_ = nullptr;
   TurnListView* turnList_ = nullptr;
   QTimer* layoutTimer_ = nullptr;
+  QTimer* clockTimer_ = nullptr;
   int layoutCount_ = 0;
+  bool busy_ = false;
+  QString lastGamePath_;  // shared by both file dialogs
+  GameFileDialogRunner fileDialogRunner_;
+  std::chrono::milliseconds longWorkDialogDelay_{500};
 };
 
 }  // namespace rasterbok

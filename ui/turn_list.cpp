@@ -1,6 +1,7 @@
 #include "ui/turn_list.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 
 #include "platform/ansi_text.h"
@@ -60,13 +61,30 @@ int TurnListView::SelectedRow() const {
   return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void TurnListView::SelectRow(int row) {
+void TurnListView::SelectRow(int row, bool scroll) {
   if (row < 0 || row >= rowCount()) {
     clearSelection();
     return;
   }
+  const bool autoScrolls = hasAutoScroll();
+  setAutoScroll(scroll && autoScrolls);
   setCurrentCell(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  scrollToItem(item(row, 0));
+  setAutoScroll(autoScrolls);
+  if (scroll) scrollToItem(item(row, 0));
+}
+
+void TurnListView::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (event->key() == Qt::Key_Delete) {
+      Q_EMIT deletePressed();
+      return;
+    }
+    if (event->key() == Qt::Key_Insert) {
+      Q_EMIT insertPressed();
+      return;
+    }
+  }
+  QTableWidget::keyPressEvent(event);
 }
 
 void TurnListView::SetColumnWidths(const std::array<std::int32_t, TurnListColumns>& shares, int clientWidth) {

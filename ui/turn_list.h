@@ -25,8 +25,9 @@ class TurnListView final : public QTableWidget {
 
   // The selected row, -1 when none.
   int SelectedRow() const;
-  // Selects and focuses row (its selection mark), or clears the selection for -1.
-  void SelectRow(int row);
+  // Selects and focuses row (its selection mark), or clears the selection for -1; scroll: bring
+  // the row into view.
+  void SelectRow(int row, bool scroll = true);
 
   // Column widths from the settings' shares (or fixed pixel widths) for the client width.
   void SetColumnWidths(const std::array<std::int32_t, TurnListColumns>& shares, int clientWidth);
@@ -36,6 +37,14 @@ class TurnListView final : public QTableWidget {
   int NeededHeight() const;
 
   void SetListFont(const QFont& font);
+
+ Q_SIGNALS:
+  // The Delete and Insert keys, pressed in the list.
+  void deletePressed();
+  void insertPressed();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace rasterbok

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,17 @@ class WindowTest : public ::testing::Test {
   }
 
   MainWindow& Window() {
-    if (!window_) window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+    if (!window_) {
+      window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+      // The file dialogs answer from fileAnswers_ (then cancel) and are recorded.
+      window_->SetFileDialogRunner([this](const GameFileDialogRequest& request) {
+        fileDialogs_.push_back(request);
+        if (fileAnswers_.empty()) return QString();
+        const QString answer = fileAnswers_.front();
+        fileAnswers_.erase(fileAnswers_.begin());
+        return answer;
+      });
+    }
     return *window_;
   }
 
@@ -48,6 +59,8 @@ class WindowTest : public ::testing::Test {
   Settings settings_;
   UiState ui_;
   ScriptedPlatform platform_;
+  std::vector<GameFileDialogRequest> fileDialogs_;
+  std::vector<QString> fileAnswers_;
   std::unique_ptr<MainWindow> window_;
 };
 

@@ -1,0 +1,231 @@
+// The main window's work on the game beyond its own controls: the turn list's Delete and Insert,
+// the best-move browsing, the clock and its signals, the file commands and the long work of the
+// draw and the automatic game.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include "engine/analysis.h"
+#include "engine/autoplay.h"
+#include "files/game_file.h"
+#include "ui/long_work.h"
+#include "ui/main_window.h"
+#include "ui/turn_editing.h"
+#include "platform/ansi_text.h"
+#include "ui/turn_list.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr int FirstSignalFrom = 27, FirstSignalTo = 30;
+constexpr int SecondSignalFrom = 1, SecondSignalTo = 3;
+constexpr int ClockTickMs = 1000;
+constexpr char FirstSignalFile[] = "asterisk.wav";
+constexpr char SecondSignalFile[] = "asterisk2.wav";
+
+const QStringList& SaveFilters() {
+  static const QStringList filters = {
+      QStringLiteral("Text Files (*.TXT)"), QStringLiteral("ASCII Files (*.ASC)"), QStringLiteral("HTML Files (*.HTML)"),
+      QStringLiteral("HTM Files (*.HTM)"),  QStringLiteral("MAX Files (*.MAX)"),   QStringLiteral("All Files (*.*)")};
+  return filters;
+}
+
+const QStringList& OpenFilters() {
+  static const QStringList filters = {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("ASCII Files (*.ASC)"),
+                                      QStringLiteral("All Files (*.*)")};
+  return filters;
+}
+
+std::filesystem::path LocalPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+
+}  // namespace
+
+QString RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {
+  QFileDialog* dialog = MakeGameFileDialog(request, owner);
+  const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  const QString path = chosen ? dialog->selectedFiles().first() : QString();
+  delete dialog;
+  return path;
+}
+
+QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {
+  auto* dialog = new QFileDialog(owner);
+  dialog->setObjectName(request.save ? QStringLiteral("saveGameDialog") : QStringLiteral("openGameDialog"));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setNameFilters(request.filters);
+  // The patterns are written in capitals, as the filter texts show them: any case matches.
+  dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+  dialog->setDefaultSuffix(QStringLiteral("txt"));
+  if (!request.path.isEmpty()) dialog->selectFile(request.path);
+  return dialog;
+}
+
+// ---- The turn list
+
+void MainWindow::DeleteTurn() {
+  ui_.selectedTurn = turnList_->SelectedRow();
+  const DeleteKind kind = ClassifyDelete(state_, ui_.selectedTurn);
+  if (kind == DeleteKind::Nothing) return;
+  if (kind == DeleteKind::AskFirst &&
+      platform_.ShowMessage({"Wil je echt een beurt in het midden van het spel verwijderen?", "Opgepast",
+                             MessageIcon::Question, MessageButtons::YesNo, false}) != MessageAnswer::Yes) {
+    return;
+  }
+  RemoveTurn(state_, ui_.selectedTurn);
+  // The best-move list keeps its entries; a choice there lays the move of the same index.
+  StandardRefresh(state_, settings_);
+  turnList_->setFocus();
+  update();
+}
+
+void MainWindow::InsertTurn() {
+  ui_.selectedTurn = turnList_->SelectedRow();
+  if (ui_.selectedTurn < 0 || ui_.selectedTurn >= state_.turnCount) {
+    turnList_->setFocus();
+    return;
+  }
+  InsertNewTurn(state_, ui_.selectedTurn);
+  StandardRefresh(state_, settings_);
+  FillBestMoveList();
+  ui_.turnEntryTitle = "Ingave beurt " + std::to_string(ui_.selectedTurn + 1);
+  if (RunTurnEntryDialog() == 1) {
+    state_.bestMoves.clear();
+    AnalyseTurns(state_, settings_);
+    FillBestMoveList();
+  }
+  turnList_->setFocus();
+}
+
+void MainWindow::EnterNextTurn() {
+  ClearSquareMoveLists(state_);
+  state_.bestMoves.clear();
+  state_.currentRackText.clear();
+  const int current = AnalyseTurns(state_, settings_);
+  if (current >= state_.turnCount) return;
+  turnList_->SelectRow(current, false);  // selected and focused, the list not scrolled
+  turnList_->setFocus();
+  OpenTurnEntry();
+}
+
+// ---- The best-move list
+
+void MainWindow::FillBestMoveList() {
+  bestMoveList_->clear();
+  for (const std::string& entry : BestMoveEntries(state_, ui_.bestOnly)) {
+    bestMoveList_->addItem(QString::fromStdString(AnsiToUtf8(entry)));
+  }
+  bestMoveList_->setCurrentIndex(-1);  // nothing is chosen until F4 or the arrow keys
+}
+
+void MainWindow::ShowSelectedBestMove() {
+  const int turn = BestMoveTargetTurn(state_);
+  if (turn < 0 || turn >= state_.turnCount || turn >= MaxTurns) return;
+  const int index = bestMoveList_->currentIndex();
+  if (index < 0 || index >= static_cast<int>(state_.bestMoves.size())) return;
+  LayMoveIntoTurn(state_.turns[static_cast<std::size_t>(turn)], state_.bestMoves[static_cast<std::size_t>(index)]);
+  // The list keeps the moves of this turn, so that the next choice replaces this one.
+  const int current = state_.currentTurn;
+  rasterbok::BestMoveList scratch;
+  AnalyseTurns(state_, settings_, scratch);
+  state_.currentTurn = current;
+}
+
+// ---- The clock
+
+void MainWindow::ToggleClock() {
+  if (!ui_.clockRunning && state_.currentRackText.empty()) return;  // no rack drawn
+  ui_.clockRunning = !ui_.clockRunning;
+  ShowControlsForClock();
+  if (ui_.clockRunning) {
+    clockTimer_->start(ClockTickMs);
+    ui_.clockSeconds = settings_.thinkTime;
+    update();
+  } else {
+    clockTimer_->stop();
+    const int rackRowTop = 16 * ((height() - settings_.bagLineHeight) / 17);
+    update(QRect(QPoint(0, rackRowTop), rect().bottomRight()));  // the rack row and the clock go
+  }
+  LayoutMainWindow();  // the clock button moves beside the digits, or back
+}
+
+void MainWindow::ShowControlsForClock() {
+  const bool visible = !ui_.clockRunning;
+  for (int command : {CommandSave, CommandOpen, CommandAuto}) Button(command)->setVisible(visible);
+  bestMoveList_->setVisible(visible);
+  Button(CommandClock)->setText(ui_.clockRunning ? QStringLiteral("Stop &klok (F3)") : QStringLiteral("&Klok (F3)"));
+  for (int command : {CommandNew, CommandDraw}) Button(command)->setVisible(visible);
+}
+
+void MainWindow::ClockTick() {
+  --ui_.clockSeconds;
+  update();  // the digits
+  if (ui_.clockSeconds >= FirstSignalFrom && ui_.clockSeconds <= FirstSignalTo) PlaySignal(false);
+  if (ui_.clockSeconds >= SecondSignalFrom && ui_.clockSeconds <= SecondSignalTo) PlaySignal(true);
+  if (ui_.clockSeconds <= 0) {
+    platform_.MessageBeep(SystemSound::Exclamation);
+    clockTimer_->stop();
+    ToggleClock();
+    turnList_->setFocus();
+  }
+}
+
+void MainWindow::PlaySignal(bool second) {
+  const std::filesystem::path secondFile = ui_.programFolder / SecondSignalFile;
+  if (second && platform_.FileExists(secondFile) && platform_.PlayWaveFile(secondFile)) return;
+  const std::filesystem::path firstFile = ui_.programFolder / FirstSignalFile;
+  if (platform_.FileExists(firstFile) && platform_.PlayWaveFile(firstFile)) return;
+  if (settings_.signalDuration > 0 && settings_.signalFrequency > 0) {
+    platform_.Beep(settings_.signalFrequency, settings_.signalDuration);
+    return;
+  }
+  platform_.MessageBeep(SystemSound::Asterisk);
+}
+
+// ---- The file commands
+
+std::string MainWindow::ChooseGameFile(bool save) {
+  const QString path = fileDialogRunner_({save, save ? SaveFilters() : OpenFilters(), lastGamePath_});
+  if (path.isEmpty()) return {};
+  if (QFile::encodeName(path).size() >= GameFilePathCapacity) return {};  // does not fit the shared path
+  lastGamePath_ = path;
+  QDir::setCurrent(QFileInfo(path).absolutePath());
+  return LocalPath(path).string();
+}
+
+void MainWindow::SaveGameAs() {
+  const std::string path = ChooseGameFile(true);
+  if (path.empty()) return;
+  SaveGame(state_, settings_, path, ui_.showMore);  // failures are not reported
+  if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
+}
+
+void MainWindow::OpenGame() {
+  const std::string path = ChooseGameFile(false);
+  if (!path.empty()) LoadGameFile(path);
+}
+
+// ---- Long work
+
+void MainWindow::RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work) {
+  busy_ = true;
+  struct NotBusy {
+    bool& busy;
+    ~NotBusy() { busy = false; }
+  } notBusy{busy_};
+  rasterbok::RunLongWork(this, state_, work,
+                         {automaticGame ? LongWorkKind::AutomaticGame : LongWorkKind::Draw, longWorkDialogDelay_});
+}
+
+void MainWindow::PlayAutomaticGame() {
+  // The result files go to the working directory, as every file named without a folder.
+  RunLongWork(true, [this](GameState& game) { rasterbok::PlayAutomaticGame(game, settings_); });
+  FillBestMoveList();
+}
+
+}  // namespace rasterbok
