@@ -1,0 +1,94 @@
+// "&Bewaren" and "&Inladen": the dialogs' filters and flags, the shared path, the output chosen
+// by the name, the working directory.
+#include <QComboBox>
+#include <QFileDialog>
+
+#include "engine/analysis.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/turn_list.h"
+
+namespace rasterbok {
+namespace {
+
+class GameFilesTest : public WindowTest {
+ protected:
+  GameFilesTest() : startFolder_(std::filesystem::current_path()) {
+    state_.turns[0] = {"AAPKESS", "KAAS", 8, 8, -1, true};
+    state_.turns[1].rack = "AEKPSSA";
+    Window();
+    StandardRefresh(state_, settings_);
+  }
+  ~GameFilesTest() override { std::filesystem::current_path(startFolder_); }
+  static QString Q(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+  std::filesystem::path startFolder_;
+  TempFolder folder_;
+};
+
+TEST_F(GameFilesTest, SaveAsChoosesTheOutputByTheNameAndMovesTheWorkingDirectory) {
+  std::filesystem::create_directories(folder_ / "sub");
+  fileAnswers_ = {Q(folder_ / "sub" / "partij.htm"), Q(folder_ / "a.max"), Q(folder_ / "b.HTML"), Q(folder_ / "c.asc")};
+  for (int i = 0; i < 4; ++i) Window().Command(CommandSave, false);
+
+  ASSERT_EQ(fileDialogs_.size(), 4u);
+  EXPECT_TRUE(fileDialogs_[0].save);
+  EXPECT_EQ(fileDialogs_[0].filters,
+            (QStringList{"Text Files (*.TXT)", "ASCII Files (*.ASC)", "HTML Files (*.HTML)", "HTM Files (*.HTM)",
+                         "MAX Files (*.MAX)", "All Files (*.*)"}));
+  EXPECT_TRUE(fileDialogs_[0].path.isEmpty());
+  EXPECT_EQ(fileDialogs_[1].path, Q(folder_ / "sub" / "partij.htm"));  // the name last saved
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "sub" / "partij.htm"));
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "sub" / "partij1.htm"));
+  EXPECT_NE(TempFolder::Read(folder_ / "a.max").find("KAAS"), std::string::npos);
+  EXPECT_NE(TempFolder::Read(folder_ / "b.HTML").find("<"), std::string::npos);
+  EXPECT_EQ(TempFolder::Read(folder_ / "c.asc").substr(0, 10), "AAPKESS   ");
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(folder_.Path()));
+  EXPECT_EQ(state_.turns[1].rack, "AEKPSSA");  // saving leaves the game as it was
+}
+
+TEST_F(GameFilesTest, OpenLoadsTheChosenGameAndOffersTheLastName) {
+  const std::filesystem::path game = folder_.Write("spel.txt", "EEKPSSA KEES   H  8\r\nAAPKESS\r\n");
+  fileAnswers_ = {Q(folder_ / "gespeeld.max"), Q(game)};
+  Window().Command(CommandSave, false);
+  Window().Command(CommandOpen, false);
+  ASSERT_EQ(fileDialogs_.size(), 2u);
+  EXPECT_FALSE(fileDialogs_[1].save);
+  EXPECT_EQ(fileDialogs_[1].filters, (QStringList{"Text Files (*.TXT)", "ASCII Files (*.ASC)", "All Files (*.*)"}));
+  EXPECT_EQ(fileDialogs_[1].path, Q(folder_ / "gespeeld.max"));  // one path for both dialogs
+  EXPECT_EQ(state_.turns[0].word, "KEES");
+  EXPECT_FALSE(state_.turns[0].horizontal);
+  EXPECT_EQ(Window().TurnList()->CellText(0, 2), "KEES");
+  EXPECT_EQ(Window().TurnList()->CellText(1, 1), "AAPKESS");
+  EXPECT_GT(Window().BestMoveList()->count(), 0);  // the best moves of the drawn turn
+
+  Window().Command(CommandOpen, false);  // cancelled: nothing changes
+  EXPECT_EQ(state_.turns[0].word, "KEES");
+}
+
+TEST_F(GameFilesTest, APathThatDoesNotFitTheSharedPathIsNotUsed) {
+  const std::filesystem::path deep = folder_ / std::string(250, 'd');
+  std::filesystem::create_directories(deep);
+  fileAnswers_ = {Q(deep / "partij.txt")};
+  Window().Command(CommandSave, false);
+  EXPECT_FALSE(std::filesystem::exists(deep / "partij.txt"));
+  EXPECT_EQ(std::filesystem::current_path(), startFolder_);
+}
+
+TEST(GameFileDialog, FiltersDefaultExtensionAndFlags) {
+  const GameFileDialogRequest save{true, {"Text Files (*.TXT)", "All Files (*.*)"}, "/tmp/partij.txt"};
+  std::unique_ptr<QFileDialog> dialog(MakeGameFileDialog(save, nullptr));
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_EQ(dialog->nameFilters(), save.filters);
+  EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+  EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+  EXPECT_FALSE(dialog->filter().testFlag(QDir::CaseSensitive));  // *.TXT shows a.txt
+
+  std::unique_ptr<QFileDialog> open(MakeGameFileDialog({false, save.filters, {}}, nullptr));
+  EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(open->defaultSuffix(), QStringLiteral("txt"));
+}
+
+}  // namespace
+}  // namespace rasterbok
