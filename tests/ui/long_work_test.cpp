@@ -188,5 +188,21 @@ TEST_F(WindowLongWorkTest, ADrawOfManyLoopsKeepsTheRackOfTheDrawOnOneThread) {
   EXPECT_FALSE(Window().Busy());
 }
 
+TEST_F(WindowLongWorkTest, StopDuringALongDrawKeepsTheBestRackSoFar) {
+  settings_.optimisationLoops = 10'000'000;  // far more than any test could wait for
+  QTimer::singleShot(300ms, &Window(), [this] {
+    auto* dialog = Window().findChild<LongWorkDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->StopButton()->click();
+  });
+  Window().Command(CommandDraw, false);
+  EXPECT_EQ(state_.turns[0].rack.size(), 7u);
+  EXPECT_EQ(state_.currentRackText, state_.turns[0].rack);
+  EXPECT_FALSE(state_.bestMoves.empty());
+  EXPECT_TRUE(ui_.clockRunning);  // the draw goes on as usual with the rack it kept
+  EXPECT_FALSE(Window().Busy());
+}
+
 }  // namespace
 }  // namespace rasterbok
