@@ -14,6 +14,7 @@
 #include "files/game_file.h"
 #include "ui/long_work.h"
 #include "ui/main_window.h"
+#include "ui/signal_sound.h"
 #include "ui/turn_editing.h"
 #include "platform/ansi_text.h"
 #include "ui/turn_list.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr int FirstSignalFrom = 27, FirstSignalTo = 30;
 constexpr int SecondSignalFrom = 1, SecondSignalTo = 3;
 constexpr int ClockTickMs = 1000;
-constexpr char FirstSignalFile[] = "asterisk.wav";
-constexpr char SecondSignalFile[] = "asterisk2.wav";
 
 const QStringList& SaveFilters() {
   static const QStringList filters = {
@@ -175,17 +174,7 @@ void MainWindow::ClockTick() {
   }
 }
 
-void MainWindow::PlaySignal(bool second) {
-  const std::filesystem::path secondFile = ui_.programFolder / SecondSignalFile;
-  if (second && platform_.FileExists(secondFile) && platform_.PlayWaveFile(secondFile)) return;
-  const std::filesystem::path firstFile = ui_.programFolder / FirstSignalFile;
-  if (platform_.FileExists(firstFile) && platform_.PlayWaveFile(firstFile)) return;
-  if (settings_.signalDuration > 0 && settings_.signalFrequency > 0) {
-    platform_.Beep(settings_.signalFrequency, settings_.signalDuration);
-    return;
-  }
-  platform_.MessageBeep(SystemSound::Asterisk);
-}
+void MainWindow::PlaySignal(bool second) { rasterbok::PlaySignal(platform_, settings_, ui_.programFolder, second); }
 
 // ---- The file commands
 

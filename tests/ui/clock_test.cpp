@@ -156,14 +156,6 @@ TEST_F(ClockTest, SoundFallbacks) {
   }
 }
 
-TEST_F(ClockTest, AnUnplayableSecondFileFallsBackToTheFirst) {
-  folder_.Write("asterisk.wav", "RIFF");
-  folder_.Write("asterisk2.wav", "not a sound");
-  platform_.playResult = [](const std::filesystem::path& file) { return file.filename() == "asterisk.wav"; };
-  Window().PlaySignal(true);
-  EXPECT_EQ(platform_.playedFiles, (std::vector<std::filesystem::path>{folder_ / "asterisk2.wav", folder_ / "asterisk.wav"}));
-  EXPECT_TRUE(platform_.beeps.empty());
-}
 
 }  // namespace
 }  // namespace rasterbok

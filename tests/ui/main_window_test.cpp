@@ -205,9 +205,17 @@ TEST_F(KeyTest, WhileTheClockRunsOnlyTheClockCommandsAct) {
 TEST_F(KeyTest, KeysOfTheTable) {
   QWidget* focus = Window().TurnList();
   QTest::keyClick(focus, Qt::Key_F3, Qt::AltModifier);
-  QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier);
+  {
+    testing::WhenDialogOpens cancel([](TemplateDialog& dialog) { dialog.IssueCommand(IdCancel); });
+    QTest::keyClick(focus, Qt::Key_F5, Qt::ControlModifier);  // the turn entry of the next turn
+    EXPECT_TRUE(cancel.opened());
+  }
   QTest::keyClick(focus, Qt::Key_4);
-  QTest::keyClick(focus, Qt::Key_F10);
+  {
+    testing::WhenDialogOpens cancel([](TemplateDialog& dialog) { dialog.IssueCommand(IdCancel); });
+    QTest::keyClick(focus, Qt::Key_F10);  // the turn entry of the selected row
+    EXPECT_TRUE(cancel.opened());
+  }
   QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);  // Alt+N: "&Nieuw", answered No
   QTest::keyClick(focus, Qt::Key_B, Qt::AltModifier);
   QTest::keyClick(focus, Qt::Key_F6);

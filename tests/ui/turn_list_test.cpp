@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "engine/analysis.h"
+#include "tests/ui/dialog_test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/turn_editing.h"
 #include "ui/turn_list.h"
@@ -31,7 +32,7 @@ TEST_F(TurnListTest, StarsMarkTheLastTopMoveAndBesteEndsThere) {
   Window();  // its first analysis empties the best moves
   for (const Case& c : {Case{{30, 30, 28, 26}, 1, 2}, Case{{30, 28}, 0, 1}, Case{{30, 30, 30}, -1, 3}}) {
     for (bool bestOnly : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.scores.size() << " moves, bestOnly " << bestOnly);
+      SCOPED_TRACE(::testing::Message() << c.scores.size() << " moves, bestOnly " << bestOnly);
       ui_.bestOnly = bestOnly;
       state_.bestMoves.clear();
       for (int score : c.scores) state_.bestMoves.push_back(MoveScoring(score));
@@ -111,7 +112,14 @@ TEST_F(DeleteInsertTest, InsertOnTheThirdRowOfAFullGameLosesTheLastTurn) {
   full[2] = drawnB;
   full.back().rack = "LAATSTE";
   Game(full);
+  std::string caption;
+  testing::WhenDialogOpens cancel([&caption](TemplateDialog& dialog) {
+    caption = dialog.windowTitle().toStdString();
+    dialog.IssueCommand(IdCancel);
+  });
   PressInRow(2, Qt::Key_Insert);
+  EXPECT_TRUE(cancel.opened());
+  EXPECT_EQ(caption, "Ingave beurt 3");
   EXPECT_EQ(state_.turns[2], Turn{});
   EXPECT_EQ(state_.turns[3], drawnB);
   for (int t = 4; t < state_.turnCount; ++t) EXPECT_EQ(state_.turns[static_cast<std::size_t>(t)].rack, "AEKPSSA");
@@ -174,7 +182,14 @@ TEST_F(TurnListTest, CtrlF5SelectsTheNextTurnWithoutScrolling) {
   for (int t = 0; t < 15; ++t) state_.turns[static_cast<std::size_t>(t)] = {"AAPKESS", "KAAS", 8, 8, -1, t % 2 == 0};
   state_.currentRackText = "AAPKESS";
   const int scrolled = Window().TurnList()->verticalScrollBar()->value();
+  int openedFor = -1;
+  testing::WhenDialogOpens cancel([&](TemplateDialog& dialog) {
+    openedFor = ui_.selectedTurn;
+    dialog.IssueCommand(IdCancel);
+  });
   Window().Command(CommandEnterNextTurn, false);
+  EXPECT_TRUE(cancel.opened());  // the turn entry, for that row
+  EXPECT_EQ(openedFor, 15);
   EXPECT_EQ(Window().TurnList()->SelectedRow(), 15);
   EXPECT_EQ(Window().TurnList()->currentRow(), 15);
   EXPECT_EQ(Window().TurnList()->verticalScrollBar()->value(), scrolled);
