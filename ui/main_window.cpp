@@ -16,16 +16,13 @@
 #include <ctime>
 
 #include "engine/analysis.h"
-#include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "platform/ansi_text.h"
 #include "ui/board_painter.h"
-#include "ui/long_work.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
-#include "ui/turn_editing.h"
 #include "ui/turn_entry_dialog.h"
 #include "ui/turn_list.h"
 #include "ui/word_check_dialog.h"

@@ -9,14 +9,16 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "files/game_file.h"
+#include "platform/ansi_text.h"
 #include "ui/long_work.h"
 #include "ui/main_window.h"
 #include "ui/signal_sound.h"
 #include "ui/turn_editing.h"
-#include "platform/ansi_text.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
@@ -44,11 +46,9 @@ std::filesystem::path LocalPath(const QString& path) { return std::filesystem::p
 }  // namespace
 
 QString RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {
-  QFileDialog* dialog = MakeGameFileDialog(request, owner);
+  const std::unique_ptr<QFileDialog> dialog(MakeGameFileDialog(request, owner));
   const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-  const QString path = chosen ? dialog->selectedFiles().first() : QString();
-  delete dialog;
-  return path;
+  return chosen ? dialog->selectedFiles().first() : QString();
 }
 
 QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {

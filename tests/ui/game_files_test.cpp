@@ -2,6 +2,10 @@
 // by the name, the working directory.
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTest>
+
+#include <set>
 
 #include "engine/analysis.h"
 #include "tests/support/temp_folder.h"
@@ -88,6 +92,30 @@ TEST(GameFileDialog, FiltersDefaultExtensionAndFlags) {
   EXPECT_EQ(open->acceptMode(), QFileDialog::AcceptOpen);
   EXPECT_EQ(open->fileMode(), QFileDialog::ExistingFile);
   EXPECT_EQ(open->defaultSuffix(), QStringLiteral("txt"));
+}
+
+TEST(GameFileDialog, TheCapitalPatternsMatchFilesOfAnyCase) {
+  TempFolder folder;
+  folder.Write("partij.txt", "");
+  folder.Write("PARTIJ2.TXT", "");
+  folder.Write("partij.doc", "");
+  std::unique_ptr<QFileDialog> dialog(
+      MakeGameFileDialog({false, {"Text Files (*.TXT)", "All Files (*.*)"}, {}}, nullptr));
+  dialog->setDirectory(QString::fromStdString(folder.Path().string()));
+  auto* files = dialog->findChild<QFileSystemModel*>();
+  ASSERT_NE(files, nullptr);
+  // The files the dialog offers (shown and enabled), once the model has read the folder.
+  const auto offered = [&] {
+    std::set<std::string> names;
+    const QModelIndex parent = files->index(QString::fromStdString(folder.Path().string()));
+    for (int row = 0; row < files->rowCount(parent); ++row) {
+      const QModelIndex index = files->index(row, 0, parent);
+      if (index.flags().testFlag(Qt::ItemIsEnabled)) names.insert(index.data().toString().toStdString());
+    }
+    return names;
+  };
+  for (int i = 0; i < 200 && offered().empty(); ++i) QTest::qWait(10);
+  EXPECT_EQ(offered(), (std::set<std::string>{"PARTIJ2.TXT", "partij.txt"}));
 }
 
 }  // namespace
