@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -159,8 +160,12 @@ void RunLongWork(QWidget* owner, GameState& state, const std::function<void(Game
       QMetaObject::invokeMethod(&loop, [&window, row] { window.selectTurnListRow(row); }, Qt::QueuedConnection);
     };
   }
-  // The work waits here while the window takes the new position over and repaints.
+  // The work waits here while the window takes the new position over and repaints. The hand-over
+  // is our own, so that the position is read only while the work stands still.
   worker.moveLaid = [&] {
+    std::mutex mutex;
+    std::condition_variable shownChanged;
+    bool shown = false;
     QMetaObject::invokeMethod(
         &loop,
         [&] {
@@ -168,8 +173,14 @@ void RunLongWork(QWidget* owner, GameState& state, const std::function<void(Game
           pending.Flush(window);
           if (window.moveLaid) window.moveLaid();
           refresh();
+          // Under the lock: the work may return, ending the life of both, as soon as it is free.
+          std::lock_guard lock(mutex);
+          shown = true;
+          shownChanged.notify_one();
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
+    std::unique_lock lock(mutex);
+    shownChanged.wait(lock, [&] { return shown; });
   };
   worker.writeHtmlPage = window.writeHtmlPage;
   worker.progress = [&](const EngineProgress& now) { progress.Set(now); };
