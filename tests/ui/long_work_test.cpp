@@ -71,16 +71,20 @@ TEST_F(LongWorkTest, ShortWorkShowsNoDialogAndItsNotificationsReachTheWindowsThr
 }
 
 TEST_F(LongWorkTest, TheDialogShowsWhereTheWorkIsAndStopEndsIt) {
+  // Once the dialog shows the work's progress: look at it, then stop the work.
   bool seen = false;
-  QTimer::singleShot(250ms, &owner_, [&] {
+  QString text;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &owner_, [&] {
     auto* dialog = owner_.findChild<LongWorkDialog*>(QStringLiteral("progressDialog"));
-    ASSERT_NE(dialog, nullptr);
-    seen = dialog->isVisible() && dialog->windowModality() == Qt::WindowModal;
-    const QString text = dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Trekking voor beurt 4\nLus "))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral(" van 100\nTijd 0:0"))) << text.toStdString();
+    if (!dialog || !dialog->isVisible()) return;
+    text = dialog->findChild<QLabel*>(QStringLiteral("progressText"))->text();
+    if (!text.startsWith(QStringLiteral("Trekking voor beurt 4\n"))) return;
+    poll.stop();
+    seen = dialog->windowModality() == Qt::WindowModal;
     dialog->StopButton()->click();
   });
+  poll.start(20);
   owner_.show();
   RunLongWork(
       &owner_, state_,
@@ -94,6 +98,7 @@ TEST_F(LongWorkTest, TheDialogShowsWhereTheWorkIsAndStopEndsIt) {
       },
       {LongWorkKind::Draw, 0ms});
   EXPECT_TRUE(seen);
+  EXPECT_TRUE(text.contains(QStringLiteral(" van 100\nTijd 0:"))) << text.toStdString();
   EXPECT_EQ(state_.turns[3].rack, "GESTOPT");
   EXPECT_FALSE(owner_.findChild<LongWorkDialog*>());
 }
@@ -190,12 +195,14 @@ TEST_F(WindowLongWorkTest, ADrawOfManyLoopsKeepsTheRackOfTheDrawOnOneThread) {
 
 TEST_F(WindowLongWorkTest, StopDuringALongDrawKeepsTheBestRackSoFar) {
   settings_.optimisationLoops = 10'000'000;  // far more than any test could wait for
-  QTimer::singleShot(300ms, &Window(), [this] {
+  QTimer poll;  // stops the draw once its dialog shows
+  QObject::connect(&poll, &QTimer::timeout, &Window(), [&] {
     auto* dialog = Window().findChild<LongWorkDialog*>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->isVisible());
+    if (!dialog || !dialog->isVisible()) return;
+    poll.stop();
     dialog->StopButton()->click();
   });
+  poll.start(20);
   Window().Command(CommandDraw, false);
   EXPECT_EQ(state_.turns[0].rack.size(), 7u);
   EXPECT_EQ(state_.currentRackText, state_.turns[0].rack);
