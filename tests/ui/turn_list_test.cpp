@@ -1,5 +1,7 @@
 // The turn list's Delete and Insert, Ctrl+F5, the best-move list and its browsing.
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -194,6 +196,27 @@ TEST_F(TurnListTest, CtrlF5SelectsTheNextTurnWithoutScrolling) {
   EXPECT_EQ(Window().TurnList()->currentRow(), 15);
   EXPECT_EQ(Window().TurnList()->verticalScrollBar()->value(), scrolled);
   EXPECT_TRUE(state_.currentRackText.empty());
+}
+
+TEST_F(DeleteInsertTest, ADoubleClickOpensTheTurnEntryOnce) {
+  Window().show();
+  int opened = 0;
+  QTimer closer;  // cancels every turn entry that opens
+  QObject::connect(&closer, &QTimer::timeout, [&opened] {
+    if (auto* dialog = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget())) {
+      ++opened;
+      dialog->IssueCommand(IdCancel);
+    }
+  });
+  closer.start(5);
+  TurnListView& list = *Window().TurnList();
+  const QRect row = list.visualRect(list.model()->index(1, 2));
+  // A double click as the system delivers it: a click, then the double click.
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  QTest::qWait(100);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(ui_.selectedTurn, 1);
 }
 
 TEST_F(TurnListTest, ColumnWidthsFromSharesAndPixels) {
