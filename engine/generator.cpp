@@ -24,12 +24,12 @@ bool HasBitCountInstruction() {
 #endif
 }
 
-void Search(GameState& state, bool firstTurn) {
+void Search(GameState& state, const SearchMode& mode) {
   const WordIndex& index = IndexOf(state);
   if (HasBitCountInstruction()) {
-    RunSearchWithBitCountInstruction(state, index, firstTurn);
+    RunSearchWithBitCountInstruction(state, index, mode);
   } else {
-    RunSearch(state, index, firstTurn);
+    RunSearch(state, index, mode);
   }
 }
 
@@ -172,13 +172,42 @@ void GenerateFirstMoves(GameState& state) {
   FreeTopMoves(g);
   g.horizontal = true;
   g.lineIndex = CentreRow;
-  Search(state, true);
+  Search(state, SearchMode{.firstTurn = true});
 }
 
 void GenerateMoves(GameState& state, BestMoveList& result) {
   FreeTopMoves(state.generator);
-  Search(state, false);
+  Search(state, SearchMode{});
   RankTopMoves(state, result);
+}
+
+std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn) {
+  GeneratorState& g = state.generator;
+  FreeTopMoves(g);
+  if (firstTurn) {
+    g.horizontal = true;
+    g.lineIndex = CentreRow;
+  }
+  Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = false, .sameBoard = true});
+  // The first of the highest score in slot order: what RankTopMoves puts first.
+  const TopMoveTable& table = g.topMoves;
+  const int used = std::min(table.used, TopMoveCapacity(state));
+  int best = -1;
+  for (int i = 0; i < used; ++i) {
+    if (best < 0 || table.slots[i].score > table.slots[best].score) best = i;
+  }
+  std::optional<Move> move;
+  if (best >= 0) {
+    const TopMoveSlot& slot = table.slots[best];
+    move.emplace();
+    move->word.assign(slot.word.data(), slot.length);
+    move->row = slot.row;
+    move->column = slot.column;
+    move->horizontal = slot.horizontal;
+    move->score = slot.score;
+  }
+  FreeTopMoves(g);
+  return move;
 }
 
 void RankTopMoves(GameState& state, BestMoveList& result) {

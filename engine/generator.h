@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/game_state.h"
 
@@ -50,6 +51,13 @@ void GenerateFirstMoves(GameState& state);
 // The moves of a later turn, built from the anchors of the grid (ComputeCrossChecks must have
 // run), into the table and the square lists; then ranked into result (emptied by the caller).
 void GenerateMoves(GameState& state, BestMoveList& result);
+
+// The generation of an optimised draw's loop, where only the rack changes: the moves of the rack
+// in generator.rackCounts on the grid exactly as the last generation of this state left it
+// (GenerateFirstMoves, or ComputeCrossChecks and GenerateMoves, with nothing laid or changed
+// since), into the top-move table only; zevenzetFound is set as a full generation sets it.
+// Returns the move that RankTopMoves would put first, if any, and frees the table.
+std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn);
 
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.

@@ -13,6 +13,17 @@
 #include "engine/word_index.h"
 
 namespace rasterbok {
+
+// What one search does: the first turn's or a later turn's moves; whether the moves are also
+// filed by square (only the analysis needs them, and only with more than one table slot);
+// whether the grid is known to be the one the lines were last made from, so that they are used
+// without checking the board.
+struct SearchMode {
+  bool firstTurn = false;
+  bool fileSquares = true;
+  bool sameBoard = false;
+};
+
 namespace {
 
 constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
@@ -114,9 +125,10 @@ struct Tally {
 template <bool Ascending>
 class Generator {
  public:
-  Generator(GameState& state, const WordIndex& index)
+  Generator(GameState& state, const WordIndex& index, const SearchMode& mode)
       : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root),
-        capacity_(TopMoveCapacity(state)), fileSquares_(capacity_ > 1) {
+        capacity_(TopMoveCapacity(state)), fileSquares_(mode.fileSquares && capacity_ > 1),
+        sameBoard_(mode.sameBoard) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
     // A word never takes more than 15 tiles, so counts beyond that behave alike.
     for (int k = 0; k < LetterKinds; ++k) {
@@ -222,6 +234,7 @@ class Generator {
   TreeNode root_;
   int capacity_;
   bool fileSquares_;
+  bool sameBoard_;
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
@@ -274,7 +287,8 @@ void Generator<Ascending>::FirstTurnWords(TreeNode node, bool isWord, int depth)
 template <bool Ascending>
 void Generator<Ascending>::LaterMoves() {
   // Lines are made again unless the grid, and the checks on it, are those they were made from.
-  if (!g_.linesKnown || !g_.checksOnGrid || !(BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard)) {
+  if (!sameBoard_ &&
+      (!g_.linesKnown || !g_.checksOnGrid || !(BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard))) {
     PrepareLines();
   }
   if (g_.longestLeft >= 0) BuildLeftParts(std::min<int>(g_.longestLeft, tiles_ - 1));
@@ -542,19 +556,19 @@ void Generator<Ascending>::Keep(int length, int row, int column, std::int32_t sc
 
 
 // Runs the first-turn or the later-turn generation with the generator that suits the list.
-void RunSearch(GameState& state, const WordIndex& index, bool firstTurn) {
+void RunSearch(GameState& state, const WordIndex& index, const SearchMode& mode) {
   auto run = [&](auto& generator) {
-    if (firstTurn) {
+    if (mode.firstTurn) {
       generator.FirstMoves();
     } else {
       generator.LaterMoves();
     }
   };
   if (index.ascending) {
-    Generator<true> generator(state, index);
+    Generator<true> generator(state, index, mode);
     run(generator);
   } else {
-    Generator<false> generator(state, index);
+    Generator<false> generator(state, index, mode);
     run(generator);
   }
 }
@@ -563,6 +577,6 @@ void RunSearch(GameState& state, const WordIndex& index, bool firstTurn) {
 
 // The same search compiled with the bit-count instruction (generator_popcnt.cpp); only to be
 // called where the processor has that instruction.
-void RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, bool firstTurn);
+void RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode);
 
 }  // namespace rasterbok

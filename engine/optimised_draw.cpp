@@ -11,6 +11,7 @@
 
 #include "engine/analysis.h"
 #include "engine/drawing.h"
+#include "engine/generator.h"
 
 namespace rasterbok {
 namespace {
@@ -32,9 +33,8 @@ struct RackAnalysis {
   std::string bestWord;
 };
 
-RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, const std::string& rack) {
-  state.turns[turn].rack = rack;
-  StandardRefresh(state, settings);
+// What an analysis left in state.bestMoves and zevenzetFound.
+RackAnalysis AnalysisResult(const GameState& state) {
   RackAnalysis analysis;
   analysis.zevenzet = state.zevenzetFound;
   if (!state.bestMoves.empty()) {
@@ -44,6 +44,59 @@ RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, c
   }
   return analysis;
 }
+
+RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, const std::string& rack) {
+  state.turns[turn].rack = rack;
+  StandardRefresh(state, settings);
+  return AnalysisResult(state);
+}
+
+// The analyses of one draw's loops on one state. From loop to loop only the turn's rack changes,
+// so the replay of the laid turns, the board's checks and its lines stay those of the first
+// analysis, and a later loop only generates its rack's moves into the top-move table and reads
+// the best. Such a loop leaves the state's lists, board texts and currentRackText as the first
+// analysis left them: a caller that leaves the state to others analyses the last rack again in
+// full unless LastWasFull().
+class LoopAnalyser {
+ public:
+  LoopAnalyser(GameState& state, const Settings& settings, int turn)
+      : state_(state), settings_(settings), turn_(turn) {}
+
+  RackAnalysis Analyse(const std::string& rack) {
+    if (!replayed_ || rack.size() != RackSize) {
+      state_.turns[turn_].rack = rack;
+      ClearSquareMoveLists(state_);
+      state_.bestMoves.clear();
+      const int current = AnalyseTurns(state_, settings_);
+      // Generation without the replay is only the same where the replay analyses this turn.
+      replayed_ = current == turn_ && rack.size() == RackSize;
+      lastWasFull_ = true;
+      return AnalysisResult(state_);
+    }
+    state_.turns[turn_].rack = rack;
+    LoadRackCounts(state_, rack, settings_.blankSymbol);
+    state_.zevenzetFound = false;
+    const std::optional<Move> best = GenerateBestMoveAgain(state_, turn_ == 0);
+    lastWasFull_ = false;
+    RackAnalysis analysis;
+    analysis.zevenzet = state_.zevenzetFound;
+    if (best) {
+      analysis.hasMove = true;
+      analysis.score = best->score;
+      analysis.bestWord = best->word;
+    }
+    return analysis;
+  }
+
+  bool LastWasFull() const { return lastWasFull_; }
+
+ private:
+  GameState& state_;
+  const Settings& settings_;
+  const int turn_;
+  bool replayed_ = false;
+  bool lastWasFull_ = true;
+};
 
 void ReportProgress(const GameState& state, int turn, int loopsDone, int loopsTotal) {
   if (state.callbacks.progress) state.callbacks.progress(EngineProgress{turn, loopsDone, loopsTotal});
@@ -95,6 +148,7 @@ class RackKeeper {
 RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   RackChoice choice;
   RackKeeper keeper(settings);
+  LoopAnalyser analyser(state, settings, turn);
   const int loops = settings.optimisationLoops;
   while (choice.loopsDone < loops) {
     const std::string drawn = DrawRack(state, settings);
@@ -102,9 +156,9 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
       choice.bagExhausted = true;
       break;
     }
-    const RackAnalysis analysis = AnalyseRack(state, settings, turn, drawn);
+    const RackAnalysis analysis = analyser.Analyse(drawn);
     const bool zevenzetStop = keeper.Take(drawn, analysis, state.bag, [&](const std::string& changed) {
-      return AnalyseRack(state, settings, turn, changed);
+      return analyser.Analyse(changed);
     });
     ++choice.loopsDone;
     ReportProgress(state, turn, choice.loopsDone, loops);
@@ -115,6 +169,13 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
     }
   }
   choice.rack = keeper.Kept();
+  if (choice.loopsDone > 0) {
+    if (options.callerAnalysesAgain && !choice.rack.empty()) {
+      state.turns[turn].rack = keeper.LastAnalysed();
+    } else if (!analyser.LastWasFull()) {
+      AnalyseRack(state, settings, turn, keeper.LastAnalysed());
+    }
+  }
   return choice;
 }
 
@@ -184,6 +245,7 @@ class ParallelLoops {
     RackChoice choice;
     RackKeeper keeper(settings_);
     std::optional<GameState> deciderCopy;
+    std::optional<LoopAnalyser> deciderAnalyser;
     RandomGenerator randomAfterDecided = state_.random;
     while (choice.loopsDone < loops_) {
       DrawAhead(choice.loopsDone, keeper.Best());
@@ -194,8 +256,11 @@ class ParallelLoops {
       LoopSlot slot = AwaitSlot(choice.loopsDone);
       const bool zevenzetStop = keeper.Take(slot.rack, slot.outcome.drawn, replayBag_, [&](const std::string& changed) {
         if (slot.outcome.changed && slot.outcome.changedRack == changed) return *slot.outcome.changed;
-        if (!deciderCopy) deciderCopy.emplace(base_);
-        return AnalyseRack(*deciderCopy, settings_, turn_, changed);
+        if (!deciderCopy) {
+          deciderCopy.emplace(base_);
+          deciderAnalyser.emplace(*deciderCopy, settings_, turn_);
+        }
+        return deciderAnalyser->Analyse(changed);
       });
       randomAfterDecided = slot.randomAfter;
       ++choice.loopsDone;
@@ -283,7 +348,8 @@ class ParallelLoops {
   void Work() {
     try {
       GameState copy = base_;
-      WorkOn(copy);
+      LoopAnalyser analyser(copy, settings_, turn_);
+      WorkOn(copy, analyser);
     } catch (...) {
       Fail(std::current_exception());
     }
@@ -299,7 +365,7 @@ class ParallelLoops {
     resultReady_.notify_one();
   }
 
-  void WorkOn(GameState& copy) {
+  void WorkOn(const GameState& copy, LoopAnalyser& analyser) {
     for (;;) {
       int loop;
       std::string rack;
@@ -312,7 +378,7 @@ class ParallelLoops {
         rack = SlotOf(loop).rack;
         speculateAbove = SlotOf(loop).speculateAbove;
       }
-      LoopOutcome outcome = Analyse(copy, rack, speculateAbove);
+      LoopOutcome outcome = Analyse(copy, analyser, rack, speculateAbove);
       bool awaited;
       {
         std::lock_guard lock(mutex_);
@@ -330,13 +396,13 @@ class ParallelLoops {
   // well be kept), of its rack with blanks changed, so that the decisions in loop order seldom
   // have to analyse anything themselves. Which racks get the second analysis depends only on the
   // loop order, never on the threads' timing.
-  LoopOutcome Analyse(GameState& copy, const std::string& rack, int speculateAbove) {
+  LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
     LoopOutcome outcome;
-    outcome.drawn = AnalyseRack(copy, settings_, turn_, rack);
+    outcome.drawn = analyser.Analyse(rack);
     if (settings_.limitBlanks && outcome.drawn.hasMove && outcome.drawn.score > speculateAbove) {
       std::string changed = rack;
       if (ChangeRackBlanks(changed, outcome.drawn.bestWord, copy.bag, settings_.blankSymbol)) {
-        outcome.changed = AnalyseRack(copy, settings_, turn_, changed);
+        outcome.changed = analyser.Analyse(changed);
         outcome.changedRack = std::move(changed);
       }
     }

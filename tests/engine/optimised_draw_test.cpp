@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/drawing.h"
+#include "engine/generator.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -415,6 +417,118 @@ TEST(ChooseRack, ParallelLoopsWhenAChangedBlankLowersTheScoreToBeat) {
     settings.threadCount = 2;
     const Outcome two = RunChooseRack(start, settings, 0);
     ExpectSame(one, two, "seed " + std::to_string(seed));
+  }
+}
+
+// The loops analyse a rack after the first without replaying the turns and without filing the
+// square lists; what they read must be what a full analysis gives, move for move.
+TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
+  const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
+  const int racks = sanitizer ? 20 : 150;
+  int withMove = 0;
+  int zevenzets = 0;
+  for (const auto& [name, position] : Positions()) {
+    for (int capacity : {MaxTopMoveCapacity, 7, 1}) {
+      for (bool blankInEveryDraw : {false, true}) {
+        Settings settings;
+        settings.blankInEveryDraw = blankInEveryDraw;
+        GameState full = position;
+        full.topMoveCapacity = capacity;
+        const int turn = AnalyseTurns(full, settings);
+        ASSERT_LT(turn, full.turnCount) << name;
+        GameState again = full;
+        // The first analysis of the loops, of another rack, leaves the board and its checks.
+        again.turns[turn].rack = "AEIKNRS";
+        StandardRefresh(again, settings);
+        for (const std::string& rack : RacksOf(full, settings, 77u + capacity, racks)) {
+          const std::string label = name + " capacity " + std::to_string(capacity) + " rack " + rack;
+          full.turns[turn].rack = rack;
+          StandardRefresh(full, settings);
+          again.turns[turn].rack = rack;
+          LoadRackCounts(again, rack, settings.blankSymbol);
+          again.zevenzetFound = false;
+          const std::optional<Move> best = GenerateBestMoveAgain(again, turn == 0);
+          ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label;
+          if (best) EXPECT_EQ(*best, full.bestMoves.front()) << label;
+          EXPECT_EQ(again.zevenzetFound, full.zevenzetFound) << label;
+          withMove += best.has_value();
+          zevenzets += full.zevenzetFound;
+        }
+      }
+    }
+  }
+  EXPECT_GT(withMove, 0);
+  EXPECT_GT(zevenzets, 0) << "no rack had a seven-tile move";
+}
+
+// The one-by-one loops against the rules read plainly: every loop a full analysis of the drawn
+// rack, a strictly higher best move keeps it, limitBlanks analyses the changed rack, a kept rack
+// with a seven-tile move ends the loops.
+Outcome PlainChooseRack(const GameState& start, const Settings& settings, int stopAfter) {
+  Outcome outcome{{}, start, {}};
+  GameState& state = outcome.state;
+  const int turn = AnalyseTurns(state, settings);
+  int best = -1;
+  RackChoice& choice = outcome.choice;
+  auto analyse = [&](const std::string& rack) {
+    state.turns[turn].rack = rack;
+    StandardRefresh(state, settings);
+  };
+  while (choice.loopsDone < settings.optimisationLoops) {
+    const std::string drawn = DrawRack(state, settings);
+    if (drawn.empty()) {
+      choice.bagExhausted = true;
+      break;
+    }
+    analyse(drawn);
+    bool stop = false;
+    if (!state.bestMoves.empty() && state.bestMoves.front().score > best) {
+      best = state.bestMoves.front().score;
+      choice.rack = drawn;
+      std::string changed = drawn;
+      if (settings.limitBlanks &&
+          ChangeRackBlanks(changed, state.bestMoves.front().word, state.bag, settings.blankSymbol)) {
+        analyse(changed);
+        choice.rack = changed;
+        best = state.bestMoves.empty() ? -1 : state.bestMoves.front().score;
+      }
+      stop = settings.stopAtFirstZevenzet && !state.bestMoves.empty() && state.zevenzetFound;
+    }
+    outcome.progress.push_back(++choice.loopsDone);
+    if (stop) break;
+    if (choice.loopsDone < settings.optimisationLoops && stopAfter > 0 && choice.loopsDone >= stopAfter) {
+      choice.stopped = true;
+      break;
+    }
+  }
+  return outcome;
+}
+
+TEST(ChooseRack, LoopsGiveWhatFullAnalysesOfEveryRackGive) {
+  const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
+  const int seeds = sanitizer ? 1 : 2;
+  for (const auto& [name, position] : Positions()) {
+    for (int options = 0; options < 16; ++options) {
+      Settings settings;
+      settings.limitBlanks = options & 1;
+      settings.stopAtFirstZevenzet = options & 2;
+      settings.blankInEveryDraw = options & 4;
+      settings.qNeedsU = options & 8;
+      for (int s = 0; s < seeds; ++s) {
+        const std::uint32_t seed = 500u + 1000u * static_cast<std::uint32_t>(options) + static_cast<std::uint32_t>(s);
+        settings.optimisationLoops = 3 + static_cast<int>(seed % 13);
+        const int stopAfter = s == 1 ? 2 : 0;
+        GameState start = position;
+        start.random.Seed(seed);
+        const Outcome plain = PlainChooseRack(start, settings, stopAfter);
+        for (int threads : {1, 3}) {
+          settings.threadCount = threads;
+          ExpectSame(plain, RunChooseRack(start, settings, stopAfter),
+                     name + " options " + std::to_string(options) + " seed " + std::to_string(seed) + " threads " +
+                         std::to_string(threads));
+        }
+      }
+    }
   }
 }
 
