@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -71,13 +72,17 @@ class LoopAnalyser {
       // Generation without the replay is only the same where the replay analyses this turn.
       replayed_ = current == turn_ && rack.size() == RackSize;
       lastWasFull_ = true;
-      return AnalysisResult(state_);
+      RackAnalysis analysis = AnalysisResult(state_);
+      if (replayed_) Remember(rack, analysis);
+      return analysis;
     }
     state_.turns[turn_].rack = rack;
+    lastWasFull_ = false;
+    const std::string tiles = TilesOf(rack);
+    if (const auto known = analysed_.find(tiles); known != analysed_.end()) return known->second;
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.zevenzetFound = false;
     const std::optional<Move> best = GenerateBestMoveAgain(state_, turn_ == 0);
-    lastWasFull_ = false;
     RackAnalysis analysis;
     analysis.zevenzet = state_.zevenzetFound;
     if (best) {
@@ -85,17 +90,35 @@ class LoopAnalyser {
       analysis.score = best->score;
       analysis.bestWord = best->word;
     }
+    Remember(tiles, analysis);
     return analysis;
   }
 
   bool LastWasFull() const { return lastWasFull_; }
 
  private:
+  // The generation sees a rack only as its tiles in hand, so racks with the same tiles in
+  // another order analyse alike; a small bag late in the game deals the same tiles again and again.
+  static std::string TilesOf(std::string rack) {
+    std::sort(rack.begin(), rack.end());
+    return rack;
+  }
+
+  void Remember(const std::string& rack, const RackAnalysis& analysis) {
+    // Only tiles that count without a word about them: a rack with another character is analysed
+    // each time, as it is told of each time.
+    const bool plain = std::all_of(rack.begin(), rack.end(), [&](char c) {
+      return IsUpperLetter(c) || c == settings_.blankSymbol;
+    });
+    if (plain) analysed_.emplace(TilesOf(rack), analysis);
+  }
+
   GameState& state_;
   const Settings& settings_;
   const int turn_;
   bool replayed_ = false;
   bool lastWasFull_ = true;
+  std::unordered_map<std::string, RackAnalysis> analysed_;  // by TilesOf(rack)
 };
 
 void ReportProgress(const GameState& state, int turn, int loopsDone, int loopsTotal) {
