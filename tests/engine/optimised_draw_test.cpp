@@ -313,6 +313,7 @@ struct Outcome {
   RackChoice choice;
   GameState state;
   std::vector<int> progress;
+  int repeatedRacks = 0;  // racks drawn with the same tiles as an earlier one (PlainChooseRack)
 };
 
 Outcome RunChooseRack(const GameState& start, const Settings& settings, int stopAfter) {
@@ -470,7 +471,10 @@ Outcome PlainChooseRack(const GameState& start, const Settings& settings, int st
   const int turn = AnalyseTurns(state, settings);
   int best = -1;
   RackChoice& choice = outcome.choice;
+  std::vector<std::string> seen;
   auto analyse = [&](const std::string& rack) {
+    if (std::find(seen.begin(), seen.end(), Sorted(rack)) != seen.end()) ++outcome.repeatedRacks;
+    seen.push_back(Sorted(rack));
     state.turns[turn].rack = rack;
     StandardRefresh(state, settings);
   };
@@ -504,10 +508,30 @@ Outcome PlainChooseRack(const GameState& start, const Settings& settings, int st
   return outcome;
 }
 
+// Late in a game, with so few tiles left in the bag that racks of the same tiles come again.
+GameState LateGame() {
+  Settings settings;
+  GameState state;
+  InitGameState(state, DutchWordList());
+  StandardRefresh(state, settings);
+  state.random.Seed(31);
+  state.callbacks.stopRequested = [&] {
+    int tiles = 0;
+    for (std::int32_t count : state.bag) tiles += count;
+    return tiles <= 10;
+  };
+  PlayAutomaticGame(state, settings);
+  state.callbacks = {};
+  return state;
+}
+
 TEST(ChooseRack, LoopsGiveWhatFullAnalysesOfEveryRackGive) {
   const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
   const int seeds = sanitizer ? 1 : 2;
-  for (const auto& [name, position] : Positions()) {
+  auto positions = Positions();
+  positions.emplace_back("late game", LateGame());
+  int repeatedRacks = 0;
+  for (const auto& [name, position] : positions) {
     for (int options = 0; options < 16; ++options) {
       Settings settings;
       settings.limitBlanks = options & 1;
@@ -521,6 +545,7 @@ TEST(ChooseRack, LoopsGiveWhatFullAnalysesOfEveryRackGive) {
         GameState start = position;
         start.random.Seed(seed);
         const Outcome plain = PlainChooseRack(start, settings, stopAfter);
+        repeatedRacks += plain.repeatedRacks;
         for (int threads : {1, 3}) {
           settings.threadCount = threads;
           ExpectSame(plain, RunChooseRack(start, settings, stopAfter),
@@ -530,6 +555,7 @@ TEST(ChooseRack, LoopsGiveWhatFullAnalysesOfEveryRackGive) {
       }
     }
   }
+  EXPECT_GT(repeatedRacks, 0) << "no rack came twice";
 }
 
 }  // namespace
