@@ -106,12 +106,12 @@ void PaintBoard(QPainter& painter, const GameState& state, const Settings& setti
 }
 
 FontSpec BigRackFont(int cellWidth, int cellHeight) {
-  FontSpec spec;
-  SetFaceName(spec, "Courier New");
-  spec.lfWeight = 700;
-  spec.lfHeight = Trunc(2.5 * cellHeight);
-  spec.lfWidth = Trunc(2.5 * cellWidth);
-  return spec;
+  FontSpec description;
+  SetFaceName(description, "Courier New");
+  description.lfWeight = 700;
+  description.lfHeight = Trunc(2.5 * cellHeight);
+  description.lfWidth = Trunc(2.5 * cellWidth);
+  return description;
 }
 
 void PaintRack(QPainter& painter, const GameState& state, const Settings& settings, const UiState& ui,

@@ -44,16 +44,16 @@ int ScreenDpi() {
 
 }  // namespace
 
-QFont FontFromSpec(const FontSpec& spec) {
-  const std::string face = FaceName(spec);
+QFont FontFromSpec(const FontSpec& description) {
+  const std::string face = FaceName(description);
   QFont font(QtFamily(face));
-  font.setStyleHint(HintOf(spec.lfPitchAndFamily, face));
-  font.setWeight(spec.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(spec.lfWeight, 1, 1000)));
-  font.setItalic(spec.lfItalic != 0);
-  font.setUnderline(spec.lfUnderline != 0);
-  font.setStrikeOut(spec.lfStrikeOut != 0);
+  font.setStyleHint(HintOf(description.lfPitchAndFamily, face));
+  font.setWeight(description.lfWeight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(description.lfWeight, 1, 1000)));
+  font.setItalic(description.lfItalic != 0);
+  font.setUnderline(description.lfUnderline != 0);
+  font.setStrikeOut(description.lfStrikeOut != 0);
 
-  const std::int64_t height = spec.lfHeight;
+  const std::int64_t height = description.lfHeight;
   const int pixels = static_cast<int>(std::clamp<std::int64_t>(height < 0 ? -height : height, 1, 32767));
   font.setPixelSize(height == 0 ? DefaultPixelHeight : pixels);
   if (height > 0) {
@@ -61,9 +61,9 @@ QFont FontFromSpec(const FontSpec& spec) {
     const int cell = QFontMetrics(font).height();
     if (cell > 0 && cell != pixels) font.setPixelSize(std::max(1, static_cast<int>(std::lround(double(pixels) * pixels / cell))));
   }
-  if (spec.lfWidth != 0) {
+  if (description.lfWidth != 0) {
     const int average = QFontMetrics(font).averageCharWidth();
-    const std::int64_t wanted = std::abs(static_cast<std::int64_t>(spec.lfWidth));
+    const std::int64_t wanted = std::abs(static_cast<std::int64_t>(description.lfWidth));
     if (average > 0) font.setStretch(static_cast<int>(std::clamp<std::int64_t>(wanted * 100 / average, 1, 4000)));
   }
   return font;
@@ -71,29 +71,29 @@ QFont FontFromSpec(const FontSpec& spec) {
 
 FontSpec SpecFromFont(const QFont& font, const FontSpec& base) {
   if (font == FontFromSpec(base)) return base;
-  FontSpec spec = base;
+  FontSpec description = base;
   const int pixels = font.pixelSize() > 0 ? font.pixelSize()
                                           : static_cast<int>(std::lround(font.pointSizeF() * ScreenDpi() / 72.0));
-  spec.lfHeight = -std::max(1, pixels);
-  spec.lfWidth = 0;
+  description.lfHeight = -std::max(1, pixels);
+  description.lfWidth = 0;
   if (font.stretch() != QFont::AnyStretch && font.stretch() != QFont::Unstretched) {
-    spec.lfWidth = QFontMetrics(font).averageCharWidth();
+    description.lfWidth = QFontMetrics(font).averageCharWidth();
   }
-  spec.lfWeight = font.weight();
-  spec.lfItalic = font.italic() ? 1 : 0;
-  spec.lfUnderline = font.underline() ? 1 : 0;
-  spec.lfStrikeOut = font.strikeOut() ? 1 : 0;
-  if (font.family() != QtFamily(FaceName(base))) SetFaceName(spec, Utf8ToAnsi(font.family().toStdString()));
-  return spec;
+  description.lfWeight = font.weight();
+  description.lfItalic = font.italic() ? 1 : 0;
+  description.lfUnderline = font.underline() ? 1 : 0;
+  description.lfStrikeOut = font.strikeOut() ? 1 : 0;
+  if (font.family() != QtFamily(FaceName(base))) SetFaceName(description, Utf8ToAnsi(font.family().toStdString()));
+  return description;
 }
 
-QFont FontCache::Get(const FontSpec& spec) {
+QFont FontCache::Get(const FontSpec& description) {
   for (const auto& [key, font] : fonts_) {
-    if (key == spec) return font;
+    if (key == description) return font;
   }
   // Descriptions change rarely (the settings dialog); keep the cache small all the same.
   if (fonts_.size() >= 32) fonts_.clear();
-  fonts_.emplace_back(spec, FontFromSpec(spec));
+  fonts_.emplace_back(description, FontFromSpec(description));
   return fonts_.back().second;
 }
 

@@ -17,7 +17,7 @@
 
 namespace rasterbok {
 
-QFont FontFromSpec(const FontSpec& spec);
+QFont FontFromSpec(const FontSpec& description);
 
 // The description of a Qt font (as a font dialog returns it). Fields Qt does not know come from
 // base; a font that is exactly FontFromSpec(base) gives base back unchanged.
@@ -27,7 +27,7 @@ FontSpec SpecFromFont(const QFont& font, const FontSpec& base = FontSpec{});
 class FontCache {
  public:
   // A copy: Qt fonts are shared values, and the cache may grow while the copy is in use.
-  QFont Get(const FontSpec& spec);
+  QFont Get(const FontSpec& description);
 
  private:
   std::vector<std::pair<FontSpec, QFont>> fonts_;

@@ -96,12 +96,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::CreateControls() {
   const QFont guiFont = fonts_.Get(DefaultGuiFont());
-  for (const ButtonSpec& spec : ButtonTable) {
-    auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-    button->setObjectName(QStringLiteral("button%1").arg(spec.command));
+  for (const ButtonSpec& entry : ButtonTable) {
+    auto* button = new QPushButton(QString::fromLatin1(entry.caption), this);
+    button->setObjectName(QStringLiteral("button%1").arg(entry.command));
     button->setFont(guiFont);
     button->setGeometry(0, 0, 0, 0);
-    const int command = spec.command;
+    const int command = entry.command;
     connect(button, &QPushButton::clicked, this, [this, command] {
       Command(command, QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier));
     });
@@ -172,7 +172,7 @@ void MainWindow::LayoutMainWindow() {
   const MainLayout layout =
       ComputeMainLayout(ui_.clientWidth, ui_.clientHeight, settings_.bagLineHeight, ui_.clockRunning, BorderWidth);
   ui_.topMargin = layout.topMargin;
-  for (const ButtonSpec& spec : ButtonTable) Place(Button(spec.command), layout.buttons[static_cast<std::size_t>(spec.command)]);
+  for (const ButtonSpec& entry : ButtonTable) Place(Button(entry.command), layout.buttons[static_cast<std::size_t>(entry.command)]);
 
   // The list box's own height is that of a button; the rest is its dropped-down part.
   Place(bestMoveList_, {layout.bestMoveList.x, layout.bestMoveList.y, layout.bestMoveList.width, layout.squareHeight});

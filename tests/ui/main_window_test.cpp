@@ -42,9 +42,9 @@ TEST_F(MainWindowTest, ControlsPlacedOnceAfterABurstOfSizeChanges) {
 
   const MainLayout layout = ComputeMainLayout(1200, 800, 24, false);
   EXPECT_EQ(ui_.topMargin, 2);
-  for (const ButtonSpec& spec : ButtonTable) {
-    EXPECT_EQ(window.Button(spec.command)->geometry(), Geometry(layout.buttons[static_cast<std::size_t>(spec.command)]));
-    EXPECT_EQ(window.Button(spec.command)->text(), QString::fromLatin1(spec.caption));
+  for (const ButtonSpec& entry : ButtonTable) {
+    EXPECT_EQ(window.Button(entry.command)->geometry(), Geometry(layout.buttons[static_cast<std::size_t>(entry.command)]));
+    EXPECT_EQ(window.Button(entry.command)->text(), QString::fromLatin1(entry.caption));
   }
   EXPECT_EQ(window.BestMoveList()->geometry(), QRect(789, 722, 266, 45));
   EXPECT_EQ(window.TotalField()->geometry(), QRect(1057, 722, 133, 45));

@@ -228,18 +228,18 @@ const OptionSpec Options[] = {
 
 // An option is offered when one of its subcommands is.
 bool Offered(const OptionSpec& option) {
-  for (const CommandSpec& spec : Commands) {
-    if (option.commands & Bit(spec.command)) return true;
+  for (const CommandSpec& entry : Commands) {
+    if (option.commands & Bit(entry.command)) return true;
   }
   return false;
 }
 
 std::string CommandNames(CommandMask mask) {
   std::string names;
-  for (const CommandSpec& spec : Commands) {
-    if (!(mask & Bit(spec.command))) continue;
+  for (const CommandSpec& entry : Commands) {
+    if (!(mask & Bit(entry.command))) continue;
     if (!names.empty()) names += ", ";
-    names += spec.name;
+    names += entry.name;
   }
   return names;
 }
@@ -266,8 +266,8 @@ const OptionSpec* FindOption(std::string_view name) {
 }
 
 const CommandSpec* FindCommand(std::string_view name) {
-  for (const CommandSpec& spec : Commands) {
-    if (name == spec.name) return &spec;
+  for (const CommandSpec& entry : Commands) {
+    if (name == entry.name) return &entry;
   }
   return nullptr;
 }
@@ -302,11 +302,11 @@ std::string ReadTurnEntry(CommandLine& c) {
   return {};
 }
 
-std::string CheckOperands(CommandLine& c, const CommandSpec& spec) {
+std::string CheckOperands(CommandLine& c, const CommandSpec& entry) {
   const std::size_t n = c.operands.size();
-  if (n < spec.minOperands || n > spec.maxOperands) {
-    return std::string(n < spec.minOperands ? "te weinig" : "te veel") + " argumenten voor " + spec.name +
-           "; gebruik: rasterbok-cli " + spec.usage;
+  if (n < entry.minOperands || n > entry.maxOperands) {
+    return std::string(n < entry.minOperands ? "te weinig" : "te veel") + " argumenten voor " + entry.name +
+           "; gebruik: rasterbok-cli " + entry.usage;
   }
   return {};
 }
@@ -319,17 +319,17 @@ struct GivenOption {
 
 // The checks once every argument is read: options that belong to the subcommand, the number of
 // operands, the required options, and the operands of validate.
-std::string CheckCommandLine(CommandLine& c, const CommandSpec* spec, const std::vector<GivenOption>& given) {
-  if (spec == nullptr) return "geen opdracht gegeven";
+std::string CheckCommandLine(CommandLine& c, const CommandSpec* entry, const std::vector<GivenOption>& given) {
+  if (entry == nullptr) return "geen opdracht gegeven";
   bool seedGiven = false;
   for (const GivenOption& g : given) {
-    if (!(g.option->commands & Bit(c.command))) return "optie " + g.name + " hoort niet bij de opdracht " + spec->name;
+    if (!(g.option->commands & Bit(c.command))) return "optie " + g.name + " hoort niet bij de opdracht " + entry->name;
     seedGiven = seedGiven || std::string_view(g.option->name) == "--seed";
   }
-  if (std::string error = CheckOperands(c, *spec); !error.empty()) return error;
-  const std::string usage = std::string("; gebruik: rasterbok-cli ") + spec->usage;
+  if (std::string error = CheckOperands(c, *entry); !error.empty()) return error;
+  const std::string usage = std::string("; gebruik: rasterbok-cli ") + entry->usage;
   if ((c.command == Command::Draw || c.command == Command::Auto) && !seedGiven) {
-    return spec->name + std::string(" verwacht --seed S") + usage;
+    return entry->name + std::string(" verwacht --seed S") + usage;
   }
   if (c.command == Command::Auto && !c.draw.outputPath) return "auto verwacht -o UIT" + usage;
   if (c.command == Command::Validate) return ReadTurnEntry(c);
@@ -347,7 +347,7 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
   }
 
   // The subcommand is the first operand; options may stand before it.
-  const CommandSpec* spec = nullptr;
+  const CommandSpec* entry = nullptr;
   std::vector<GivenOption> given;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size() && result.error.empty(); ++i) {
@@ -355,12 +355,12 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      if (spec != nullptr) {
+      if (entry != nullptr) {
         c.operands.push_back(arg);
       } else if (arg == "help") {
         return result;
-      } else if ((spec = FindCommand(arg)) != nullptr) {
-        c.command = spec->command;
+      } else if ((entry = FindCommand(arg)) != nullptr) {
+        c.command = entry->command;
       } else {
         result.error = "onbekende opdracht " + Quoted(arg);
       }
@@ -385,7 +385,7 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
       }
     }
   }
-  if (result.error.empty()) result.error = CheckCommandLine(c, spec, given);
+  if (result.error.empty()) result.error = CheckCommandLine(c, entry, given);
   return result;
 }
 
@@ -398,11 +398,11 @@ std::string HelpText() {
       "het programma. De opties mogen in elke volgorde staan, ook voor de opdracht.\n"
       "\n"
       "Opdrachten:\n";
-  for (const CommandSpec& spec : Commands) {
+  for (const CommandSpec& entry : Commands) {
     text += "  rasterbok-cli ";
-    text += spec.usage;
+    text += entry.usage;
     text += "\n";
-    text += Indented(spec.help, 6);
+    text += Indented(entry.help, 6);
   }
   text += "\nOpties:\n";
   for (const OptionSpec& option : Options) {
