@@ -69,6 +69,19 @@ std::vector<Node> TwoLetterNodes(const std::vector<Node>& nodes, Node root) {
   return table;
 }
 
+// The same one letter further down, from the two-letter table.
+std::vector<Node> ThreeLetterNodes(const std::vector<Node>& nodes, const std::vector<Node>& twoLetterNodes) {
+  std::vector<Node> table(ThreeLetterSlots, 0);
+  for (std::size_t pair = 0; pair < TwoLetterSlots; ++pair) {
+    for (std::uint32_t third = NodeFirstChild(twoLetterNodes[pair]); third != 0; ++third) {
+      const Node c = nodes[third];
+      table[pair * 27 + NodeLetter(c)] = c;
+      if (NodeLastSibling(c)) break;
+    }
+  }
+  return table;
+}
+
 }  // namespace
 
 const char* WordListErrorText(WordListError error) {
@@ -111,6 +124,7 @@ WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list)
   const Node root = nodes.back();
   if (WordListError e = CheckReachableLists(nodes, root); e != WordListError::None) return e;
   list.twoLetterNodes = TwoLetterNodes(nodes, root);
+  list.threeLetterNodes = ThreeLetterNodes(nodes, list.twoLetterNodes);
   list.nodes = std::move(nodes);
   list.root = root;
   return WordListError::None;
@@ -141,7 +155,13 @@ bool LookupWord(const WordList& list, const std::uint8_t* codes, int length) {
   std::uint32_t index = list.FirstList();
   Node v = 0;
   int i = 0;
-  if (length >= 2 && !list.twoLetterNodes.empty()) {
+  if (length >= 3 && !list.threeLetterNodes.empty()) {
+    if (codes[0] > 26 || codes[1] > 26 || codes[2] > 26) return false;
+    v = list.threeLetterNodes[(codes[0] * 27u + codes[1]) * 27u + codes[2]];
+    if (v == 0) return false;
+    index = NodeFirstChild(v);
+    i = 3;
+  } else if (length >= 2 && !list.twoLetterNodes.empty()) {
     // Codes outside 1..26 match no node; the table holds 0 for every pair that starts no word.
     if (codes[0] > 26 || codes[1] > 26) return false;
     v = list.twoLetterNodes[codes[0] * 27u + codes[1]];

@@ -13,7 +13,8 @@
 // the node array or produce a placement twice, so both may walk the tree without checks.
 // Lookups allocate nothing.
 //
-// Besides the nodes a parsed list holds one small table (TwoLetterSlots nodes) for the lookup.
+// Besides the nodes a parsed list holds two small tables (TwoLetterSlots and ThreeLetterSlots
+// nodes) for the lookup.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,7 @@ constexpr std::size_t WordListHeaderSize = 8;
 constexpr std::uint32_t MaxNodeCount = 983040;  // firstChild must fit a 4-byte record (bits 24..31 <= 14)
 
 constexpr std::size_t TwoLetterSlots = 27 * 27;  // first code * 27 + second code
+constexpr std::size_t ThreeLetterSlots = TwoLetterSlots * 27;  // two-letter slot * 27 + third code
 
 struct WordList {
   std::vector<Node> nodes;  // decoded records in file order, exactly as many as the file holds
@@ -45,6 +47,9 @@ struct WordList {
   // It spares a lookup the scans of the two longest lists; a list without it (one filled in by
   // hand) is scanned from the root.
   std::vector<Node> twoLetterNodes;
+  // The same for each three-letter start (77 KB): it spares the scans of the third letter's lists,
+  // which are still long and lie far apart.
+  std::vector<Node> threeLetterNodes;
 
   Node At(std::uint32_t index) const { return nodes[index]; }
   std::uint32_t FirstList() const { return NodeFirstChild(root); }
