@@ -450,7 +450,9 @@ TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
           again.zevenzetFound = false;
           const std::optional<Move> best = GenerateBestMoveAgain(again, turn == 0);
           ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label;
-          if (best) EXPECT_EQ(*best, full.bestMoves.front()) << label;
+          if (best) {
+            EXPECT_EQ(*best, full.bestMoves.front()) << label;
+          }
           EXPECT_EQ(again.zevenzetFound, full.zevenzetFound) << label;
           withMove += best.has_value();
           zevenzets += full.zevenzetFound;
