@@ -6,6 +6,7 @@
 // every-core time of the same position and loops.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <memory>
 #include <stdexcept>
@@ -61,18 +62,34 @@ Settings DrawSettings(const benchmark::State& bench) {
   return settings;
 }
 
+// CPU time of every thread of the process, in milliseconds: set against the one-thread time it
+// shows what working on several threads costs beyond the analyses themselves.
+double ProcessCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void ReportCpu(benchmark::State& bench, double cpuMilliseconds) {
+  bench.counters["cpu_ms"] = cpuMilliseconds / static_cast<double>(bench.iterations());
+}
+
 void ChooseRackOn(benchmark::State& bench, const GameState& position) {
   const Settings settings = DrawSettings(bench);
   GameState probe = position;
   const int turn = AnalyseTurns(probe, settings);
+  double cpu = 0;
   for (auto _ : bench) {
     GameState state = position;
     state.random.Seed(12345);
+    const double start = ProcessCpuMilliseconds();
     benchmark::DoNotOptimize(ChooseRack(state, settings, turn));
+    cpu += ProcessCpuMilliseconds() - start;
   }
   bench.counters["analyses/s"] = benchmark::Counter(static_cast<double>(bench.iterations()) * settings.optimisationLoops,
                                                     benchmark::Counter::kIsRate);
   bench.counters["threads"] = DrawThreadCount(settings);
+  ReportCpu(bench, cpu);
 }
 
 void BM_ChooseRackFirstTurn(benchmark::State& bench) { ChooseRackOn(bench, FirstTurn()); }
@@ -82,15 +99,19 @@ void BM_AutomaticGame(benchmark::State& bench) {
   const Settings settings = DrawSettings(bench);
   const GameState fresh = FirstTurn();
   int turnsPlayed = 0;
+  double cpu = 0;
   for (auto _ : bench) {
     GameState state = fresh;
     state.random.Seed(4711);
+    const double start = ProcessCpuMilliseconds();
     PlayAutomaticGame(state, settings);
+    cpu += ProcessCpuMilliseconds() - start;
     turnsPlayed = 0;
     while (turnsPlayed < state.turnCount && IsTurnLaid(state.turns[turnsPlayed])) ++turnsPlayed;
   }
   bench.counters["turns"] = turnsPlayed;
   bench.counters["threads"] = DrawThreadCount(settings);
+  ReportCpu(bench, cpu);
 }
 
 void DrawArguments(benchmark::internal::Benchmark* b) {
