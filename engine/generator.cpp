@@ -181,15 +181,12 @@ void GenerateMoves(GameState& state, BestMoveList& result) {
   RankTopMoves(state, result);
 }
 
-std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn) {
+namespace {
+
+// The first of the highest score in slot order, what RankTopMoves would put first; frees the
+// table.
+std::optional<Move> FirstRankedMove(GameState& state) {
   GeneratorState& g = state.generator;
-  FreeTopMoves(g);
-  if (firstTurn) {
-    g.horizontal = true;
-    g.lineIndex = CentreRow;
-  }
-  Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = false, .sameBoard = true});
-  // The first of the highest score in slot order: what RankTopMoves puts first.
   const TopMoveTable& table = g.topMoves;
   const int used = std::min(table.used, TopMoveCapacity(state));
   int best = -1;
@@ -208,6 +205,67 @@ std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn) {
   }
   FreeTopMoves(g);
   return move;
+}
+
+}  // namespace
+
+std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn) {
+  GeneratorState& g = state.generator;
+  FreeTopMoves(g);
+  if (firstTurn) {
+    g.horizontal = true;
+    g.lineIndex = CentreRow;
+  }
+  Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = false, .sameBoard = true});
+  return FirstRankedMove(state);
+}
+
+void PrepareLinesForRacks(GameState& state) {
+  ComputeCrossChecks(state);
+  GeneratorState& g = state.generator;
+  FreeTopMoves(g);
+  // A search of no lines with no tiles in hand: it makes the lines and anchors and nothing else.
+  const auto hand = g.rackCounts;
+  g.rackCounts.fill(0);
+  Search(state, SearchMode{.fileSquares = false, .firstLine = 0, .endLine = 0});
+  g.rackCounts = hand;
+}
+
+std::vector<int> SplitLines(const GameState& state, int parts) {
+  const GeneratorState& g = state.generator;
+  const int lines = 2 * BoardLines;
+  int anchors = 0;
+  for (int line = 0; line < lines; ++line) anchors += g.anchorCounts[line];
+  parts = std::clamp(parts, 1, lines);
+  std::vector<int> bounds{0};
+  int passed = 0;
+  for (int line = 0; line < lines; ++line) {
+    passed += g.anchorCounts[line];
+    const int run = static_cast<int>(bounds.size());
+    // A run ends once its share of the anchors is reached.
+    if (run < parts && line + 1 < lines && passed * parts >= anchors * run) bounds.push_back(line + 1);
+  }
+  bounds.push_back(lines);
+  return bounds;
+}
+
+void GenerateLineMovesAgain(GameState& state, int firstLine, int endLine, std::vector<TopMoveSlot>& entrants) {
+  FreeTopMoves(state.generator);
+  Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .firstLine = firstLine, .endLine = endLine,
+                           .entrants = &entrants});
+  FreeTopMoves(state.generator);
+}
+
+std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs) {
+  GeneratorState& g = state.generator;
+  FreeTopMoves(g);
+  const int capacity = TopMoveCapacity(state);
+  for (const std::vector<TopMoveSlot>& run : runs) {
+    for (const TopMoveSlot& move : run) {
+      KeepInTable(g.topMoves, capacity, move.score, [&](TopMoveSlot& slot) { slot = move; });
+    }
+  }
+  return FirstRankedMove(state);
 }
 
 void RankTopMoves(GameState& state, BestMoveList& result) {

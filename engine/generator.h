@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/game_state.h"
 
@@ -58,6 +59,26 @@ void GenerateMoves(GameState& state, BestMoveList& result);
 // since), into the top-move table only; zevenzetFound is set as a full generation sets it.
 // Returns the move that RankTopMoves would put first, if any, and frees the table.
 std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn);
+
+// A later turn's board made ready for GenerateBestMoveAgain and GenerateLineMovesAgain without
+// generating anything: ComputeCrossChecks, and the lines and anchors made from them.
+void PrepareLinesForRacks(GameState& state);
+
+// Splits the 30 lines of a prepared board (0..14 the rows, 15..29 the columns) into at most
+// `parts` runs with about as many anchors each, for spreading one rack's generation over
+// threads: the runs' bounds in line order, from 0 to 30.
+std::vector<int> SplitLines(const GameState& state, int parts);
+
+// One run of lines of GenerateBestMoveAgain for a later turn: the moves of lines firstLine ..
+// endLine - 1 into the top-move table, every move that enters it appended to entrants as it
+// enters; zevenzetFound is set as the whole generation sets it for those lines. Frees the table.
+void GenerateLineMovesAgain(GameState& state, int firstLine, int endLine, std::vector<TopMoveSlot>& entrants);
+
+// What GenerateBestMoveAgain returns, from the entrants of runs of lines that follow each other
+// and together cover every line, in line order. Exact: a move that the whole generation's table
+// takes also enters the table of its own run, and offered again in generation order the
+// entrants fill the table as the whole generation did. Frees the table.
+std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs);
 
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <string>
+#include <vector>
 
 #include "engine/generator.h"
 #include "engine/word_index.h"
@@ -22,6 +23,12 @@ struct SearchMode {
   bool firstTurn = false;
   bool fileSquares = true;
   bool sameBoard = false;
+  // The lines of a later turn searched (0..14 the rows, 15..29 the columns): a part of the
+  // generation, for a draw that spreads one rack's moves over several threads.
+  int firstLine = 0;
+  int endLine = 2 * BoardLines;
+  // When set, every move that enters the top-move table is appended here as it enters.
+  std::vector<TopMoveSlot>* entrants = nullptr;
 };
 
 namespace {
@@ -120,6 +127,38 @@ struct Tally {
   std::int64_t Score() const { return multiplier * sum + cross + (tiles == RackSize ? ZevenzetBonus : 0); }
 };
 
+// The top-move table: a new move takes the first free slot, or, once every slot is taken,
+// replaces the first slot with the lowest score, and only when it scores more. A move of 0
+// points or fewer is never kept. fill(slot) writes the move into the slot it takes; returns
+// whether it was kept.
+template <typename Fill>
+bool KeepInTable(TopMoveTable& table, int capacity, std::int32_t score, Fill&& fill) {
+  const bool full = table.used == capacity;
+  if (full ? score <= table.slots[table.weakest].score : score <= 0) return false;
+  fill(table.slots[full ? table.weakest : table.used++]);
+  if (table.used < capacity) return true;
+  if (full) {
+    // The replaced slot leaves the lowest score; the next of its equals is the new weakest.
+    table.lowestSlots[table.weakest / 64] &= ~(std::uint64_t{1} << (table.weakest % 64));
+    for (std::size_t w = 0; w < table.lowestSlots.size(); ++w) {
+      if (table.lowestSlots[w] != 0) {
+        table.weakest = static_cast<int>(w * 64) + std::countr_zero(table.lowestSlots[w]);
+        return true;
+      }
+    }
+  }
+  std::int32_t lowest = table.slots[0].score;
+  for (int i = 1; i < capacity; ++i) lowest = std::min(lowest, table.slots[i].score);
+  table.lowestSlots.fill(0);
+  for (int i = capacity - 1; i >= 0; --i) {
+    if (table.slots[i].score == lowest) {
+      table.lowestSlots[i / 64] |= std::uint64_t{1} << (i % 64);
+      table.weakest = i;
+    }
+  }
+  return true;
+}
+
 // The generation of one analysis. Ascending says whether the word list's letters are stored
 // in increasing order in every list, which lets children be found by counting bits.
 template <bool Ascending>
@@ -128,7 +167,8 @@ class Generator {
   Generator(GameState& state, const WordIndex& index, const SearchMode& mode)
       : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root),
         capacity_(TopMoveCapacity(state)), fileSquares_(mode.fileSquares && capacity_ > 1),
-        sameBoard_(mode.sameBoard) {
+        sameBoard_(mode.sameBoard), firstLine_(std::max(mode.firstLine, 0)),
+        endLine_(std::min(mode.endLine, 2 * BoardLines)), entrants_(mode.entrants) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
     // A word never takes more than 15 tiles, so counts beyond that behave alike.
     for (int k = 0; k < LetterKinds; ++k) {
@@ -235,6 +275,9 @@ class Generator {
   int capacity_;
   bool fileSquares_;
   bool sameBoard_;
+  int firstLine_;
+  int endLine_;
+  std::vector<TopMoveSlot>* entrants_;
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
@@ -291,8 +334,16 @@ void Generator<Ascending>::LaterMoves() {
       (!g_.linesKnown || !g_.checksOnGrid || !(BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard))) {
     PrepareLines();
   }
-  if (g_.longestLeft >= 0) BuildLeftParts(std::min<int>(g_.longestLeft, tiles_ - 1));
-  for (int lineNumber = 0; lineNumber < 2 * BoardLines; ++lineNumber) {
+  // Left parts as long as the anchors of the lines searched allow: a part of the lines often
+  // needs far shorter ones than the whole board.
+  int longestLeft = -1;
+  for (int lineNumber = firstLine_; lineNumber < endLine_; ++lineNumber) {
+    for (int a = 0; a < g_.anchorCounts[lineNumber]; ++a) {
+      longestLeft = std::max<int>(longestLeft, g_.anchors[lineNumber][a].leftLimit);
+    }
+  }
+  if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
+  for (int lineNumber = firstLine_; lineNumber < endLine_; ++lineNumber) {
     horizontal_ = lineNumber < BoardLines;
     lineIndex_ = lineNumber % BoardLines + 1;
     g_.horizontal = horizontal_;
@@ -302,10 +353,9 @@ void Generator<Ascending>::LaterMoves() {
   }
 }
 
-// The 30 lines with their anchors; the longest free run before an anchor bounds the left parts.
+// The 30 lines with their anchors.
 template <bool Ascending>
 void Generator<Ascending>::PrepareLines() {
-  int longestLeft = -1;
   for (int lineNumber = 0; lineNumber < 2 * BoardLines; ++lineNumber) {
     const bool horizontal = lineNumber < BoardLines;
     const int index = lineNumber % BoardLines + 1;
@@ -320,12 +370,10 @@ void Generator<Ascending>::PrepareLines() {
       Anchor& anchor = g_.anchors[lineNumber][count++];
       anchor.position = static_cast<std::int8_t>(p);
       anchor.leftLimit = static_cast<std::int8_t>(line[p - 1].empty ? p - previousAnchor - 1 : -1);
-      longestLeft = std::max<int>(longestLeft, anchor.leftLimit);
       previousAnchor = p;
     }
     g_.anchorCounts[lineNumber] = static_cast<std::uint8_t>(count);
   }
-  g_.longestLeft = static_cast<std::int8_t>(longestLeft);
   // Only lines made from the checks of the remembered board may be reused.
   g_.linesKnown = g_.checksOnGrid && BoardKeyOf(g_, state_.wordIndex.get()) == g_.checkedBoard;
 }
@@ -517,41 +565,17 @@ void Generator<Ascending>::RecordMove(int length, int endPlus1, const Tally& tal
   }
 }
 
-// The top-move table: a new move takes the first free slot, or, once every slot is taken,
-// replaces the first slot with the lowest score, and only when it scores more. A move of 0
-// points or fewer is never kept.
 template <bool Ascending>
 void Generator<Ascending>::Keep(int length, int row, int column, std::int32_t score) {
-  TopMoveTable& table = g_.topMoves;
-  const bool full = table.used == capacity_;
-  if (full ? score <= table.slots[table.weakest].score : score <= 0) return;
-  TopMoveSlot& slot = table.slots[full ? table.weakest : table.used++];
-  std::copy(word_, word_ + length, slot.word.begin());
-  slot.length = static_cast<std::uint8_t>(length);
-  slot.horizontal = horizontal_;
-  slot.row = row;
-  slot.column = column;
-  slot.score = score;
-  if (table.used < capacity_) return;
-  if (full) {
-    // The replaced slot leaves the lowest score; the next of its equals is the new weakest.
-    table.lowestSlots[table.weakest / 64] &= ~(std::uint64_t{1} << (table.weakest % 64));
-    for (std::size_t w = 0; w < table.lowestSlots.size(); ++w) {
-      if (table.lowestSlots[w] != 0) {
-        table.weakest = static_cast<int>(w * 64) + std::countr_zero(table.lowestSlots[w]);
-        return;
-      }
-    }
-  }
-  std::int32_t lowest = table.slots[0].score;
-  for (int i = 1; i < capacity_; ++i) lowest = std::min(lowest, table.slots[i].score);
-  table.lowestSlots.fill(0);
-  for (int i = capacity_ - 1; i >= 0; --i) {
-    if (table.slots[i].score == lowest) {
-      table.lowestSlots[i / 64] |= std::uint64_t{1} << (i % 64);
-      table.weakest = i;
-    }
-  }
+  KeepInTable(g_.topMoves, capacity_, score, [&](TopMoveSlot& slot) {
+    std::copy(word_, word_ + length, slot.word.begin());
+    slot.length = static_cast<std::uint8_t>(length);
+    slot.horizontal = horizontal_;
+    slot.row = row;
+    slot.column = column;
+    slot.score = score;
+    if (entrants_) entrants_->push_back(slot);
+  });
 }
 
 

@@ -111,7 +111,6 @@ struct GeneratorState {
   std::array<Line, 2 * BoardLines> lines{};
   std::array<std::array<Anchor, BoardLines>, 2 * BoardLines> anchors{};
   std::array<std::uint8_t, 2 * BoardLines> anchorCounts{};
-  std::int8_t longestLeft = -1;    // the largest leftLimit of all anchors
   Line firstTurnLine{};            // row 8 for the first turn
   std::vector<LeftPart> leftParts;
 

@@ -421,6 +421,33 @@ TEST(ChooseRack, ParallelLoopsWhenAChangedBlankLowersTheScoreToBeat) {
   }
 }
 
+// A rack's moves generated in runs of lines, put together: the full analysis's best move and
+// seven-tile flag, however the lines are cut.
+void ExpectSameFromLineRuns(GameState& prepared, const std::string& rack, const Settings& settings,
+                            const GameState& full, const std::string& label) {
+  for (int parts : {2, 5, 30}) {
+    const std::vector<int> bounds = SplitLines(prepared, parts);
+    ASSERT_EQ(bounds.front(), 0);
+    ASSERT_EQ(bounds.back(), 30);
+    ASSERT_LE(static_cast<int>(bounds.size()), parts + 1);
+    std::vector<std::vector<TopMoveSlot>> runs(bounds.size() - 1);
+    bool zevenzet = false;
+    LoadRackCounts(prepared, rack, settings.blankSymbol);
+    for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
+      ASSERT_LT(bounds[r], bounds[r + 1]);
+      prepared.zevenzetFound = false;
+      GenerateLineMovesAgain(prepared, bounds[r], bounds[r + 1], runs[r]);
+      zevenzet = zevenzet || prepared.zevenzetFound;
+    }
+    const std::optional<Move> best = BestOfLineRuns(prepared, runs);
+    ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label << " in " << parts;
+    if (best) {
+      EXPECT_EQ(*best, full.bestMoves.front()) << label << " in " << parts;
+    }
+    EXPECT_EQ(zevenzet, full.zevenzetFound) << label << " in " << parts;
+  }
+}
+
 // The loops analyse a rack after the first without replaying the turns and without filing the
 // square lists; what they read must be what a full analysis gives, move for move.
 TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
@@ -441,6 +468,10 @@ TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
         // The first analysis of the loops, of another rack, leaves the board and its checks.
         again.turns[turn].rack = "AEIKNRS";
         StandardRefresh(again, settings);
+        // A board made ready without any analysis, for racks whose lines are spread in runs.
+        GameState prepared = full;
+        prepared.turns[turn].rack = "AEIKNRS";
+        ASSERT_EQ(ReplayForRacks(prepared, settings), turn) << name;
         for (const std::string& rack : RacksOf(full, settings, 77u + capacity, racks)) {
           const std::string label = name + " capacity " + std::to_string(capacity) + " rack " + rack;
           full.turns[turn].rack = rack;
@@ -454,6 +485,7 @@ TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
             EXPECT_EQ(*best, full.bestMoves.front()) << label;
           }
           EXPECT_EQ(again.zevenzetFound, full.zevenzetFound) << label;
+          if (turn != 0) ExpectSameFromLineRuns(prepared, rack, settings, full, label);
           withMove += best.has_value();
           zevenzets += full.zevenzetFound;
         }
