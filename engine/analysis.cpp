@@ -160,6 +160,16 @@ int AnalyseTurns(GameState& state, const Settings& settings) {
   return AnalyseTurns(state, settings, state.bestMoves);
 }
 
+int ReplayForRacks(GameState& state, const Settings& settings) {
+  PrepareWordIndex(state);
+  const int current = ReplayTurns(state, settings);
+  if (current > 0 && current < state.turnCount && current < MaxTurns &&
+      state.turns[current].rack.size() == RackSize) {
+    PrepareLinesForRacks(state);
+  }
+  return current;
+}
+
 void ClearSquareMoveLists(GameState& state) {
   for (auto& list : state.squareMoves) list.clear();
 }

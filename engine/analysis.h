@@ -25,6 +25,11 @@ int AnalyseTurns(GameState& state, const Settings& settings, BestMoveList& resul
 // The same into state.bestMoves.
 int AnalyseTurns(GameState& state, const Settings& settings);
 
+// For a draw that tries many racks on one turn: replays the turns as AnalyseTurns does and, when
+// the current turn is a later turn with a full rack, readies its board for
+// GenerateBestMoveAgain (engine/generator.h) without generating. Returns the current turn.
+int ReplayForRacks(GameState& state, const Settings& settings);
+
 // Empties all 225 square lists; their storage is kept for the next analysis.
 void ClearSquareMoveLists(GameState& state);
 

@@ -1,6 +1,9 @@
 #include "engine/optimised_draw.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -25,25 +28,32 @@ constexpr int MaxDrawThreads = 256;
 // wait for it, even when an analysis takes less time than a thread takes to wake up. Work done
 // beyond a seven-tile stop is thrown away, but it ran on cores that would otherwise be idle.
 constexpr int RacksAheadPerThread = 16;
+// How long the deciding thread looks for a result before it sleeps until it comes.
+constexpr std::chrono::microseconds AwaitSpin{200};
 
 // What the loop needs to know of one analysis.
 struct RackAnalysis {
   bool hasMove = false;
   int score = -1;
   bool zevenzet = false;
-  std::string bestWord;
+  Move best;                  // when hasMove: the move the ranking puts first
 };
+
+RackAnalysis AnalysisOf(const std::optional<Move>& best, bool zevenzet) {
+  RackAnalysis analysis;
+  analysis.zevenzet = zevenzet;
+  if (best) {
+    analysis.hasMove = true;
+    analysis.score = best->score;
+    analysis.best = *best;
+  }
+  return analysis;
+}
 
 // What an analysis left in state.bestMoves and zevenzetFound.
 RackAnalysis AnalysisResult(const GameState& state) {
-  RackAnalysis analysis;
-  analysis.zevenzet = state.zevenzetFound;
-  if (!state.bestMoves.empty()) {
-    analysis.hasMove = true;
-    analysis.score = state.bestMoves.front().score;
-    analysis.bestWord = state.bestMoves.front().word;
-  }
-  return analysis;
+  return AnalysisOf(state.bestMoves.empty() ? std::nullopt : std::optional<Move>(state.bestMoves.front()),
+                    state.zevenzetFound);
 }
 
 RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, const std::string& rack) {
@@ -60,8 +70,36 @@ RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, c
 // full unless LastWasFull().
 class LoopAnalyser {
  public:
-  LoopAnalyser(GameState& state, const Settings& settings, int turn)
-      : state_(state), settings_(settings), turn_(turn) {}
+  // prepared: the state was readied by Prepare (or is a copy of one that was).
+  LoopAnalyser(GameState& state, const Settings& settings, int turn, bool prepared = false)
+      : state_(state), settings_(settings), turn_(turn), replayed_(prepared), lastWasFull_(!prepared) {}
+
+  // Readies the state for the loops without analysing a rack, so that copies of it start where
+  // the first full analysis would have left them. Returns whether every rack of full size now
+  // goes the quick way (the replay reaches this turn).
+  bool Prepare(const std::string& rack) {
+    state_.turns[turn_].rack = rack;
+    replayed_ = rack.size() == RackSize && ReplayForRacks(state_, settings_) == turn_;
+    lastWasFull_ = false;
+    return replayed_;
+  }
+
+  // A run of lines of the quick analysis of a later turn's rack (a prepared state): the moves
+  // that entered the table, and whether one of them lays seven tiles.
+  bool AnalyseLines(const std::string& rack, int firstLine, int endLine, std::vector<TopMoveSlot>& entrants) {
+    state_.turns[turn_].rack = rack;
+    LoadRackCounts(state_, rack, settings_.blankSymbol);
+    state_.zevenzetFound = false;
+    GenerateLineMovesAgain(state_, firstLine, endLine, entrants);
+    return state_.zevenzetFound;
+  }
+
+  // The analysis of a rack whose every run of lines was analysed.
+  RackAnalysis FromLines(const std::string& rack, const std::vector<std::vector<TopMoveSlot>>& runs, bool zevenzet) {
+    RackAnalysis analysis = AnalysisOf(BestOfLineRuns(state_, runs), zevenzet);
+    Remember(rack, analysis);
+    return analysis;
+  }
 
   RackAnalysis Analyse(const std::string& rack) {
     if (!replayed_ || rack.size() != RackSize) {
@@ -83,26 +121,21 @@ class LoopAnalyser {
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.zevenzetFound = false;
     const std::optional<Move> best = GenerateBestMoveAgain(state_, turn_ == 0);
-    RackAnalysis analysis;
-    analysis.zevenzet = state_.zevenzetFound;
-    if (best) {
-      analysis.hasMove = true;
-      analysis.score = best->score;
-      analysis.bestWord = best->word;
-    }
+    RackAnalysis analysis = AnalysisOf(best, state_.zevenzetFound);
     Remember(tiles, analysis);
     return analysis;
   }
 
   bool LastWasFull() const { return lastWasFull_; }
 
- private:
   // The generation sees a rack only as its tiles in hand, so racks with the same tiles in
   // another order analyse alike; a small bag late in the game deals the same tiles again and again.
   static std::string TilesOf(std::string rack) {
     std::sort(rack.begin(), rack.end());
     return rack;
   }
+
+ private:
 
   void Remember(const std::string& rack, const RackAnalysis& analysis) {
     // Only tiles that count without a word about them: a rack with another character is analysed
@@ -116,8 +149,8 @@ class LoopAnalyser {
   GameState& state_;
   const Settings& settings_;
   const int turn_;
-  bool replayed_ = false;
-  bool lastWasFull_ = true;
+  bool replayed_;
+  bool lastWasFull_;
   std::unordered_map<std::string, RackAnalysis> analysed_;  // by TilesOf(rack)
 };
 
@@ -146,26 +179,38 @@ class RackKeeper {
     RackAnalysis last = analysis;
     if (settings_.limitBlanks) {
       std::string changed = drawn;
-      if (ChangeRackBlanks(changed, analysis.bestWord, bag, settings_.blankSymbol)) {
+      if (ChangeRackBlanks(changed, analysis.best.word, bag, settings_.blankSymbol)) {
         last = analyseChanged(changed);
         kept_ = changed;
         lastAnalysed_ = changed;
         best_ = last.hasMove ? last.score : -1;  // may be lower than before: later racks beat this one
       }
     }
+    keptAnalysis_ = last;
     // Only a kept rack can end the loops.
     return settings_.stopAtFirstZevenzet && last.hasMove && last.zevenzet;
   }
 
   int Best() const { return best_; }
-  const std::string& Kept() const { return kept_; }
   const std::string& LastAnalysed() const { return lastAnalysed_; }
+
+  // The choice so far, with the kept rack's best move.
+  void Fill(RackChoice& choice) const {
+    choice.rack = kept_;
+    choice.keptBest.reset();
+    choice.keptZevenzet = false;
+    if (!kept_.empty() && keptAnalysis_.hasMove) {
+      choice.keptBest = keptAnalysis_.best;
+      choice.keptZevenzet = keptAnalysis_.zevenzet;
+    }
+  }
 
  private:
   const Settings& settings_;
   int best_ = -1;
   std::string kept_;
   std::string lastAnalysed_;
+  RackAnalysis keptAnalysis_;
 };
 
 RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
@@ -191,7 +236,7 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
       break;
     }
   }
-  choice.rack = keeper.Kept();
+  keeper.Fill(choice);
   if (choice.loopsDone > 0) {
     if (options.callerAnalysesAgain && !choice.rack.empty()) {
       state.turns[turn].rack = keeper.LastAnalysed();
@@ -244,13 +289,29 @@ struct LoopSlot {
   int speculateAbove = -1;                // the best score decided when it was drawn
   LoopOutcome outcome;
   bool done = false;
+  // A rack with blanks takes far longer than one without; its lines are spread over several
+  // threads in runs, so that no single rack holds up the loops.
+  int runs = 1;
+  int runsDone = 0;
+  std::vector<std::vector<TopMoveSlot>> entrants;  // by run: the moves that entered its table
+  bool zevenzet = false;                  // a run found a seven-tile move
+};
+
+// One piece of work: a loop's rack, whole or one run of its lines.
+struct LoopTask {
+  int loop = 0;
+  int run = 0;
+  int runs = 1;
+  std::string rack;
+  int speculateAbove = -1;
 };
 
 // The loops on `threads` worker threads. The calling thread draws the racks in loop order, ahead
 // of the loop being decided, and takes the decisions in loop order as the analyses come in; the
-// workers analyse on their own copies of the state. At the end the state gets the rack
-// that the one-by-one algorithm analysed last, is analysed once more so that it holds what that
-// analysis leaves, and the generator is put back to where the last loop reached left it.
+// workers analyse on their own copies of the state, all made from one state whose board was made
+// ready once. At the end the state gets the rack that the one-by-one algorithm analysed last, is
+// analysed once more so that it holds what that analysis leaves, and the generator is put back
+// to where the last loop reached left it.
 class ParallelLoops {
  public:
   ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool)
@@ -259,7 +320,18 @@ class ParallelLoops {
         window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
         base_(WorkingCopy(state)),
         replayBag_(ReplayBag(base_, settings)),
-        slots_(static_cast<std::size_t>(window_)) {}
+        prepared_(base_),
+        slots_(static_cast<std::size_t>(window_)),
+        doneMarks_(static_cast<std::size_t>(window_)) {
+    for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
+    // The replay only asks whether the turn holds a full rack; every analysis loads its own.
+    quick_ = LoopAnalyser(prepared_, settings_, turn_).Prepare(std::string(RackSize, settings_.blankSymbol));
+    if (quick_ && turn_ != 0) {
+      for (int blanks = 1; blanks <= 2; ++blanks) {
+        lineRuns_[blanks] = SplitLines(prepared_, std::min(pool.Size(), RunsForBlanks[blanks]));
+      }
+    }
+  }
 
   ~ParallelLoops() { JoinWorkers(); }
 
@@ -280,8 +352,8 @@ class ParallelLoops {
       const bool zevenzetStop = keeper.Take(slot.rack, slot.outcome.drawn, replayBag_, [&](const std::string& changed) {
         if (slot.outcome.changed && slot.outcome.changedRack == changed) return *slot.outcome.changed;
         if (!deciderCopy) {
-          deciderCopy.emplace(base_);
-          deciderAnalyser.emplace(*deciderCopy, settings_, turn_);
+          deciderCopy.emplace(quick_ ? prepared_ : base_);
+          deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_);
         }
         return deciderAnalyser->Analyse(changed);
       });
@@ -297,7 +369,7 @@ class ParallelLoops {
     StopWorkers();
     // Racks drawn ahead but never reached: as if never drawn. (An empty draw uses no numbers.)
     if (choice.loopsDone < drawnCount_) state_.random = randomAfterDecided;
-    choice.rack = keeper.Kept();
+    keeper.Fill(choice);
     if (choice.loopsDone > 0) {
       if (options.callerAnalysesAgain && !choice.rack.empty()) {
         state_.turns[turn_].rack = keeper.LastAnalysed();
@@ -309,7 +381,19 @@ class ParallelLoops {
   }
 
  private:
+  // Runs a rack's lines are spread over, by its blanks (0, 1, 2 or more): about as many as make
+  // its runs take no longer than a rack without blanks takes whole.
+  static constexpr int RunsForBlanks[3] = {1, 4, 12};
+
   LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
+
+  // Under mutex_: how many runs a freshly drawn rack is analysed in.
+  int RunsFor(const std::string& rack) const {
+    if (!quick_ || turn_ == 0) return 1;
+    const auto blanks = std::count(rack.begin(), rack.end(), settings_.blankSymbol);
+    if (blanks == 0 || known_.count(LoopAnalyser::TilesOf(rack)) != 0) return 1;
+    return static_cast<int>(lineRuns_[std::min<std::ptrdiff_t>(blanks, 2)].size()) - 1;
+  }
 
   void StartWorkers() {
     pool_.Start([this] { Work(); });
@@ -341,21 +425,36 @@ class ParallelLoops {
         exhausted_ = true;
         return;
       }
+      int runs;
       {
         std::lock_guard lock(mutex_);
         LoopSlot& slot = SlotOf(drawnCount_);
         slot = LoopSlot{};
+        runs = RunsFor(rack);
+        slot.runs = runs;
+        slot.entrants.resize(static_cast<std::size_t>(runs));
         slot.rack = std::move(rack);
         slot.randomAfter = state_.random;
         slot.speculateAbove = bestSoFar;
         ++drawnCount_;
         publishedCount_ = drawnCount_;
       }
-      workReady_.notify_one();
+      if (runs == 1) {
+        workReady_.notify_one();
+      } else {
+        workReady_.notify_all();
+      }
     }
   }
 
   LoopSlot AwaitSlot(int loop) {
+    // An analysis often takes less time than waking a sleeping thread: look for the result a
+    // little while before going to sleep for it.
+    const auto spinUntil = std::chrono::steady_clock::now() + AwaitSpin;
+    while (doneMarks_[static_cast<std::size_t>(loop % window_)].load(std::memory_order_acquire) != loop &&
+           std::chrono::steady_clock::now() < spinUntil) {
+      std::this_thread::yield();
+    }
     std::unique_lock lock(mutex_);
     awaited_ = loop;
     resultReady_.wait(lock, [&] { return SlotOf(loop).done || failure_; });
@@ -370,8 +469,8 @@ class ParallelLoops {
   // loops are finished. Never throws: a failure is handed to the calling thread.
   void Work() {
     try {
-      GameState copy = base_;
-      LoopAnalyser analyser(copy, settings_, turn_);
+      GameState copy = quick_ ? prepared_ : base_;
+      LoopAnalyser analyser(copy, settings_, turn_, quick_);
       WorkOn(copy, analyser);
     } catch (...) {
       Fail(std::current_exception());
@@ -388,31 +487,91 @@ class ParallelLoops {
     resultReady_.notify_one();
   }
 
-  void WorkOn(const GameState& copy, LoopAnalyser& analyser) {
-    for (;;) {
-      int loop;
-      std::string rack;
-      int speculateAbove;
-      {
-        std::unique_lock lock(mutex_);
-        workReady_.wait(lock, [&] { return finished_ || nextToAnalyse_ < publishedCount_; });
-        if (finished_) return;
-        loop = nextToAnalyse_++;
-        rack = SlotOf(loop).rack;
-        speculateAbove = SlotOf(loop).speculateAbove;
-      }
-      LoopOutcome outcome = Analyse(copy, analyser, rack, speculateAbove);
-      bool awaited;
-      {
-        std::lock_guard lock(mutex_);
-        SlotOf(loop).outcome = std::move(outcome);
-        SlotOf(loop).done = true;
-        awaited = loop == awaited_;
-      }
-      // Waking the deciding thread for a loop it does not wait for would only take a core from
-      // the workers.
-      if (awaited) resultReady_.notify_one();
+  // Waits for the next piece of work in loop order; false when the loops are finished.
+  bool TakeTask(LoopTask& task) {
+    std::unique_lock lock(mutex_);
+    workReady_.wait(lock, [&] { return finished_ || nextLoop_ < publishedCount_; });
+    if (finished_) return false;
+    const LoopSlot& slot = SlotOf(nextLoop_);
+    task = LoopTask{nextLoop_, nextRun_, slot.runs, slot.rack, slot.speculateAbove};
+    if (++nextRun_ == slot.runs) {
+      ++nextLoop_;
+      nextRun_ = 0;
     }
+    return true;
+  }
+
+  void WorkOn(const GameState& copy, LoopAnalyser& analyser) {
+    LoopTask task;
+    while (TakeTask(task)) {
+      if (task.runs == 1) {
+        Finish(task.loop, Analyse(copy, analyser, task.rack, task.speculateAbove));
+      } else {
+        AnalyseRun(copy, analyser, task);
+      }
+    }
+  }
+
+  // One run of a rack's lines; the worker that finishes its last run puts the runs together.
+  void AnalyseRun(const GameState& copy, LoopAnalyser& analyser, const LoopTask& task) {
+    const std::vector<int>& bounds = lineRuns_[static_cast<std::size_t>(std::min(
+        std::count(task.rack.begin(), task.rack.end(), settings_.blankSymbol), std::ptrdiff_t{2}))];
+    std::vector<TopMoveSlot> entrants;
+    const bool zevenzet = analyser.AnalyseLines(task.rack, bounds[static_cast<std::size_t>(task.run)],
+                                                bounds[static_cast<std::size_t>(task.run) + 1], entrants);
+    std::vector<std::vector<TopMoveSlot>> runs;
+    bool anyZevenzet;
+    {
+      std::lock_guard lock(mutex_);
+      LoopSlot& slot = SlotOf(task.loop);
+      slot.entrants[static_cast<std::size_t>(task.run)] = std::move(entrants);
+      slot.zevenzet = slot.zevenzet || zevenzet;
+      if (++slot.runsDone < slot.runs) return;
+      runs = std::move(slot.entrants);
+      anyZevenzet = slot.zevenzet;
+    }
+    LoopOutcome outcome;
+    outcome.drawn = analyser.FromLines(task.rack, runs, anyZevenzet);
+    Remember(task.rack, outcome.drawn);
+    Speculate(copy, analyser, task.rack, task.speculateAbove, outcome);
+    Finish(task.loop, std::move(outcome));
+  }
+
+  void Finish(int loop, LoopOutcome outcome) {
+    bool awaited;
+    {
+      std::lock_guard lock(mutex_);
+      SlotOf(loop).outcome = std::move(outcome);
+      SlotOf(loop).done = true;
+      doneMarks_[static_cast<std::size_t>(loop % window_)].store(loop, std::memory_order_release);
+      awaited = loop == awaited_;
+    }
+    // Waking the deciding thread for a loop it does not wait for would only take a core from
+    // the workers.
+    if (awaited) resultReady_.notify_one();
+  }
+
+  // What another thread found for racks of the same tiles, shared by every worker: the analysis
+  // of a rack depends on its tiles alone.
+  std::optional<RackAnalysis> Known(const std::string& rack) {
+    std::lock_guard lock(mutex_);
+    const auto found = known_.find(LoopAnalyser::TilesOf(rack));
+    if (found == known_.end()) return std::nullopt;
+    return found->second;
+  }
+
+  void Remember(const std::string& rack, const RackAnalysis& analysis) {
+    std::lock_guard lock(mutex_);
+    known_.emplace(LoopAnalyser::TilesOf(rack), analysis);
+  }
+
+  RackAnalysis AnalyseWhole(LoopAnalyser& analyser, const std::string& rack) {
+    if (quick_) {
+      if (std::optional<RackAnalysis> known = Known(rack)) return *std::move(known);
+    }
+    RackAnalysis analysis = analyser.Analyse(rack);
+    if (quick_) Remember(rack, analysis);
+    return analysis;
   }
 
   // The analysis of a drawn rack and, when it beats the best score decided at its draw (and so may
@@ -421,15 +580,20 @@ class ParallelLoops {
   // loop order, never on the threads' timing.
   LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
     LoopOutcome outcome;
-    outcome.drawn = analyser.Analyse(rack);
+    outcome.drawn = AnalyseWhole(analyser, rack);
+    Speculate(copy, analyser, rack, speculateAbove, outcome);
+    return outcome;
+  }
+
+  void Speculate(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove,
+                 LoopOutcome& outcome) {
     if (settings_.limitBlanks && outcome.drawn.hasMove && outcome.drawn.score > speculateAbove) {
       std::string changed = rack;
-      if (ChangeRackBlanks(changed, outcome.drawn.bestWord, copy.bag, settings_.blankSymbol)) {
-        outcome.changed = analyser.Analyse(changed);
+      if (ChangeRackBlanks(changed, outcome.drawn.best.word, copy.bag, settings_.blankSymbol)) {
+        outcome.changed = AnalyseWhole(analyser, changed);
         outcome.changedRack = std::move(changed);
       }
     }
-    return outcome;
   }
 
   GameState& state_;
@@ -440,6 +604,10 @@ class ParallelLoops {
   const int window_;
   const GameState base_;
   const Bag replayBag_;
+  // base_ replayed, its board made ready for the quick analysis of any rack when quick_.
+  GameState prepared_;
+  bool quick_ = false;
+  std::array<std::vector<int>, 3> lineRuns_;  // by blanks: the bounds of the runs of lines
 
   // Calling thread only.
   int drawnCount_ = 0;
@@ -451,11 +619,14 @@ class ParallelLoops {
   std::condition_variable workReady_;
   std::condition_variable resultReady_;
   std::vector<LoopSlot> slots_;
+  std::vector<std::atomic<int>> doneMarks_;  // by slot: the last loop done there; read without mutex_
   int publishedCount_ = 0;
-  int nextToAnalyse_ = 0;
+  int nextLoop_ = 0;                      // the next piece of work: this loop's run nextRun_
+  int nextRun_ = 0;
   int awaited_ = -1;                      // the loop the calling thread waits for
   bool finished_ = false;
   std::exception_ptr failure_;
+  std::unordered_map<std::string, RackAnalysis> known_;  // by LoopAnalyser::TilesOf(rack)
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,10 @@ struct RackChoice {
   int loopsDone = 0;          // loops that drew and analysed a rack
   bool bagExhausted = false;  // a draw gave the empty text: the bag cannot give a rack any more
   bool stopped = false;       // ended early because stopRequested asked so
+  // The kept rack's best move and seven-tile flag, as its analysis in the loops found them
+  // (with the state's topMoveCapacity); none when no rack was kept or the kept one has no move.
+  std::optional<Move> keptBest;
+  bool keptZevenzet = false;
 };
 
 // Worker threads of the optimised draw, kept from one draw to the next (the automatic game makes
