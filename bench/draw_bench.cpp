@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
@@ -113,6 +114,36 @@ void BM_AutomaticGame(benchmark::State& bench) {
   bench.counters["threads"] = DrawThreadCount(settings);
   ReportCpu(bench, cpu);
 }
+
+// The one-thread draw of the mid-game position run on every core at once, each on its own copy
+// of the game: how far the machine itself lets this work scale (cores run slower when all of
+// them are busy), against which the speed-up of the parallel draw can be read. Compare
+// draws/s with threads 0 to draws/s with threads 1.
+void BM_IndependentDraws(benchmark::State& bench) {
+  Settings settings;
+  settings.optimisationLoops = 100;
+  settings.threadCount = 1;
+  const int threads = bench.range(0) > 0 ? static_cast<int>(bench.range(0))
+                                         : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const GameState position = MidGame();
+  GameState probe = position;
+  const int turn = AnalyseTurns(probe, settings);
+  for (auto _ : bench) {
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) {
+      workers.emplace_back([&] {
+        GameState state = position;
+        state.random.Seed(12345);
+        benchmark::DoNotOptimize(ChooseRack(state, settings, turn));
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+  }
+  bench.counters["draws/s"] = benchmark::Counter(static_cast<double>(bench.iterations()) * threads,
+                                                 benchmark::Counter::kIsRate);
+  bench.counters["threads"] = threads;
+}
+BENCHMARK(BM_IndependentDraws)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DrawArguments(benchmark::internal::Benchmark* b) {
   for (int loops : {100, 1000}) {

@@ -34,6 +34,15 @@ void LayBestMove(Turn& turn, const Move& best) {
   turn.horizontal = best.horizontal;
 }
 
+// The loops analysed the kept rack already, with the game's one-slot table: the state gets what
+// an analysis of the turn with that rack leaves (the replay that follows the move does the rest).
+void TakeKeptAnalysis(GameState& state, int turn, const RackChoice& choice) {
+  ClearSquareMoveLists(state);
+  state.bestMoves.assign(1, *choice.keptBest);
+  state.currentTurn = turn;
+  state.zevenzetFound = choice.keptZevenzet;
+}
+
 void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
   // Threads for every turn's draw, started once: starting them costs more than a short draw.
   std::optional<DrawThreadPool> threads;
@@ -46,11 +55,15 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
         state, settings, turn,
         {.honourStopRequests = false, .callerAnalysesAgain = true, .threads = threads ? &*threads : nullptr});
     state.turns[turn].rack = SortRackForDisplay(choice.rack, settings);
-    state.bestMoves.clear();
-    AnalyseTurns(state, settings);
-    if (state.bestMoves.empty()) {
-      if (!choice.rack.empty() && turn != 0) WriteNoMoveDiagnostics(state, turn, choice.rack, workingFolder);
-      return;
+    if (choice.keptBest) {
+      TakeKeptAnalysis(state, turn, choice);
+    } else {
+      state.bestMoves.clear();
+      AnalyseTurns(state, settings);
+      if (state.bestMoves.empty()) {
+        if (!choice.rack.empty() && turn != 0) WriteNoMoveDiagnostics(state, turn, choice.rack, workingFolder);
+        return;
+      }
     }
     LayBestMove(state.turns[turn], state.bestMoves.front());
     turn = AnalyseTurns(state, settings);

@@ -1,5 +1,6 @@
 #include "engine/autoplay.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 
 #include "engine/analysis.h"
 #include "engine/drawing.h"
+#include "engine/optimised_draw.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -96,24 +98,74 @@ TEST(PlayAutomaticGame, FromAFreshGameEveryMoveShowsAsItIsLaid) {
   EXPECT_EQ(state.totalScore, total);
 }
 
-TEST(PlayAutomaticGame, SameGameOnOneThreadAndOnMany) {
-  Settings settings;
-  settings.optimisationLoops = 6;
-  settings.limitBlanks = true;
-  GameState games[2];
-  for (int i = 0; i < 2; ++i) {
-    settings.threadCount = i == 0 ? 1 : 4;
-    games[i] = FreshDutchGame(settings, 777);
-    games[i].turnCount = 11;
-    PlayAutomaticGame(games[i], settings);
+// What the game shows of the analysis of the turn just laid.
+struct AfterMove {
+  BestMoveList bestMoves;
+  bool zevenzetFound = false;
+  int currentTurn = 0;
+  friend bool operator==(const AfterMove&, const AfterMove&) = default;
+};
+
+AfterMove AfterMoveOf(const GameState& state) { return {state.bestMoves, state.zevenzetFound, state.currentTurn}; }
+
+// The game read plainly: every turn the draw, then a full analysis of the kept rack, its best
+// move laid and the turns replayed.
+void PlayPlainly(GameState& state, const Settings& settings, std::vector<AfterMove>& afterMoves) {
+  state.topMoveCapacity = 1;
+  state.bestMoves.clear();
+  int turn = AnalyseTurns(state, settings);
+  while (turn < state.turnCount) {
+    const RackChoice choice = ChooseRack(state, settings, turn, {.honourStopRequests = false});
+    state.turns[turn].rack = SortRackForDisplay(choice.rack, settings);
+    state.bestMoves.clear();
+    AnalyseTurns(state, settings);
+    if (state.bestMoves.empty()) break;
+    const Move& best = state.bestMoves.front();
+    Turn& laid = state.turns[turn];
+    laid.word = best.word;
+    laid.row = best.row;
+    laid.column = best.column - 64;
+    laid.horizontal = best.horizontal;
+    turn = AnalyseTurns(state, settings);
+    afterMoves.push_back(AfterMoveOf(state));
   }
-  EXPECT_EQ(games[0].turns, games[1].turns);
-  EXPECT_EQ(games[0].random.x, games[1].random.x);
-  EXPECT_EQ(games[0].totalScore, games[1].totalScore);
-  EXPECT_EQ(games[0].bag, games[1].bag);
-  EXPECT_EQ(games[0].bestMoves, games[1].bestMoves);
-  EXPECT_EQ(games[0].zevenzetFound, games[1].zevenzetFound);
-  EXPECT_EQ(games[0].currentTurn, games[1].currentTurn);
+  state.topMoveCapacity = MaxTopMoveCapacity;
+}
+
+TEST(PlayAutomaticGame, SameGameOnOneThreadAndOnManyAsPlayedPlainly) {
+  for (const std::uint32_t seed : {777u, 2024u}) {
+    Settings settings;
+    settings.optimisationLoops = 6 + static_cast<int>(seed % 7);
+    settings.limitBlanks = seed == 777u;
+    settings.threadCount = 1;
+    GameState games[3];
+    std::vector<AfterMove> afterMoves[3];
+    games[0] = FreshDutchGame(settings, seed);
+    games[0].turnCount = 11;
+    PlayPlainly(games[0], settings, afterMoves[0]);
+    for (int i = 1; i < 3; ++i) {
+      settings.threadCount = i == 1 ? 1 : 4;
+      games[i] = FreshDutchGame(settings, seed);
+      games[i].turnCount = 11;
+      GameState& game = games[i];
+      game.callbacks.moveLaid = [&game, &record = afterMoves[i]] { record.push_back(AfterMoveOf(game)); };
+      PlayAutomaticGame(game, settings);
+    }
+    EXPECT_TRUE(std::any_of(afterMoves[0].begin(), afterMoves[0].end(), [](const AfterMove& a) { return a.zevenzetFound; }))
+        << "seed " << seed << ": no turn laid seven tiles";
+    for (int i = 1; i < 3; ++i) {
+      const std::string label = "seed " + std::to_string(seed) + (i == 1 ? ", one thread" : ", four threads");
+      EXPECT_EQ(games[0].turns, games[i].turns) << label;
+      EXPECT_EQ(games[0].random.x, games[i].random.x) << label;
+      EXPECT_EQ(games[0].totalScore, games[i].totalScore) << label;
+      EXPECT_EQ(games[0].bag, games[i].bag) << label;
+      EXPECT_EQ(games[0].bestMoves, games[i].bestMoves) << label;
+      EXPECT_EQ(games[0].squareMoves, games[i].squareMoves) << label;
+      EXPECT_EQ(games[0].zevenzetFound, games[i].zevenzetFound) << label;
+      EXPECT_EQ(games[0].currentTurn, games[i].currentTurn) << label;
+      EXPECT_TRUE(afterMoves[0] == afterMoves[i]) << label;
+    }
+  }
 }
 
 TEST(PlayAutomaticGame, FromTurnFiveKeepsThePlayedTurnsAndReplacesTheDrawnRack) {
