@@ -249,14 +249,18 @@ std::vector<int> SplitLines(const GameState& state, int parts) {
   return bounds;
 }
 
-void GenerateLineMovesAgain(GameState& state, int firstLine, int endLine, std::vector<TopMoveSlot>& entrants) {
+void GenerateLineRun(GameState& state, int firstLine, int endLine, bool fileSquares,
+                     std::vector<TopMoveSlot>& entrants) {
   FreeTopMoves(state.generator);
-  Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .firstLine = firstLine, .endLine = endLine,
-                           .entrants = &entrants});
+  Search(state, SearchMode{.fileSquares = fileSquares, .sameBoard = true, .firstLine = firstLine,
+                           .endLine = endLine, .entrants = &entrants});
   FreeTopMoves(state.generator);
 }
 
-std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs) {
+namespace {
+
+// Offers the runs' entrants to a freed table in generation order.
+void RefillTable(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs) {
   GeneratorState& g = state.generator;
   FreeTopMoves(g);
   const int capacity = TopMoveCapacity(state);
@@ -265,7 +269,18 @@ std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vect
       KeepInTable(g.topMoves, capacity, move.score, [&](TopMoveSlot& slot) { slot = move; });
     }
   }
+}
+
+}  // namespace
+
+std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs) {
+  RefillTable(state, runs);
   return FirstRankedMove(state);
+}
+
+void RankLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result) {
+  RefillTable(state, runs);
+  RankTopMoves(state, result);
 }
 
 void RankTopMoves(GameState& state, BestMoveList& result) {

@@ -60,7 +60,7 @@ void GenerateMoves(GameState& state, BestMoveList& result);
 // Returns the move that RankTopMoves would put first, if any, and frees the table.
 std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn);
 
-// A later turn's board made ready for GenerateBestMoveAgain and GenerateLineMovesAgain without
+// A later turn's board made ready for GenerateBestMoveAgain and GenerateLineRun without
 // generating anything: ComputeCrossChecks, and the lines and anchors made from them.
 void PrepareLinesForRacks(GameState& state);
 
@@ -69,16 +69,21 @@ void PrepareLinesForRacks(GameState& state);
 // threads: the runs' bounds in line order, from 0 to 30.
 std::vector<int> SplitLines(const GameState& state, int parts);
 
-// One run of lines of GenerateBestMoveAgain for a later turn: the moves of lines firstLine ..
-// endLine - 1 into the top-move table, every move that enters it appended to entrants as it
-// enters; zevenzetFound is set as the whole generation sets it for those lines. Frees the table.
-void GenerateLineMovesAgain(GameState& state, int firstLine, int endLine, std::vector<TopMoveSlot>& entrants);
+// One run of lines of a later turn's generation on a board as GenerateBestMoveAgain needs it:
+// the moves of lines firstLine .. endLine - 1 into the top-move table (and, with fileSquares,
+// into the square lists), every move that enters the table appended to entrants as it enters;
+// zevenzetFound is set as the whole generation sets it for those lines. Frees the table.
+void GenerateLineRun(GameState& state, int firstLine, int endLine, bool fileSquares,
+                     std::vector<TopMoveSlot>& entrants);
 
 // What GenerateBestMoveAgain returns, from the entrants of runs of lines that follow each other
 // and together cover every line, in line order. Exact: a move that the whole generation's table
 // takes also enters the table of its own run, and offered again in generation order the
 // entrants fill the table as the whole generation did. Frees the table.
 std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs);
+
+// The same for GenerateMoves: the table the whole generation leaves, ranked into result.
+void RankLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
 
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.

@@ -90,7 +90,7 @@ class LoopAnalyser {
     state_.turns[turn_].rack = rack;
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.zevenzetFound = false;
-    GenerateLineMovesAgain(state_, firstLine, endLine, entrants);
+    GenerateLineRun(state_, firstLine, endLine, false, entrants);
     return state_.zevenzetFound;
   }
 
@@ -326,10 +326,11 @@ class ParallelLoops {
     for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
     // The replay only asks whether the turn holds a full rack; every analysis loads its own.
     quick_ = LoopAnalyser(prepared_, settings_, turn_).Prepare(std::string(RackSize, settings_.blankSymbol));
-    if (quick_ && turn_ != 0) {
-      for (int blanks = 1; blanks <= 2; ++blanks) {
-        lineRuns_[blanks] = SplitLines(prepared_, std::min(pool.Size(), RunsForBlanks[blanks]));
-      }
+    // Runs only where the quick analysis works on lines: later turns that the replay reaches.
+    const bool spread = quick_ && turn_ != 0;
+    for (int blanks = 0; blanks <= 2; ++blanks) {
+      lineRuns_[static_cast<std::size_t>(blanks)] =
+          spread ? SplitLines(prepared_, std::min(pool.Size(), RunsForBlanks[blanks])) : std::vector<int>{0, 2 * BoardLines};
     }
   }
 
@@ -374,7 +375,7 @@ class ParallelLoops {
       if (options.callerAnalysesAgain && !choice.rack.empty()) {
         state_.turns[turn_].rack = keeper.LastAnalysed();
       } else {
-        AnalyseRack(state_, settings_, turn_, keeper.LastAnalysed());
+        AnalyseLast(keeper.LastAnalysed());
       }
     }
     return choice;
@@ -387,12 +388,83 @@ class ParallelLoops {
 
   LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
 
+  // The bounds of the runs of lines a rack's moves are spread over (a single run: not spread).
+  const std::vector<int>& LineRunsOf(const std::string& rack) const {
+    const auto blanks = std::count(rack.begin(), rack.end(), settings_.blankSymbol);
+    return lineRuns_[static_cast<std::size_t>(std::min<std::ptrdiff_t>(blanks, 2))];
+  }
+
   // Under mutex_: how many runs a freshly drawn rack is analysed in.
   int RunsFor(const std::string& rack) const {
-    if (!quick_ || turn_ == 0) return 1;
-    const auto blanks = std::count(rack.begin(), rack.end(), settings_.blankSymbol);
-    if (blanks == 0 || known_.count(LoopAnalyser::TilesOf(rack)) != 0) return 1;
-    return static_cast<int>(lineRuns_[std::min<std::ptrdiff_t>(blanks, 2)].size()) - 1;
+    if (known_.count(LoopAnalyser::TilesOf(rack)) != 0) return 1;
+    return std::max(static_cast<int>(LineRunsOf(rack).size()) - 1, 1);
+  }
+
+  // What a run of lines of the last analysis leaves.
+  struct LineRunResult {
+    std::vector<TopMoveSlot> entrants;
+    SquareMoveLists squareMoves;
+    bool zevenzet = false;
+  };
+
+  // The one-by-one algorithm's last full analysis of the loops, for a rack with blanks with its
+  // lines spread over the workers: the square lists of the runs joined in line order, the table
+  // refilled from the runs' entrants.
+  void AnalyseLast(const std::string& rack) {
+    const std::vector<int>& bounds = LineRunsOf(rack);
+    const int runs = static_cast<int>(bounds.size()) - 1;
+    state_.turns[turn_].rack = rack;
+    if (runs < 2 || ReplayForRacks(state_, settings_) != turn_) {
+      StandardRefresh(state_, settings_);
+      return;
+    }
+    ClearSquareMoveLists(state_);
+    state_.bestMoves.clear();
+    LoadRackCounts(state_, rack, settings_.blankSymbol);
+    state_.currentTurn = turn_;
+    state_.zevenzetFound = false;
+    std::vector<LineRunResult> results(static_cast<std::size_t>(runs));
+    RunLinesOnWorkers(rack, bounds, results);
+    std::vector<std::vector<TopMoveSlot>> entrants;
+    for (LineRunResult& result : results) {
+      for (int square = 0; square < SquareCount; ++square) {
+        std::vector<Move>& into = state_.squareMoves[static_cast<std::size_t>(square)];
+        const std::vector<Move>& run = result.squareMoves[static_cast<std::size_t>(square)];
+        into.insert(into.end(), run.begin(), run.end());
+      }
+      state_.zevenzetFound = state_.zevenzetFound || result.zevenzet;
+      entrants.push_back(std::move(result.entrants));
+    }
+    RankLineRuns(state_, entrants, state_.bestMoves);
+  }
+
+  void RunLinesOnWorkers(const std::string& rack, const std::vector<int>& bounds, std::vector<LineRunResult>& results) {
+    std::atomic<int> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    pool_.Start([&] {
+      try {
+        std::optional<GameState> copy;
+        for (int run = next++; run < static_cast<int>(results.size()); run = next++) {
+          if (!copy) {
+            copy.emplace(prepared_);
+            LoadRackCounts(*copy, rack, settings_.blankSymbol);
+          }
+          LineRunResult& result = results[static_cast<std::size_t>(run)];
+          ClearSquareMoveLists(*copy);
+          copy->zevenzetFound = false;
+          GenerateLineRun(*copy, bounds[static_cast<std::size_t>(run)], bounds[static_cast<std::size_t>(run) + 1],
+                          true, result.entrants);
+          result.zevenzet = copy->zevenzetFound;
+          result.squareMoves = copy->squareMoves;
+        }
+      } catch (...) {
+        std::lock_guard lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+      }
+    });
+    pool_.Wait();
+    if (failure) std::rethrow_exception(failure);
   }
 
   void StartWorkers() {
@@ -514,8 +586,7 @@ class ParallelLoops {
 
   // One run of a rack's lines; the worker that finishes its last run puts the runs together.
   void AnalyseRun(const GameState& copy, LoopAnalyser& analyser, const LoopTask& task) {
-    const std::vector<int>& bounds = lineRuns_[static_cast<std::size_t>(std::min(
-        std::count(task.rack.begin(), task.rack.end(), settings_.blankSymbol), std::ptrdiff_t{2}))];
+    const std::vector<int>& bounds = LineRunsOf(task.rack);
     std::vector<TopMoveSlot> entrants;
     const bool zevenzet = analyser.AnalyseLines(task.rack, bounds[static_cast<std::size_t>(task.run)],
                                                 bounds[static_cast<std::size_t>(task.run) + 1], entrants);

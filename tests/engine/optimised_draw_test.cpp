@@ -436,7 +436,7 @@ void ExpectSameFromLineRuns(GameState& prepared, const std::string& rack, const 
     for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
       ASSERT_LT(bounds[r], bounds[r + 1]);
       prepared.zevenzetFound = false;
-      GenerateLineMovesAgain(prepared, bounds[r], bounds[r + 1], runs[r]);
+      GenerateLineRun(prepared, bounds[r], bounds[r + 1], false, runs[r]);
       zevenzet = zevenzet || prepared.zevenzetFound;
     }
     const std::optional<Move> best = BestOfLineRuns(prepared, runs);
