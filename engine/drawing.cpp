@@ -33,7 +33,10 @@ std::string BagText(const GameState& state, const Settings& settings) {
 }
 
 std::string DrawRack(const Bag& bag, const Settings& settings, RandomGenerator& random) {
-  const std::string bagText = BagText(bag, settings.blankSymbol);
+  return DrawRackFromBagText(BagText(bag, settings.blankSymbol), settings, random);
+}
+
+std::string DrawRackFromBagText(const std::string& bagText, const Settings& settings, RandomGenerator& random) {
   if (bagText.size() < RackSize) return {};
   if (!HasVowel(bagText) || !HasConsonant(bagText)) return {};
 

@@ -35,6 +35,8 @@ std::string BagText(const GameState& state, const Settings& settings);
 // than seven tiles or no tile of one of the two classes; then no random number is used. The
 // attempts always end: when the bag passes those two tests an acceptable rack can be drawn.
 std::string DrawRack(const Bag& bag, const Settings& settings, RandomGenerator& random);
+// The same from the bag's BagText, for a caller that draws many racks from one bag.
+std::string DrawRackFromBagText(const std::string& bagText, const Settings& settings, RandomGenerator& random);
 // The same from the state's bag with the state's generator.
 std::string DrawRack(GameState& state, const Settings& settings);
 

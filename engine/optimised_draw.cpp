@@ -6,10 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -283,18 +285,21 @@ struct LoopOutcome {
   std::optional<RackAnalysis> changed;
 };
 
+// One loop in the window of racks drawn ahead. The calling thread fills it before it publishes
+// the loop and reads it once the loop is marked done; in between the workers analysing it write
+// only their own run's entrants and, the last of them, the outcome.
 struct LoopSlot {
   std::string rack;
   RandomGenerator randomAfter;            // the generator right after this rack was drawn
   int speculateAbove = -1;                // the best score decided when it was drawn
-  LoopOutcome outcome;
-  bool done = false;
   // A rack with blanks takes far longer than one without; its lines are spread over several
-  // threads in runs, so that no single rack holds up the loops.
-  int runs = 1;
-  int runsDone = 0;
+  // threads in runs, so that no single rack holds up the loops. 0: the tiles of an earlier loop,
+  // whose analysis is taken over when the loop is decided.
+  std::atomic<int> runs{1};
   std::vector<std::vector<TopMoveSlot>> entrants;  // by run: the moves that entered its table
-  bool zevenzet = false;                  // a run found a seven-tile move
+  std::vector<char> runZevenzet;          // by run: it found a seven-tile move
+  std::atomic<int> runsDone{0};
+  LoopOutcome outcome;
 };
 
 // One piece of work: a loop's rack, whole or one run of its lines.
@@ -302,16 +307,15 @@ struct LoopTask {
   int loop = 0;
   int run = 0;
   int runs = 1;
-  std::string rack;
-  int speculateAbove = -1;
 };
 
 // The loops on `threads` worker threads. The calling thread draws the racks in loop order, ahead
 // of the loop being decided, and takes the decisions in loop order as the analyses come in; the
 // workers analyse on their own copies of the state, all made from one state whose board was made
-// ready once. At the end the state gets the rack that the one-by-one algorithm analysed last, is
-// analysed once more so that it holds what that analysis leaves, and the generator is put back
-// to where the last loop reached left it.
+// ready once. Work is handed out and results are handed back through atomics, so that even
+// analyses of a few microseconds keep every thread busy. At the end the state gets the rack that
+// the one-by-one algorithm analysed last, is analysed once more so that it holds what that
+// analysis leaves, and the generator is put back to where the last loop reached left it.
 class ParallelLoops {
  public:
   ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool)
@@ -320,8 +324,9 @@ class ParallelLoops {
         window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
         base_(WorkingCopy(state)),
         replayBag_(ReplayBag(base_, settings)),
+        replayBagText_(BagText(replayBag_, settings.blankSymbol)),
         prepared_(base_),
-        slots_(static_cast<std::size_t>(window_)),
+        slots_(std::make_unique<LoopSlot[]>(static_cast<std::size_t>(window_))),
         doneMarks_(static_cast<std::size_t>(window_)) {
     for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
     // The replay only asks whether the turn holds a full rack; every analysis loads its own.
@@ -344,19 +349,32 @@ class ParallelLoops {
     std::optional<LoopAnalyser> deciderAnalyser;
     RandomGenerator randomAfterDecided = state_.random;
     while (choice.loopsDone < loops_) {
-      DrawAhead(choice.loopsDone, keeper.Best());
+      // Drawn in batches: a rack at a time would wake idle workers for every rack.
+      if (drawnCount_ - choice.loopsDone <= window_ / 2) DrawAhead(choice.loopsDone, keeper.Best());
       if (choice.loopsDone == drawnCount_) {
         choice.bagExhausted = true;
         break;
       }
-      LoopSlot slot = AwaitSlot(choice.loopsDone);
-      const bool zevenzetStop = keeper.Take(slot.rack, slot.outcome.drawn, replayBag_, [&](const std::string& changed) {
-        if (slot.outcome.changed && slot.outcome.changedRack == changed) return *slot.outcome.changed;
-        if (!deciderCopy) {
-          deciderCopy.emplace(quick_ ? prepared_ : base_);
-          deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_);
+      LoopSlot& slot = AwaitSlot(choice.loopsDone);
+      const RackAnalysis drawn = slot.runs == 0 ? decided_.at(TilesKey(slot.rack)) : slot.outcome.drawn;
+      // Only racks of seven tiles are remembered: their key tells their tiles exactly.
+      const bool remember = quick_ && slot.rack.size() == RackSize;
+      if (remember && slot.runs != 0) decided_.emplace(TilesKey(slot.rack), drawn);
+      const bool zevenzetStop = keeper.Take(slot.rack, drawn, replayBag_, [&](const std::string& changed) {
+        const std::uint64_t tiles = TilesKey(changed);
+        if (const auto known = decided_.find(tiles); remember && known != decided_.end()) return known->second;
+        RackAnalysis analysis;
+        if (slot.outcome.changed && slot.outcome.changedRack == changed) {
+          analysis = *slot.outcome.changed;
+        } else {
+          if (!deciderCopy) {
+            deciderCopy.emplace(quick_ ? prepared_ : base_);
+            deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_);
+          }
+          analysis = deciderAnalyser->Analyse(changed);
         }
-        return deciderAnalyser->Analyse(changed);
+        if (remember) decided_.emplace(tiles, analysis);
+        return analysis;
       });
       randomAfterDecided = slot.randomAfter;
       ++choice.loopsDone;
@@ -388,16 +406,205 @@ class ParallelLoops {
 
   LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
 
+  // A seven-tile rack's tiles in any order as one number: its characters sorted, a byte each.
+  static std::uint64_t TilesKey(const std::string& rack) {
+    std::array<unsigned char, RackSize> tiles{};
+    std::copy_n(rack.begin(), std::min(rack.size(), tiles.size()), tiles.begin());
+    std::sort(tiles.begin(), tiles.end());
+    std::uint64_t key = 0;
+    for (unsigned char tile : tiles) key = key << 8 | tile;
+    return key;
+  }
+
+  std::atomic<int>& DoneMark(int loop) { return doneMarks_[static_cast<std::size_t>(loop % window_)]; }
+
   // The bounds of the runs of lines a rack's moves are spread over (a single run: not spread).
   const std::vector<int>& LineRunsOf(const std::string& rack) const {
     const auto blanks = std::count(rack.begin(), rack.end(), settings_.blankSymbol);
     return lineRuns_[static_cast<std::size_t>(std::min<std::ptrdiff_t>(blanks, 2))];
   }
 
-  // Under mutex_: how many runs a freshly drawn rack is analysed in.
-  int RunsFor(const std::string& rack) const {
-    if (known_.count(LoopAnalyser::TilesOf(rack)) != 0) return 1;
-    return std::max(static_cast<int>(LineRunsOf(rack).size()) - 1, 1);
+  void StartWorkers() {
+    pool_.Start([this] { Work(); });
+    workersRunning_ = true;
+  }
+
+  void StopWorkers() {
+    JoinWorkers();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+  void JoinWorkers() {
+    if (!workersRunning_) return;
+    {
+      std::lock_guard lock(mutex_);
+      finished_.store(true);
+    }
+    workReady_.notify_all();
+    pool_.Wait();
+    workersRunning_ = false;
+  }
+
+  // Draws racks in loop order until `window_` racks beyond the loop being decided are out. A rack
+  // with the tiles of one drawn before gets no analysis of its own: the analysis of a rack
+  // depends on its tiles alone, and the earlier loop is decided first.
+  void DrawAhead(int decided, int bestSoFar) {
+    const int before = drawnCount_;
+    while (!exhausted_ && drawnCount_ < loops_ && drawnCount_ < decided + window_) {
+      // The first draw sees the bag as the caller left it, every later one the replayed bag.
+      std::string rack = drawnCount_ == 0 ? DrawRack(state_.bag, settings_, state_.random)
+                                          : DrawRackFromBagText(replayBagText_, settings_, state_.random);
+      if (rack.empty()) {
+        exhausted_ = true;
+        break;
+      }
+      LoopSlot& slot = SlotOf(drawnCount_);
+      const bool repeated = quick_ && rack.size() == RackSize && !drawnTiles_.insert(TilesKey(rack)).second;
+      const int runs = repeated ? 0 : static_cast<int>(LineRunsOf(rack).size()) - 1;
+      slot.runs = runs;
+      // Only a rack spread in runs hands its moves over this way.
+      slot.entrants.resize(runs > 1 ? static_cast<std::size_t>(runs) : 0);
+      for (std::vector<TopMoveSlot>& entrants : slot.entrants) entrants.clear();
+      slot.runZevenzet.assign(runs > 1 ? static_cast<std::size_t>(runs) : 0, 0);
+      slot.runsDone.store(0, std::memory_order_relaxed);
+      slot.outcome = LoopOutcome{};
+      slot.rack = std::move(rack);
+      slot.randomAfter = state_.random;
+      slot.speculateAbove = bestSoFar;
+      if (repeated) DoneMark(drawnCount_).store(drawnCount_);
+      ++drawnCount_;
+    }
+    if (drawnCount_ == before) return;
+    published_.store(drawnCount_);
+    if (waitingWorkers_.load() > 0) {
+      { std::lock_guard lock(mutex_); }
+      workReady_.notify_all();
+    }
+  }
+
+  // An analysis often takes less time than waking a sleeping thread: the deciding thread looks
+  // for the result a little while before it sleeps until it comes.
+  LoopSlot& AwaitSlot(int loop) {
+    std::atomic<int>& mark = DoneMark(loop);
+    const auto spinUntil = std::chrono::steady_clock::now() + AwaitSpin;
+    while (mark.load() != loop && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
+    if (mark.load() != loop) {
+      std::unique_lock lock(mutex_);
+      awaited_.store(loop);
+      resultReady_.wait(lock, [&] { return mark.load() == loop || failure_; });
+      awaited_.store(-1);
+      if (failure_) {
+        lock.unlock();
+        StopWorkers();  // rethrows
+      }
+    }
+    return SlotOf(loop);
+  }
+
+  // One worker: analyses the published racks in loop order on its own copy of the state until the
+  // loops are finished. Never throws: a failure is handed to the calling thread.
+  void Work() {
+    try {
+      GameState copy = quick_ ? prepared_ : base_;
+      LoopAnalyser analyser(copy, settings_, turn_, quick_);
+      LoopTask task;
+      while (TakeTask(task)) {
+        if (task.runs == 1) {
+          LoopSlot& slot = SlotOf(task.loop);
+          slot.outcome = Analyse(copy, analyser, slot.rack, slot.speculateAbove);
+          Finish(task.loop);
+        } else {
+          AnalyseRun(copy, analyser, task);
+        }
+      }
+    } catch (...) {
+      Fail(std::current_exception());
+    }
+  }
+
+  void Fail(std::exception_ptr failure) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = failure;
+      finished_.store(true);
+    }
+    workReady_.notify_all();
+    resultReady_.notify_one();
+  }
+
+  // Claims the next piece of work in loop order, waiting while none is published; false when the
+  // loops are finished. The claim is one compare-and-swap of the cursor (loop * 256 + run).
+  bool TakeTask(LoopTask& task) {
+    std::int64_t cursor = cursor_.load();
+    for (;;) {
+      if (finished_.load()) return false;
+      const int loop = static_cast<int>(cursor >> 8);
+      const int run = static_cast<int>(cursor & 255);
+      if (loop >= published_.load()) {
+        WaitForWork(loop);
+        cursor = cursor_.load();
+        continue;
+      }
+      const int runs = SlotOf(loop).runs;
+      const std::int64_t next = run + 1 >= runs ? std::int64_t{loop + 1} << 8 : cursor + 1;
+      if (cursor_.compare_exchange_weak(cursor, next)) {
+        if (runs == 0) continue;  // a repeated rack: nothing to analyse
+        task = LoopTask{loop, run, runs};
+        return true;
+      }
+    }
+  }
+
+  void WaitForWork(int loop) {
+    std::unique_lock lock(mutex_);
+    waitingWorkers_.fetch_add(1);
+    workReady_.wait(lock, [&] { return finished_.load() || published_.load() > loop; });
+    waitingWorkers_.fetch_sub(1);
+  }
+
+  // Marks a loop's outcome written; wakes the deciding thread when it sleeps for this loop.
+  void Finish(int loop) {
+    DoneMark(loop).store(loop);
+    if (awaited_.load() == loop) {
+      { std::lock_guard lock(mutex_); }
+      resultReady_.notify_one();
+    }
+  }
+
+  // One run of a rack's lines; the worker that finishes its last run puts the runs together.
+  void AnalyseRun(const GameState& copy, LoopAnalyser& analyser, const LoopTask& task) {
+    LoopSlot& slot = SlotOf(task.loop);
+    const std::vector<int>& bounds = LineRunsOf(slot.rack);
+    const auto run = static_cast<std::size_t>(task.run);
+    slot.runZevenzet[run] = analyser.AnalyseLines(slot.rack, bounds[run], bounds[run + 1], slot.entrants[run]) ? 1 : 0;
+    if (slot.runsDone.fetch_add(1) + 1 < task.runs) return;
+    const bool zevenzet = std::any_of(slot.runZevenzet.begin(), slot.runZevenzet.end(), [](char z) { return z != 0; });
+    slot.outcome = LoopOutcome{};
+    slot.outcome.drawn = analyser.FromLines(slot.rack, slot.entrants, zevenzet);
+    Speculate(copy, analyser, slot.rack, slot.speculateAbove, slot.outcome);
+    Finish(task.loop);
+  }
+
+  // The analysis of a drawn rack and, when it beats the best score decided at its draw (and so may
+  // well be kept), of its rack with blanks changed, so that the decisions in loop order seldom
+  // have to analyse anything themselves. Which racks get the second analysis depends only on the
+  // loop order, never on the threads' timing.
+  LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
+    LoopOutcome outcome;
+    outcome.drawn = analyser.Analyse(rack);
+    Speculate(copy, analyser, rack, speculateAbove, outcome);
+    return outcome;
+  }
+
+  void Speculate(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove,
+                 LoopOutcome& outcome) {
+    if (settings_.limitBlanks && outcome.drawn.hasMove && outcome.drawn.score > speculateAbove) {
+      std::string changed = rack;
+      if (ChangeRackBlanks(changed, outcome.drawn.best.word, copy.bag, settings_.blankSymbol)) {
+        outcome.changed = analyser.Analyse(changed);
+        outcome.changedRack = std::move(changed);
+      }
+    }
   }
 
   // What a run of lines of the last analysis leaves.
@@ -467,205 +674,6 @@ class ParallelLoops {
     if (failure) std::rethrow_exception(failure);
   }
 
-  void StartWorkers() {
-    pool_.Start([this] { Work(); });
-    workersRunning_ = true;
-  }
-
-  void StopWorkers() {
-    JoinWorkers();
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-  }
-
-  void JoinWorkers() {
-    if (!workersRunning_) return;
-    {
-      std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    workReady_.notify_all();
-    pool_.Wait();
-    workersRunning_ = false;
-  }
-
-  // Draws racks in loop order until `window_` racks beyond the loop being decided are out.
-  void DrawAhead(int decided, int bestSoFar) {
-    while (!exhausted_ && drawnCount_ < loops_ && drawnCount_ < decided + window_) {
-      // The first draw sees the bag as the caller left it, every later one the replayed bag.
-      std::string rack = DrawRack(drawnCount_ == 0 ? state_.bag : replayBag_, settings_, state_.random);
-      if (rack.empty()) {
-        exhausted_ = true;
-        return;
-      }
-      int runs;
-      {
-        std::lock_guard lock(mutex_);
-        LoopSlot& slot = SlotOf(drawnCount_);
-        slot = LoopSlot{};
-        runs = RunsFor(rack);
-        slot.runs = runs;
-        slot.entrants.resize(static_cast<std::size_t>(runs));
-        slot.rack = std::move(rack);
-        slot.randomAfter = state_.random;
-        slot.speculateAbove = bestSoFar;
-        ++drawnCount_;
-        publishedCount_ = drawnCount_;
-      }
-      if (runs == 1) {
-        workReady_.notify_one();
-      } else {
-        workReady_.notify_all();
-      }
-    }
-  }
-
-  LoopSlot AwaitSlot(int loop) {
-    // An analysis often takes less time than waking a sleeping thread: look for the result a
-    // little while before going to sleep for it.
-    const auto spinUntil = std::chrono::steady_clock::now() + AwaitSpin;
-    while (doneMarks_[static_cast<std::size_t>(loop % window_)].load(std::memory_order_acquire) != loop &&
-           std::chrono::steady_clock::now() < spinUntil) {
-      std::this_thread::yield();
-    }
-    std::unique_lock lock(mutex_);
-    awaited_ = loop;
-    resultReady_.wait(lock, [&] { return SlotOf(loop).done || failure_; });
-    if (failure_) {
-      lock.unlock();
-      StopWorkers();  // rethrows
-    }
-    return std::move(SlotOf(loop));
-  }
-
-  // One worker: analyses the published racks in loop order on its own copy of the state until the
-  // loops are finished. Never throws: a failure is handed to the calling thread.
-  void Work() {
-    try {
-      GameState copy = quick_ ? prepared_ : base_;
-      LoopAnalyser analyser(copy, settings_, turn_, quick_);
-      WorkOn(copy, analyser);
-    } catch (...) {
-      Fail(std::current_exception());
-    }
-  }
-
-  void Fail(std::exception_ptr failure) {
-    {
-      std::lock_guard lock(mutex_);
-      if (!failure_) failure_ = failure;
-      finished_ = true;
-    }
-    workReady_.notify_all();
-    resultReady_.notify_one();
-  }
-
-  // Waits for the next piece of work in loop order; false when the loops are finished.
-  bool TakeTask(LoopTask& task) {
-    std::unique_lock lock(mutex_);
-    workReady_.wait(lock, [&] { return finished_ || nextLoop_ < publishedCount_; });
-    if (finished_) return false;
-    const LoopSlot& slot = SlotOf(nextLoop_);
-    task = LoopTask{nextLoop_, nextRun_, slot.runs, slot.rack, slot.speculateAbove};
-    if (++nextRun_ == slot.runs) {
-      ++nextLoop_;
-      nextRun_ = 0;
-    }
-    return true;
-  }
-
-  void WorkOn(const GameState& copy, LoopAnalyser& analyser) {
-    LoopTask task;
-    while (TakeTask(task)) {
-      if (task.runs == 1) {
-        Finish(task.loop, Analyse(copy, analyser, task.rack, task.speculateAbove));
-      } else {
-        AnalyseRun(copy, analyser, task);
-      }
-    }
-  }
-
-  // One run of a rack's lines; the worker that finishes its last run puts the runs together.
-  void AnalyseRun(const GameState& copy, LoopAnalyser& analyser, const LoopTask& task) {
-    const std::vector<int>& bounds = LineRunsOf(task.rack);
-    std::vector<TopMoveSlot> entrants;
-    const bool zevenzet = analyser.AnalyseLines(task.rack, bounds[static_cast<std::size_t>(task.run)],
-                                                bounds[static_cast<std::size_t>(task.run) + 1], entrants);
-    std::vector<std::vector<TopMoveSlot>> runs;
-    bool anyZevenzet;
-    {
-      std::lock_guard lock(mutex_);
-      LoopSlot& slot = SlotOf(task.loop);
-      slot.entrants[static_cast<std::size_t>(task.run)] = std::move(entrants);
-      slot.zevenzet = slot.zevenzet || zevenzet;
-      if (++slot.runsDone < slot.runs) return;
-      runs = std::move(slot.entrants);
-      anyZevenzet = slot.zevenzet;
-    }
-    LoopOutcome outcome;
-    outcome.drawn = analyser.FromLines(task.rack, runs, anyZevenzet);
-    Remember(task.rack, outcome.drawn);
-    Speculate(copy, analyser, task.rack, task.speculateAbove, outcome);
-    Finish(task.loop, std::move(outcome));
-  }
-
-  void Finish(int loop, LoopOutcome outcome) {
-    bool awaited;
-    {
-      std::lock_guard lock(mutex_);
-      SlotOf(loop).outcome = std::move(outcome);
-      SlotOf(loop).done = true;
-      doneMarks_[static_cast<std::size_t>(loop % window_)].store(loop, std::memory_order_release);
-      awaited = loop == awaited_;
-    }
-    // Waking the deciding thread for a loop it does not wait for would only take a core from
-    // the workers.
-    if (awaited) resultReady_.notify_one();
-  }
-
-  // What another thread found for racks of the same tiles, shared by every worker: the analysis
-  // of a rack depends on its tiles alone.
-  std::optional<RackAnalysis> Known(const std::string& rack) {
-    std::lock_guard lock(mutex_);
-    const auto found = known_.find(LoopAnalyser::TilesOf(rack));
-    if (found == known_.end()) return std::nullopt;
-    return found->second;
-  }
-
-  void Remember(const std::string& rack, const RackAnalysis& analysis) {
-    std::lock_guard lock(mutex_);
-    known_.emplace(LoopAnalyser::TilesOf(rack), analysis);
-  }
-
-  RackAnalysis AnalyseWhole(LoopAnalyser& analyser, const std::string& rack) {
-    if (quick_) {
-      if (std::optional<RackAnalysis> known = Known(rack)) return *std::move(known);
-    }
-    RackAnalysis analysis = analyser.Analyse(rack);
-    if (quick_) Remember(rack, analysis);
-    return analysis;
-  }
-
-  // The analysis of a drawn rack and, when it beats the best score decided at its draw (and so may
-  // well be kept), of its rack with blanks changed, so that the decisions in loop order seldom
-  // have to analyse anything themselves. Which racks get the second analysis depends only on the
-  // loop order, never on the threads' timing.
-  LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
-    LoopOutcome outcome;
-    outcome.drawn = AnalyseWhole(analyser, rack);
-    Speculate(copy, analyser, rack, speculateAbove, outcome);
-    return outcome;
-  }
-
-  void Speculate(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove,
-                 LoopOutcome& outcome) {
-    if (settings_.limitBlanks && outcome.drawn.hasMove && outcome.drawn.score > speculateAbove) {
-      std::string changed = rack;
-      if (ChangeRackBlanks(changed, outcome.drawn.best.word, copy.bag, settings_.blankSymbol)) {
-        outcome.changed = AnalyseWhole(analyser, changed);
-        outcome.changedRack = std::move(changed);
-      }
-    }
-  }
 
   GameState& state_;
   const Settings& settings_;
@@ -675,6 +683,7 @@ class ParallelLoops {
   const int window_;
   const GameState base_;
   const Bag replayBag_;
+  const std::string replayBagText_;
   // base_ replayed, its board made ready for the quick analysis of any rack when quick_.
   GameState prepared_;
   bool quick_ = false;
@@ -684,20 +693,21 @@ class ParallelLoops {
   int drawnCount_ = 0;
   bool exhausted_ = false;
   bool workersRunning_ = false;
+  std::unordered_set<std::uint64_t> drawnTiles_;               // by TilesKey
+  std::unordered_map<std::uint64_t, RackAnalysis> decided_;    // the analyses of decided loops, by TilesKey
 
-  // Shared, under mutex_.
-  std::mutex mutex_;
+  // Shared with the workers.
+  std::unique_ptr<LoopSlot[]> slots_;
+  std::vector<std::atomic<int>> doneMarks_;  // by slot: the last loop whose outcome is written there
+  std::atomic<int> published_{0};            // loops whose slots are filled
+  std::atomic<std::int64_t> cursor_{0};      // the next piece of work: loop * 256 + run
+  std::atomic<int> awaited_{-1};             // the loop the calling thread sleeps for
+  std::atomic<int> waitingWorkers_{0};
+  std::atomic<bool> finished_{false};
+  std::mutex mutex_;                         // for the sleeps, and failure_
   std::condition_variable workReady_;
   std::condition_variable resultReady_;
-  std::vector<LoopSlot> slots_;
-  std::vector<std::atomic<int>> doneMarks_;  // by slot: the last loop done there; read without mutex_
-  int publishedCount_ = 0;
-  int nextLoop_ = 0;                      // the next piece of work: this loop's run nextRun_
-  int nextRun_ = 0;
-  int awaited_ = -1;                      // the loop the calling thread waits for
-  bool finished_ = false;
   std::exception_ptr failure_;
-  std::unordered_map<std::string, RackAnalysis> known_;  // by LoopAnalyser::TilesOf(rack)
 };
 
 }  // namespace
