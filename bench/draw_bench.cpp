@@ -115,17 +115,19 @@ void BM_AutomaticGame(benchmark::State& bench) {
   ReportCpu(bench, cpu);
 }
 
-// The one-thread draw of the mid-game position run on every core at once, each on its own copy
-// of the game: how far the machine itself lets this work scale (cores run slower when all of
-// them are busy), against which the speed-up of the parallel draw can be read. Compare
-// draws/s with threads 0 to draws/s with threads 1.
+// The one-thread draw (1000 loops on the first turn, 100 in the mid-game: long enough that
+// starting the threads does not count) run on every core at once, each on its own copy of the game:
+// how far the machine itself lets this work scale (cores run slower when all of them are busy),
+// against which the speed-up of the parallel draw can be read. Arguments: position (0 the first
+// turn, 1 the mid-game), threads (0: every core). Compare draws/s with threads 0 to draws/s with
+// threads 1.
 void BM_IndependentDraws(benchmark::State& bench) {
   Settings settings;
-  settings.optimisationLoops = 100;
+  settings.optimisationLoops = bench.range(0) == 0 ? 1000 : 100;
   settings.threadCount = 1;
-  const int threads = bench.range(0) > 0 ? static_cast<int>(bench.range(0))
+  const int threads = bench.range(1) > 0 ? static_cast<int>(bench.range(1))
                                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const GameState position = MidGame();
+  const GameState position = bench.range(0) == 0 ? FirstTurn() : MidGame();
   GameState probe = position;
   const int turn = AnalyseTurns(probe, settings);
   for (auto _ : bench) {
@@ -143,7 +145,14 @@ void BM_IndependentDraws(benchmark::State& bench) {
                                                  benchmark::Counter::kIsRate);
   bench.counters["threads"] = threads;
 }
-BENCHMARK(BM_IndependentDraws)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IndependentDraws)
+    ->ArgNames({"position", "threads"})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void DrawArguments(benchmark::internal::Benchmark* b) {
   for (int loops : {100, 1000}) {
