@@ -130,14 +130,13 @@ class LoopAnalyser {
 
   bool LastWasFull() const { return lastWasFull_; }
 
+ private:
   // The generation sees a rack only as its tiles in hand, so racks with the same tiles in
   // another order analyse alike; a small bag late in the game deals the same tiles again and again.
   static std::string TilesOf(std::string rack) {
     std::sort(rack.begin(), rack.end());
     return rack;
   }
-
- private:
 
   void Remember(const std::string& rack, const RackAnalysis& analysis) {
     // Only tiles that count without a word about them: a rack with another character is analysed
