@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/wordlist.h"
+
 namespace rasterbok {
 
 constexpr int BoardLines = 15;
@@ -17,16 +19,10 @@ constexpr int GridSize = 17;             // board squares 1..15 plus an always-e
 constexpr int MaxWordLength = 15;        // a word never runs longer than a line of the board
 constexpr int MaxTopMoveCapacity = 80;   // slots of the top-move table
 
-// Bit k (1..26) set: letter code k may be laid. -1 (all bits): any letter; 0: none.
-using LetterMask = std::uint32_t;
+// LetterMask and TreeNode, the node with the letters of its child list, are those of the word
+// list (engine/wordlist.h). A LetterMask of the generator: bit k (1..26) set: letter code k may
+// be laid. -1 (all bits): any letter; 0: none.
 constexpr LetterMask AnyLetter = 0xFFFFFFFFu;
-
-// A word-list node as the generator reads it: the node's value (engine/wordlist.h) with the set
-// of letters of its child list beside it, so that one memory access gives both.
-struct TreeNode {
-  std::uint32_t value = 0;
-  LetterMask children = 0;   // bit k: one of its children has letter k; 0 without children
-};
 
 struct GridCell {
   std::uint8_t empty = 1;         // 1 while no tile lies here

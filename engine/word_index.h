@@ -1,15 +1,15 @@
-// What the move generator keeps about a word list beyond the nodes themselves: beside every node
-// the set of letters of its child list, so that the letters a square allows can be matched
-// against a node's children with one AND, and a child found without scanning its list.
+// What the move generator walks: the word list's linked tree (engine/wordlist.h), every node
+// beside the set of letters of its child list, so that the letters a square allows can be
+// matched against a node's children with one AND, and a child found without scanning its list.
 //
-// Built once per word list (a few milliseconds for the Dutch list) and shared, read-only, by
-// every state that analyses with that list.
+// A parsed list holds its linked tree already and the index only points at it; for a list
+// filled in by hand the index links its own. Shared, read-only, by every state that analyses
+// with that list.
 #pragma once
 
 #include <memory>
-#include <vector>
+#include <span>
 
-#include "engine/generator_state.h"
 #include "engine/wordlist.h"
 
 namespace rasterbok {
@@ -17,12 +17,17 @@ namespace rasterbok {
 struct WordIndex {
   std::shared_ptr<const WordList> list;   // the list described; may be empty
   // The nodes of the list in record order with their child letters; record 0 stands for "no
-  // children" and has none.
-  std::vector<TreeNode> nodes;
+  // children" and has none. They lie in the list, or in own.
+  std::span<const TreeNode> nodes;
   TreeNode root;
-  // Every reachable list holds its letters in increasing order: the child with letter k is then
-  // the one after as many records as the list has letters below k.
+  // Every list holds its letters in increasing order: the child with letter k is then the one
+  // after as many records as the list has letters below k.
   bool ascending = true;
+  LinkedTree own;   // the linked tree of a list that has none; empty otherwise
+
+  WordIndex() = default;
+  WordIndex(const WordIndex&) = delete;   // nodes may point into own
+  WordIndex& operator=(const WordIndex&) = delete;
 };
 
 // The index of a list (null: an empty list).

@@ -1,6 +1,8 @@
 #include "engine/wordlist.h"
 
+#include <bit>
 #include <fstream>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -54,35 +56,160 @@ WordListError CheckReachableLists(const std::vector<Node>& nodes, Node root) {
   return WordListError::None;
 }
 
-// Only for a checked tree: every list reached ends inside the array and holds each letter once.
-std::vector<Node> TwoLetterNodes(const std::vector<Node>& nodes, Node root) {
-  std::vector<Node> table(TwoLetterSlots, 0);
-  for (std::uint32_t first = NodeFirstChild(root); first != 0; ++first) {
-    const Node a = nodes[first];
-    for (std::uint32_t second = NodeFirstChild(a); second != 0; ++second) {
-      const Node b = nodes[second];
-      table[NodeLetter(a) * 27 + NodeLetter(b)] = b;
-      if (NodeLastSibling(b)) break;
-    }
-    if (NodeLastSibling(a)) break;
+// What one backward pass over the records learns.
+struct ListTails {
+  // letters[i]: the letters of records i.. up to the end of their list (0 past the array); 0 at
+  // record 0, so that "no children" has none.
+  std::unique_ptr<LetterMask[]> letters;
+  bool ascending = true;  // every list from record 1 on holds its letters in increasing order
+  // Every list of records 1 .. count-2 (all but the filler and the root) ends before the root,
+  // holds letters 1..26 only, each once, and points only at such lists: then every list
+  // reached from the root is sound, and the walk of CheckReachableLists can be spared.
+  bool sound = true;
+};
+
+ListTails ListTailsOf(std::span<const Node> nodes, Node root) {
+  const std::size_t count = nodes.size();
+  ListTails tails;
+  tails.letters = std::make_unique_for_overwrite<LetterMask[]>(count + 1);
+  LetterMask* letters = tails.letters.get();
+  letters[count] = 0;
+  letters[0] = 0;
+  // A list running into the root, or a child list starting at it, makes the file unsound.
+  bool fault = count < 2 || NodeFirstChild(root) >= count - 1 || !NodeLastSibling(nodes[count - 2]);
+  bool descent = false;
+  LetterMask following = 0;  // letters[i + 1], kept in a register
+  for (std::size_t i = count; i-- > 1;) {
+    const Node v = nodes[i];
+    const unsigned letter = NodeLetter(v);
+    const LetterMask bit = LetterMask{1} << letter;
+    // Written without branches: where lists end follows no pattern a predictor could learn.
+    const LetterMask rest = following & (LetterMask{NodeLastSibling(v)} - 1u);
+    following = bit | rest;
+    letters[i] = following;
+    // bit is below the lowest letter of the rest of the list exactly when the list ascends here.
+    descent |= (rest != 0) & (bit >= (rest & (0u - rest)));
+    const bool badRecord = (letter - 1u > 25u) | ((rest & bit) != 0) | (NodeFirstChild(v) >= count - 1);
+    fault |= badRecord & (i < count - 1);
   }
+  tails.ascending = !descent;
+  tails.sound = !fault;
+  return tails;
+}
+
+LinkedTree Linked(std::span<const Node> nodes, Node root, const ListTails& tails) {
+  LinkedTree tree;
+  const std::size_t count = nodes.size();
+  if (count == 0) return tree;
+  const LetterMask* letters = tails.letters.get();
+  auto treeNode = [&](Node v) {
+    const std::uint32_t first = NodeFirstChild(v);
+    return TreeNode{v, first < count ? letters[first] : 0};
+  };
+  // Filled as it is built: zero-filling first would touch every page twice.
+  tree.nodes.reserve(count);
+  tree.nodes.push_back(TreeNode{nodes[0], 0});
+  for (std::size_t i = 1; i < count; ++i) tree.nodes.push_back(treeNode(nodes[i]));
+  tree.root = treeNode(root);
+  tree.ascending = tails.ascending;
+  return tree;
+}
+
+// The tree node reached from each three-letter start, found by scanning (in any stored order).
+// Only for a checked tree: every list reached ends inside the array and holds each letter once.
+std::vector<TreeNode> ThreeLetterNodes(const LinkedTree& tree) {
+  std::vector<TreeNode> table(ThreeLetterSlots);
+  const TreeNode* nodes = tree.nodes.data();
+  auto forEachChild = [nodes](TreeNode node, auto&& f) {
+    for (std::uint32_t i = NodeFirstChild(node.value); i != 0; ++i) {
+      f(nodes[i]);
+      if (NodeLastSibling(nodes[i].value)) break;
+    }
+  };
+  forEachChild(tree.root, [&](TreeNode a) {
+    forEachChild(a, [&](TreeNode b) {
+      const std::size_t pair = NodeLetter(a.value) * 27 + NodeLetter(b.value);
+      forEachChild(b, [&](TreeNode c) { table[pair * 27 + NodeLetter(c.value)] = c; });
+    });
+  });
   return table;
 }
 
-// The same one letter further down, from the two-letter table.
-std::vector<Node> ThreeLetterNodes(const std::vector<Node>& nodes, const std::vector<Node>& twoLetterNodes) {
-  std::vector<Node> table(ThreeLetterSlots, 0);
-  for (std::size_t pair = 0; pair < TwoLetterSlots; ++pair) {
-    for (std::uint32_t third = NodeFirstChild(twoLetterNodes[pair]); third != 0; ++third) {
-      const Node c = nodes[third];
-      table[pair * 27 + NodeLetter(c)] = c;
-      if (NodeLastSibling(c)) break;
-    }
+// The lookup through an ascending linked tree: a letter's child is found by counting the letters
+// below it in the child set. A start without a three-letter entry holds {0, 0}: no children and
+// no word, so it needs no test of its own. Inlined into both lookups below.
+template <typename BitCount>
+inline __attribute__((always_inline)) bool LookupLinked(const WordList& list, const std::uint8_t* codes, int length,
+                                                        BitCount bitCount) {
+  const TreeNode* nodes = list.linked.nodes.data();
+  TreeNode node = list.linked.root;
+  int i = 0;
+  if (length >= 3) {
+    if (codes[0] > 26 || codes[1] > 26 || codes[2] > 26) return false;
+    node = list.threeLetterNodes[(codes[0] * 27u + codes[1]) * 27u + codes[2]];
+    i = 3;
   }
-  return table;
+  for (; i < length; ++i) {
+    const unsigned code = codes[i];
+    // Codes 0 and 27..31 have no bit in any child set; larger ones none to shift to.
+    const LetterMask bit = code < 32 ? LetterMask{1} << code : 0;
+    if (!(node.children & bit)) return false;
+    node = nodes[NodeFirstChild(node.value) + bitCount(node.children & (bit - 1))];
+  }
+  return NodeEndOfWord(node.value);
+}
+
+// Bits set in a mask, bit-parallel: the library's routine would be a call for every letter.
+int BitParallelCount(LetterMask x) {
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((x * 0x01010101u) >> 24);
+}
+
+bool LookupLinkedAnyProcessor(const WordList& list, const std::uint8_t* codes, int length) {
+  return LookupLinked(list, codes, length, BitParallelCount);
+}
+
+// With the processor's bit-count instruction a step costs half the time, where it exists.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && !defined(__POPCNT__)
+#define RASTERBOK_LOOKUP_DISPATCH 1
+__attribute__((target("popcnt"))) bool LookupLinkedWithBitCountInstruction(const WordList& list,
+                                                                           const std::uint8_t* codes, int length) {
+  return LookupLinked(list, codes, length, [](LetterMask x) { return __builtin_popcount(x); });
+}
+#endif
+
+// The lookup of the lists as they are stored: each list is scanned for the letter.
+bool LookupScanned(const WordList& list, const std::uint8_t* codes, int length) {
+  if (list.nodes.empty()) return false;
+  const Node* nodes = list.nodes.data();
+  std::uint32_t index = list.FirstList();
+  Node v = 0;
+  int i = 0;
+  if (length >= 3 && !list.threeLetterNodes.empty()) {
+    // Codes outside 1..26 match no node; the table holds 0 for every start of no word.
+    if (codes[0] > 26 || codes[1] > 26 || codes[2] > 26) return false;
+    v = list.threeLetterNodes[(codes[0] * 27u + codes[1]) * 27u + codes[2]].value;
+    if (v == 0) return false;
+    index = NodeFirstChild(v);
+    i = 3;
+  }
+  for (; i < length; ++i) {
+    if (index == 0) return false;
+    for (;;) {
+      v = nodes[index++];
+      if (NodeLetter(v) == codes[i]) break;
+      if (NodeLastSibling(v)) return false;
+    }
+    index = NodeFirstChild(v);
+  }
+  return NodeEndOfWord(v);
 }
 
 }  // namespace
+
+LinkedTree LinkNodes(std::span<const Node> nodes, Node root) { return Linked(nodes, root, ListTailsOf(nodes, root)); }
 
 const char* WordListErrorText(WordListError error) {
   switch (error) {
@@ -122,9 +249,12 @@ WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list)
   }
   nodes[count - 1] = DecodeRecord(data + offset, RecordSize(data[offset + 2]) == 4 ? data[offset + 3] : 0);
   const Node root = nodes.back();
-  if (WordListError e = CheckReachableLists(nodes, root); e != WordListError::None) return e;
-  list.twoLetterNodes = TwoLetterNodes(nodes, root);
-  list.threeLetterNodes = ThreeLetterNodes(nodes, list.twoLetterNodes);
+  const ListTails tails = ListTailsOf(nodes, root);
+  if (!tails.sound) {
+    if (WordListError e = CheckReachableLists(nodes, root); e != WordListError::None) return e;
+  }
+  list.linked = Linked(nodes, root, tails);
+  list.threeLetterNodes = ThreeLetterNodes(list.linked);
   list.nodes = std::move(nodes);
   list.root = root;
   return WordListError::None;
@@ -150,35 +280,16 @@ WordListError LoadWordList(const std::filesystem::path& path, WordList& list) {
 }
 
 bool LookupWord(const WordList& list, const std::uint8_t* codes, int length) {
-  if (length < 1 || list.nodes.empty()) return false;
-  const Node* nodes = list.nodes.data();
-  std::uint32_t index = list.FirstList();
-  Node v = 0;
-  int i = 0;
-  if (length >= 3 && !list.threeLetterNodes.empty()) {
-    if (codes[0] > 26 || codes[1] > 26 || codes[2] > 26) return false;
-    v = list.threeLetterNodes[(codes[0] * 27u + codes[1]) * 27u + codes[2]];
-    if (v == 0) return false;
-    index = NodeFirstChild(v);
-    i = 3;
-  } else if (length >= 2 && !list.twoLetterNodes.empty()) {
-    // Codes outside 1..26 match no node; the table holds 0 for every pair that starts no word.
-    if (codes[0] > 26 || codes[1] > 26) return false;
-    v = list.twoLetterNodes[codes[0] * 27u + codes[1]];
-    if (v == 0) return false;
-    index = NodeFirstChild(v);
-    i = 2;
-  }
-  for (; i < length; ++i) {
-    if (index == 0) return false;
-    for (;;) {
-      v = nodes[index++];
-      if (NodeLetter(v) == codes[i]) break;
-      if (NodeLastSibling(v)) return false;
-    }
-    index = NodeFirstChild(v);
-  }
-  return NodeEndOfWord(v);
+  if (length < 1) return false;
+  if (!list.linked.ascending) return LookupScanned(list, codes, length);
+#if defined(RASTERBOK_LOOKUP_DISPATCH)
+  if (__builtin_cpu_supports("popcnt")) return LookupLinkedWithBitCountInstruction(list, codes, length);
+  return LookupLinkedAnyProcessor(list, codes, length);
+#elif defined(__POPCNT__)
+  return LookupLinked(list, codes, length, [](LetterMask x) { return std::popcount(x); });
+#else
+  return LookupLinkedAnyProcessor(list, codes, length);
+#endif
 }
 
 bool LookupWord(const WordList& list, const std::string& word) {

@@ -13,8 +13,12 @@
 // the node array or produce a placement twice, so both may walk the tree without checks.
 // Lookups allocate nothing.
 //
-// Besides the nodes a parsed list holds two small tables (TwoLetterSlots and ThreeLetterSlots
-// nodes) for the lookup.
+// Besides the nodes a parsed list holds the linked tree: every node beside the set of letters of
+// its child list. Where every list holds its letters in increasing order (mktrie writes them so),
+// the child with letter k is the one after as many records as the list has letters below k, so
+// a lookup steps down a letter with one 8-byte load and no scan; the move generator walks the
+// same array. A table of the tree nodes of all three-letter starts spares a lookup its first
+// three steps.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +32,16 @@ namespace rasterbok {
 
 using Node = std::uint32_t;
 
+// A set of letter codes: bit k for code k.
+using LetterMask = std::uint32_t;
+
+// A node's value with the set of letters of its child list beside it, so that one memory access
+// gives both.
+struct TreeNode {
+  Node value = 0;
+  LetterMask children = 0;   // bit k: one of its children has letter k; 0 without children
+};
+
 constexpr unsigned NodeLetter(Node v) { return v & 31u; }
 constexpr bool NodeEndOfWord(Node v) { return (v >> 6) & 1u; }
 constexpr bool NodeLastSibling(Node v) { return (v >> 7) & 1u; }
@@ -37,23 +51,37 @@ constexpr bool NodeHasChildren(Node v) { return v >= 256; }
 constexpr std::size_t WordListHeaderSize = 8;
 constexpr std::uint32_t MaxNodeCount = 983040;  // firstChild must fit a 4-byte record (bits 24..31 <= 14)
 
-constexpr std::size_t TwoLetterSlots = 27 * 27;  // first code * 27 + second code
-constexpr std::size_t ThreeLetterSlots = TwoLetterSlots * 27;  // two-letter slot * 27 + third code
+constexpr std::size_t ThreeLetterSlots = 27 * 27 * 27;  // (first code * 27 + second) * 27 + third
+
+// The nodes of a letter tree with the letters of their child lists.
+struct LinkedTree {
+  // One per record, in record order; record 0 stands for "no children" and has none. Empty
+  // until made.
+  std::vector<TreeNode> nodes;
+  TreeNode root;
+  // Every list of the array (every run of records from record 1 on up to a lastSibling bit)
+  // holds its letters in increasing order: the child with letter k is then the one after as
+  // many records as the list has letters below k.
+  bool ascending = false;
+};
 
 struct WordList {
   std::vector<Node> nodes;  // decoded records in file order, exactly as many as the file holds
   Node root = 0;            // the last record
-  // Filled by ParseWordList: the node that each two-letter start reaches, 0 where there is none.
-  // It spares a lookup the scans of the two longest lists; a list without it (one filled in by
-  // hand) is scanned from the root.
-  std::vector<Node> twoLetterNodes;
-  // The same for each three-letter start (77 KB): it spares the scans of the third letter's lists,
-  // which are still long and lie far apart.
-  std::vector<Node> threeLetterNodes;
+  // Filled by ParseWordList; a list filled in by hand has neither, and is looked up by
+  // scanning its lists from the root.
+  LinkedTree linked;
+  // The tree node that each three-letter start reaches, {0, 0} where there is none (157 KB).
+  std::vector<TreeNode> threeLetterNodes;
 
   Node At(std::uint32_t index) const { return nodes[index]; }
   std::uint32_t FirstList() const { return NodeFirstChild(root); }
 };
+
+// The linked tree of nodes whose reachable lists have been checked (ParseWordList) or are
+// sound by construction. One backward pass gives the letters of every list tail, one forward
+// pass the letters of each node's child list. Records no list reaches get meaningless letters.
+LinkedTree LinkNodes(std::span<const Node> nodes, Node root);
 
 enum class WordListError {
   None,
@@ -78,7 +106,8 @@ WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list)
 WordListError LoadWordList(const std::filesystem::path& path, WordList& list);
 
 // Whether codes[0..length-1] (letter codes 1..26) spell a word of the list. Any other code simply
-// matches nothing.
+// matches nothing. Uses the linked tree where its lists are ascending; scans each list for the
+// letter otherwise (a foreign file, or a list filled in by hand).
 bool LookupWord(const WordList& list, const std::uint8_t* codes, int length);
 
 // Convenience for callers holding text: each character is reduced to its letter code (AND 31).

@@ -118,10 +118,11 @@ TEST(WordListLookup, CodesAndLengths) {
   EXPECT_FALSE(LookupWord(WordList{}, "kat")) << "an empty list holds nothing";
 }
 
-TEST(WordListLookup, TwoLetterTableAgreesWithTheScan) {
+TEST(WordListLookup, StartTableAndLinkedTreeAgreeWithTheScan) {
   const auto parsed = MakeWordList({"ab", "abc", "ba", "bab", "za", "zz", "zzz", "kat", "kater"});
-  ASSERT_EQ(parsed->twoLetterNodes.size(), TwoLetterSlots);
-  WordList scanned;  // the same nodes without the table, as a list filled in by hand
+  ASSERT_EQ(parsed->threeLetterNodes.size(), ThreeLetterSlots);
+  ASSERT_TRUE(parsed->linked.ascending);
+  WordList scanned;  // the same nodes without the tree and the table, as a list filled in by hand
   scanned.nodes = parsed->nodes;
   scanned.root = parsed->root;
   std::uint8_t codes[4];
