@@ -4,13 +4,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/word_index.h"
 #include "tests/support/wordlists.h"
+#include "tools/trie_builder.h"
 
 namespace rasterbok {
 namespace {
@@ -136,6 +139,86 @@ TEST(WordListLookup, StartTableAndLinkedTreeAgreeWithTheScan) {
   }
   EXPECT_TRUE(LookupWord(scanned, "kater"));
   EXPECT_TRUE(LookupWord(*parsed, "zzz"));
+}
+
+// The same nodes without the linked tree and the start table, as a list filled in by hand: the
+// lookup scans every list for the letter.
+WordList ScannedCopy(const WordList& list) {
+  WordList scanned;
+  scanned.nodes = list.nodes;
+  scanned.root = list.root;
+  return scanned;
+}
+
+TEST(WordListLookup, LinkedTreeAgreesWithTheScanOnTheDutchList) {
+  // Every word, its prefixes and the word with its last letter replaced by codes no list holds
+  // (some equal to it in their low five bits), or by the next letter: paths through the lists that the minimised tree shares between words.
+  const WordList& dutch = *DutchWordList();
+  ASSERT_TRUE(dutch.linked.ascending);
+  const WordList scanned = ScannedCopy(dutch);
+  const std::vector<std::string> words = ListWords(dutch);
+  const std::size_t step = std::getenv("RASTERBOK_SANITIZER_BUILD") ? 7 : 1;
+  for (std::size_t w = 0; w < words.size(); w += step) {
+    std::uint8_t codes[MaxWordLetters];
+    const int length = static_cast<int>(words[w].size());
+    for (int i = 0; i < length; ++i) codes[i] = static_cast<std::uint8_t>(words[w][i] & 31);
+    ASSERT_TRUE(LookupWord(dutch, codes, length)) << words[w];
+    for (int prefix = 1; prefix < length; ++prefix) {
+      ASSERT_EQ(LookupWord(dutch, codes, prefix), LookupWord(scanned, codes, prefix)) << words[w] << " " << prefix;
+    }
+    const std::uint8_t last = codes[length - 1];
+    for (const std::uint8_t code : {std::uint8_t{0}, std::uint8_t{27}, std::uint8_t{31}, std::uint8_t(last + 32),
+                                    std::uint8_t(last + 224), std::uint8_t(last % 26 + 1)}) {
+      codes[length - 1] = code;
+      ASSERT_EQ(LookupWord(dutch, codes, length), LookupWord(scanned, codes, length)) << words[w] << " " << int(code);
+    }
+  }
+}
+
+TEST(WordListLookup, ListsOutOfOrderAreScanned) {
+  // The hand-made tree holds z before a in one list: its lookups must not count letters.
+  const WordList list = Parsed(HandMadeTree());
+  EXPECT_FALSE(list.linked.ascending);
+  const WordList scanned = ScannedCopy(list);
+  for (const char* word : {"ab", "ba", "bz", "bab", "bzb", "baba", "b", "aa"}) {
+    EXPECT_EQ(LookupWord(list, word), LookupWord(scanned, word)) << word;
+  }
+}
+
+TEST(WordListTree, EachNodeHoldsTheLettersOfItsChildList) {
+  const WordList list = Parsed(HandMadeTree());
+  const std::vector<TreeNode>& tree = list.linked.nodes;
+  ASSERT_EQ(tree.size(), list.nodes.size());
+  auto letters = [](std::initializer_list<char> set) {
+    LetterMask mask = 0;
+    for (char c : set) mask |= LetterMask{1} << (c & 31);
+    return mask;
+  };
+  EXPECT_EQ(tree[0].children, 0u) << "record 0 stands for no children";
+  EXPECT_EQ(tree[1].children, letters({'a', 'z'}));
+  EXPECT_EQ(tree[2].children, letters({'b'}));
+  EXPECT_EQ(tree[3].children, 0u);
+  EXPECT_EQ(tree[5].children, letters({'b'})) << "a list shared by two nodes";
+  EXPECT_EQ(list.linked.root.children, letters({'a', 'b'}));
+  for (std::size_t i = 0; i < tree.size(); ++i) EXPECT_EQ(tree[i].value, list.nodes[i]);
+}
+
+TEST(WordListTree, TheGeneratorIndexSharesTheParsedTree) {
+  const auto parsed = MakeWordList({"ab", "abc", "ba", "bab", "za", "zz", "zzz", "kat", "kater", "later"});
+  const auto index = BuildWordIndex(parsed);
+  EXPECT_EQ(index->nodes.data(), parsed->linked.nodes.data());
+  EXPECT_TRUE(index->ascending);
+  // A list filled in by hand gets a tree of its own, the same as parsing gives.
+  const auto byHand = std::make_shared<const WordList>(ScannedCopy(*parsed));
+  const auto own = BuildWordIndex(byHand);
+  ASSERT_EQ(own->nodes.size(), parsed->linked.nodes.size());
+  for (std::size_t i = 0; i < own->nodes.size(); ++i) {
+    EXPECT_EQ(own->nodes[i].value, parsed->linked.nodes[i].value);
+    EXPECT_EQ(own->nodes[i].children, parsed->linked.nodes[i].children) << i;
+  }
+  EXPECT_EQ(own->root.children, parsed->linked.root.children);
+  EXPECT_TRUE(own->ascending);
+  EXPECT_EQ(BuildWordIndex(nullptr)->nodes.size(), 1u);
 }
 
 // ---- Damaged files ---------------------------------------------------------------------------
