@@ -1,6 +1,6 @@
 // Any byte string as a comp.trie image: ParseWordList must accept or refuse it without reading
 // outside the buffer, and the lookups and the node walk of an accepted list must stay inside the
-// node array.
+// node array, and answer as the plain scan of the lists does.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t tail = size < 16 ? size : 16;
   std::uint8_t codes[16];
   for (std::size_t i = 0; i < tail; ++i) codes[i] = data[size - tail + i] % 32;
-  for (int length = 0; length <= static_cast<int>(tail); ++length) rasterbok::LookupWord(list, codes, length);
+  // The same nodes without the linked tree and the start table are looked up by scanning: both
+  // lookups must agree, on the reduced codes and on the raw bytes.
+  rasterbok::WordList scanned;
+  scanned.nodes = list.nodes;
+  scanned.root = list.root;
+  for (int length = 0; length <= static_cast<int>(tail); ++length) {
+    if (rasterbok::LookupWord(list, codes, length) != rasterbok::LookupWord(scanned, codes, length)) __builtin_trap();
+    const std::uint8_t* raw = data + size - tail;
+    if (rasterbok::LookupWord(list, raw, length) != rasterbok::LookupWord(scanned, raw, length)) __builtin_trap();
+  }
   const std::uint8_t kat[] = {11, 1, 20};
   rasterbok::LookupWord(list, kat, 3);
   return 0;
