@@ -58,8 +58,8 @@ WordListError CheckReachableLists(const std::vector<Node>& nodes, Node root) {
 
 // What one backward pass over the records learns.
 struct ListTails {
-  // letters[i]: the letters of records i.. up to the end of their list (0 past the array); 0 at
-  // record 0, so that "no children" has none.
+  // letters[i]: the letters of records i.. up to the end of their list; 0 at record 0, so that
+  // "no children" has none.
   std::unique_ptr<LetterMask[]> letters;
   bool ascending = true;  // every list from record 1 on holds its letters in increasing order
   // Every list of records 1 .. count-2 (all but the filler and the root) ends before the root,
@@ -71,14 +71,13 @@ struct ListTails {
 ListTails ListTailsOf(std::span<const Node> nodes, Node root) {
   const std::size_t count = nodes.size();
   ListTails tails;
-  tails.letters = std::make_unique_for_overwrite<LetterMask[]>(count + 1);
+  tails.letters = std::make_unique_for_overwrite<LetterMask[]>(count + 1);  // at least one
   LetterMask* letters = tails.letters.get();
-  letters[count] = 0;
   letters[0] = 0;
   // A list running into the root, or a child list starting at it, makes the file unsound.
   bool fault = count < 2 || NodeFirstChild(root) >= count - 1 || !NodeLastSibling(nodes[count - 2]);
   bool descent = false;
-  LetterMask following = 0;  // letters[i + 1], kept in a register
+  LetterMask following = 0;  // letters[i + 1] (0 past the array), kept in a register
   for (std::size_t i = count; i-- > 1;) {
     const Node v = nodes[i];
     const unsigned letter = NodeLetter(v);
@@ -106,10 +105,10 @@ LinkedTree Linked(std::span<const Node> nodes, Node root, const ListTails& tails
     const std::uint32_t first = NodeFirstChild(v);
     return TreeNode{v, first < count ? letters[first] : 0};
   };
-  // Filled as it is built: zero-filling first would touch every page twice.
-  tree.nodes.reserve(count);
-  tree.nodes.push_back(TreeNode{nodes[0], 0});
-  for (std::size_t i = 1; i < count; ++i) tree.nodes.push_back(treeNode(nodes[i]));
+  tree.nodes.resize(count);
+  TreeNode* out = tree.nodes.data();
+  out[0] = TreeNode{nodes[0], 0};
+  for (std::size_t i = 1; i < count; ++i) out[i] = treeNode(nodes[i]);
   tree.root = treeNode(root);
   tree.ascending = tails.ascending;
   return tree;
