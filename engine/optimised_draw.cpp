@@ -269,15 +269,6 @@ GameState WorkingCopy(GameState& state) {
   return state;
 }
 
-// The bag every analysis of the loops leaves: it depends on the laid words only, so a replay
-// without any rack (which generates nothing) gives it.
-Bag ReplayBag(const GameState& base, const Settings& settings) {
-  GameState probe = base;
-  for (Turn& turn : probe.turns) turn.rack.clear();
-  AnalyseTurns(probe, settings);
-  return probe.bag;
-}
-
 struct LoopOutcome {
   RackAnalysis drawn;
   std::string changedRack;                // set when a worker analysed the changed rack ahead
@@ -322,14 +313,16 @@ class ParallelLoops {
         loops_(settings.optimisationLoops),
         window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
         base_(WorkingCopy(state)),
-        replayBag_(ReplayBag(base_, settings)),
-        replayBagText_(BagText(replayBag_, settings.blankSymbol)),
         prepared_(base_),
+        // The replay only asks whether the turn holds a full rack; every analysis loads its own.
+        quick_(LoopAnalyser(prepared_, settings, turn).Prepare(std::string(RackSize, settings.blankSymbol))),
+        // The bag every analysis of the loops leaves: the replay's, which depends on the laid
+        // words only.
+        replayBag_(prepared_.bag),
+        replayBagText_(BagText(replayBag_, settings.blankSymbol)),
         slots_(std::make_unique<LoopSlot[]>(static_cast<std::size_t>(window_))),
         doneMarks_(static_cast<std::size_t>(window_)) {
     for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
-    // The replay only asks whether the turn holds a full rack; every analysis loads its own.
-    quick_ = LoopAnalyser(prepared_, settings_, turn_).Prepare(std::string(RackSize, settings_.blankSymbol));
     // Runs only where the quick analysis works on lines: later turns that the replay reaches.
     const bool spread = quick_ && turn_ != 0;
     for (int blanks = 0; blanks <= 2; ++blanks) {
@@ -474,6 +467,7 @@ class ParallelLoops {
       ++drawnCount_;
     }
     if (drawnCount_ == before) return;
+    // Published as a batch: waking idle workers for every rack costs more than they gain.
     published_.store(drawnCount_);
     if (waitingWorkers_.load() > 0) {
       { std::lock_guard lock(mutex_); }
@@ -681,11 +675,11 @@ class ParallelLoops {
   const int loops_;
   const int window_;
   const GameState base_;
-  const Bag replayBag_;
-  const std::string replayBagText_;
   // base_ replayed, its board made ready for the quick analysis of any rack when quick_.
   GameState prepared_;
-  bool quick_ = false;
+  const bool quick_;
+  const Bag replayBag_;
+  const std::string replayBagText_;
   std::array<std::vector<int>, 3> lineRuns_;  // by blanks: the bounds of the runs of lines
 
   // Calling thread only.
