@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -75,16 +76,21 @@ void ReportCpu(benchmark::State& bench, double cpuMilliseconds) {
   bench.counters["cpu_ms"] = cpuMilliseconds / static_cast<double>(bench.iterations());
 }
 
+// With a third argument of 1 the draw's threads are started once for all iterations, as the
+// automatic game keeps them for all its turns; otherwise every draw starts its own, as a single
+// draw command does.
 void ChooseRackOn(benchmark::State& bench, const GameState& position) {
   const Settings settings = DrawSettings(bench);
   GameState probe = position;
   const int turn = AnalyseTurns(probe, settings);
+  std::optional<DrawThreadPool> kept;
+  if (bench.range(2) == 1) kept.emplace(DrawThreadCount(settings));
   double cpu = 0;
   for (auto _ : bench) {
     GameState state = position;
     state.random.Seed(12345);
     const double start = ProcessCpuMilliseconds();
-    benchmark::DoNotOptimize(ChooseRack(state, settings, turn));
+    benchmark::DoNotOptimize(ChooseRack(state, settings, turn, {.threads = kept ? &*kept : nullptr}));
     cpu += ProcessCpuMilliseconds() - start;
   }
   bench.counters["analyses/s"] = benchmark::Counter(static_cast<double>(bench.iterations()) * settings.optimisationLoops,
@@ -161,8 +167,18 @@ void DrawArguments(benchmark::internal::Benchmark* b) {
   b->ArgNames({"loops", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(BM_ChooseRackFirstTurn)->Apply(DrawArguments);
-BENCHMARK(BM_ChooseRackMidGame)->Apply(DrawArguments);
+// The draws' arguments with the third: 0 threads started by every draw, 1 threads kept.
+void ChooseRackArguments(benchmark::internal::Benchmark* b) {
+  for (int loops : {100, 1000}) {
+    b->Args({loops, 1, 0});
+    b->Args({loops, 0, 0});
+    b->Args({loops, 0, 1});
+  }
+  b->ArgNames({"loops", "threads", "kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ChooseRackFirstTurn)->Apply(ChooseRackArguments);
+BENCHMARK(BM_ChooseRackMidGame)->Apply(ChooseRackArguments);
 BENCHMARK(BM_AutomaticGame)->Apply(DrawArguments)->MinTime(2.0);
 
 }  // namespace
