@@ -800,7 +800,7 @@ RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, cons
   return ChooseRackOneByOne(state, settings, turn, options);
 }
 
-void DrawNextTurn(GameState& state, const Settings& settings) {
+void DrawNextTurn(GameState& state, const Settings& settings, DrawThreadPool* threads) {
   ClearSquareMoveLists(state);
   state.bestMoves.clear();
   state.currentRackText.clear();
@@ -813,7 +813,7 @@ void DrawNextTurn(GameState& state, const Settings& settings) {
   waitCursor(true);
   RackChoice choice;
   try {
-    choice = ChooseRack(state, settings, turn);
+    choice = ChooseRack(state, settings, turn, {.threads = threads});
   } catch (...) {
     waitCursor(false);
     throw;

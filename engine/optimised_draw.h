@@ -82,7 +82,8 @@ RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, cons
 // (also as currentRackText), or an empty rack when no drawn rack had a move. When the bag cannot
 // give a rack the turn stays as it was. Shows the wait cursor meanwhile and selects the turn's
 // row in the turn list.
-void DrawNextTurn(GameState& state, const Settings& settings);
+// With threads, the loops run on those (a caller that draws again and again keeps them).
+void DrawNextTurn(GameState& state, const Settings& settings, DrawThreadPool* threads = nullptr);
 
 // limitBlanks: each blankSymbol of the rack, first to last, becomes the next letter that a blank
 // stands for in bestWord (lower case) of which a tile is left in the bag once the rack's own

@@ -232,7 +232,13 @@ void MainWindow::DrawCommand(bool altDown) {
   platform_.MessageBeep(SystemSound::Simple);
   platform_.MessageBeep(SystemSound::Asterisk);
   if (settings_.optimisationLoops > 1) {
-    RunLongWork(false, [this](GameState& game) { DrawNextTurn(game, settings_); });
+    const int threads = DrawThreadCount(settings_);
+    if (threads > 1 && (!drawThreads_ || drawThreads_->Size() != threads)) {
+      drawThreads_.reset();
+      drawThreads_ = std::make_unique<DrawThreadPool>(threads);
+    }
+    DrawThreadPool* pool = threads > 1 ? drawThreads_.get() : nullptr;
+    RunLongWork(false, [this, pool](GameState& game) { DrawNextTurn(game, settings_, pool); });
   } else {
     DrawNextTurn(state_, settings_);
   }

@@ -14,8 +14,10 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "engine/game_state.h"
+#include "engine/optimised_draw.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
 #include "ui/font_spec.h"
@@ -166,6 +168,9 @@ class MainWindow final : public QWidget {
   QString lastGamePath_;  // shared by both file dialogs
   GameFileDialogRunner fileDialogRunner_;
   std::chrono::milliseconds longWorkDialogDelay_{500};
+  // The optimised draw's threads, kept from one draw to the next; made again when the number
+  // the settings ask for changes.
+  std::unique_ptr<DrawThreadPool> drawThreads_;
 };
 
 }  // namespace rasterbok
