@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -329,6 +330,7 @@ class ParallelLoops {
       lineRuns_[static_cast<std::size_t>(blanks)] =
           spread ? SplitLines(prepared_, std::min(pool.Size(), RunsForBlanks[blanks])) : std::vector<int>{0, 2 * BoardLines};
     }
+    lineRuns_[LastAnalysisRuns] = spread ? SplitLines(prepared_, pool.Size()) : std::vector<int>{0, 2 * BoardLines};
   }
 
   ~ParallelLoops() { JoinWorkers(); }
@@ -611,7 +613,8 @@ class ParallelLoops {
   // lines spread over the workers: the square lists of the runs joined in line order, the table
   // refilled from the runs' entrants.
   void AnalyseLast(const std::string& rack) {
-    const std::vector<int>& bounds = LineRunsOf(rack);
+    // Nothing else runs by now: every worker takes a run.
+    const std::vector<int>& bounds = lineRuns_[LastAnalysisRuns];
     const int runs = static_cast<int>(bounds.size()) - 1;
     state_.turns[turn_].rack = rack;
     if (runs < 2 || ReplayForRacks(state_, settings_) != turn_) {
@@ -629,8 +632,13 @@ class ParallelLoops {
     for (LineRunResult& result : results) {
       for (int square = 0; square < SquareCount; ++square) {
         std::vector<Move>& into = state_.squareMoves[static_cast<std::size_t>(square)];
-        const std::vector<Move>& run = result.squareMoves[static_cast<std::size_t>(square)];
-        into.insert(into.end(), run.begin(), run.end());
+        std::vector<Move>& run = result.squareMoves[static_cast<std::size_t>(square)];
+        // A square's moves come from its row's run and its column's run: mostly one of them.
+        if (into.empty()) {
+          into.swap(run);
+        } else {
+          into.insert(into.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+        }
       }
       state_.zevenzetFound = state_.zevenzetFound || result.zevenzet;
       entrants.push_back(std::move(result.entrants));
@@ -656,7 +664,7 @@ class ParallelLoops {
           GenerateLineRun(*copy, bounds[static_cast<std::size_t>(run)], bounds[static_cast<std::size_t>(run) + 1],
                           true, result.entrants);
           result.zevenzet = copy->zevenzetFound;
-          result.squareMoves = copy->squareMoves;
+          result.squareMoves = std::move(copy->squareMoves);
         }
       } catch (...) {
         std::lock_guard lock(failureMutex);
@@ -680,7 +688,9 @@ class ParallelLoops {
   const bool quick_;
   const Bag replayBag_;
   const std::string replayBagText_;
-  std::array<std::vector<int>, 3> lineRuns_;  // by blanks: the bounds of the runs of lines
+  // The bounds of the runs of lines: by a rack's blanks in the loops, and for the last analysis.
+  static constexpr std::size_t LastAnalysisRuns = 3;
+  std::array<std::vector<int>, 4> lineRuns_;
 
   // Calling thread only.
   int drawnCount_ = 0;
