@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -270,6 +270,42 @@ GameState WorkingCopy(GameState& state) {
   return state;
 }
 
+// Rack tiles (as TilesKey gives them, never 0) to a number, for the loops of one draw: an open
+// table with room for twice its entries, so that recording a rack costs no allocation.
+class TilesTable {
+ public:
+  explicit TilesTable(std::size_t entries)
+      : keys_(std::bit_ceil(2 * entries + 16), 0), values_(keys_.size(), -1),
+        shift_(64 - std::countr_zero(keys_.size())) {}
+
+  // The number recorded for key, or -1.
+  int Find(std::uint64_t key) const {
+    for (std::size_t i = Home(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return values_[i];
+      if (keys_[i] == 0) return -1;
+    }
+  }
+
+  // Records value for key unless key has one; returns whether it had none.
+  bool Insert(std::uint64_t key, int value) {
+    for (std::size_t i = Home(key);; i = (i + 1) & (keys_.size() - 1)) {
+      if (keys_[i] == key) return false;
+      if (keys_[i] == 0) {
+        keys_[i] = key;
+        values_[i] = value;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::size_t Home(std::uint64_t key) const { return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> values_;
+  int shift_;
+};
+
 struct LoopOutcome {
   RackAnalysis drawn;
   std::string changedRack;                // set when a worker analysed the changed rack ahead
@@ -350,13 +386,13 @@ class ParallelLoops {
         break;
       }
       LoopSlot& slot = AwaitSlot(choice.loopsDone);
-      const RackAnalysis drawn = slot.runs == 0 ? decided_.at(TilesKey(slot.rack)) : slot.outcome.drawn;
+      const RackAnalysis drawn = slot.runs == 0 ? Decided(TilesKey(slot.rack)) : slot.outcome.drawn;
       // Only racks of seven tiles are remembered: their key tells their tiles exactly.
       const bool remember = quick_ && slot.rack.size() == RackSize;
-      if (remember && slot.runs != 0) decided_.emplace(TilesKey(slot.rack), drawn);
+      if (remember && slot.runs != 0) Decide(TilesKey(slot.rack), drawn);
       const bool zevenzetStop = keeper.Take(slot.rack, drawn, replayBag_, [&](const std::string& changed) {
         const std::uint64_t tiles = TilesKey(changed);
-        if (const auto known = decided_.find(tiles); remember && known != decided_.end()) return known->second;
+        if (remember && decidedIndex_.Find(tiles) >= 0) return Decided(tiles);
         RackAnalysis analysis;
         if (slot.outcome.changed && slot.outcome.changedRack == changed) {
           analysis = *slot.outcome.changed;
@@ -367,7 +403,7 @@ class ParallelLoops {
           }
           analysis = deciderAnalyser->Analyse(changed);
         }
-        if (remember) decided_.emplace(tiles, analysis);
+        if (remember) Decide(tiles, analysis);
         return analysis;
       });
       randomAfterDecided = slot.randomAfter;
@@ -408,6 +444,14 @@ class ParallelLoops {
     std::uint64_t key = 0;
     for (unsigned char tile : tiles) key = key << 8 | tile;
     return key;
+  }
+
+  const RackAnalysis& Decided(std::uint64_t tiles) const {
+    return decided_[static_cast<std::size_t>(decidedIndex_.Find(tiles))];
+  }
+
+  void Decide(std::uint64_t tiles, const RackAnalysis& analysis) {
+    if (decidedIndex_.Insert(tiles, static_cast<int>(decided_.size()))) decided_.push_back(analysis);
   }
 
   std::atomic<int>& DoneMark(int loop) { return doneMarks_[static_cast<std::size_t>(loop % window_)]; }
@@ -453,7 +497,7 @@ class ParallelLoops {
         break;
       }
       LoopSlot& slot = SlotOf(drawnCount_);
-      const bool repeated = quick_ && rack.size() == RackSize && !drawnTiles_.insert(TilesKey(rack)).second;
+      const bool repeated = quick_ && rack.size() == RackSize && !drawnTiles_.Insert(TilesKey(rack), drawnCount_);
       const int runs = repeated ? 0 : static_cast<int>(LineRunsOf(rack).size()) - 1;
       slot.runs = runs;
       // Only a rack spread in runs hands its moves over this way.
@@ -696,8 +740,10 @@ class ParallelLoops {
   int drawnCount_ = 0;
   bool exhausted_ = false;
   bool workersRunning_ = false;
-  std::unordered_set<std::uint64_t> drawnTiles_;               // by TilesKey
-  std::unordered_map<std::uint64_t, RackAnalysis> decided_;    // the analyses of decided loops, by TilesKey
+  TilesTable drawnTiles_{static_cast<std::size_t>(loops_)};           // the tiles of every rack drawn
+  // The analyses of the decided racks (drawn, and changed by limitBlanks), by their tiles.
+  TilesTable decidedIndex_{2 * static_cast<std::size_t>(loops_)};
+  std::vector<RackAnalysis> decided_;
 
   // Shared with the workers.
   std::unique_ptr<LoopSlot[]> slots_;
