@@ -165,7 +165,8 @@ template <bool Ascending>
 class Generator {
  public:
   Generator(GameState& state, const WordIndex& index, const SearchMode& mode)
-      : state_(state), g_(state.generator), nodes_(index.nodes.data()), root_(index.root),
+      : state_(state), g_(state.generator), nodes_(index.nodes.data()),
+        listGrandchildren_(index.listGrandchildren.data()), root_(index.root),
         capacity_(TopMoveCapacity(state)), fileSquares_(mode.fileSquares && capacity_ > 1),
         sameBoard_(mode.sameBoard), firstLine_(std::max(mode.firstLine, 0)),
         endLine_(std::min(mode.endLine, 2 * BoardLines)), entrants_(mode.entrants) {
@@ -271,6 +272,7 @@ class Generator {
   GameState& state_;
   GeneratorState& g_;
   const TreeNode* nodes_;
+  const LetterMask* listGrandchildren_;
   TreeNode root_;
   int capacity_;
   bool fileSquares_;
@@ -398,7 +400,12 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
   if (next == 0 && length > 0) return 0;
   const std::size_t at = g_.leftParts.size();
   LetterMask afterNext = 0;
-  ForEachChild(node, next, [&](TreeNode child, unsigned) { afterNext |= child.children; });
+  if (next == node.children) {
+    // Every child may follow (a blank is in hand): the letters after them are known per list.
+    afterNext = listGrandchildren_[NodeFirstChild(node.value)];
+  } else {
+    ForEachChild(node, next, [&](TreeNode child, unsigned) { afterNext |= child.children; });
+  }
   {
     LeftPart part;
     part.node = node;

@@ -18,6 +18,15 @@ std::shared_ptr<const WordIndex> BuildWordIndex(std::shared_ptr<const WordList> 
   index->nodes = tree->nodes;
   index->root = tree->root;
   index->ascending = tree->ascending;
+  // One backward pass: a record's own children, and those of the records after it in its list.
+  const std::span<const TreeNode> nodes = index->nodes;
+  index->listGrandchildren.resize(nodes.size());
+  LetterMask following = 0;
+  for (std::size_t i = nodes.size(); i-- > 1;) {
+    following = nodes[i].children | (NodeLastSibling(nodes[i].value) ? 0 : following);
+    index->listGrandchildren[i] = following;
+  }
+  index->listGrandchildren[0] = 0;
   return index;
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/wordlist.h"
 
@@ -23,6 +24,9 @@ struct WordIndex {
   // Every list holds its letters in increasing order: the child with letter k is then the one
   // after as many records as the list has letters below k.
   bool ascending = true;
+  // By the record a list (or the tail of one) starts at: the letters of the children of its
+  // nodes, the letters that may follow any of them. Record 0 ("no children") has none.
+  std::vector<LetterMask> listGrandchildren;
   LinkedTree own;   // the linked tree of a list that has none; empty otherwise
 
   WordIndex() = default;
