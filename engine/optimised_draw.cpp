@@ -334,6 +334,7 @@ struct LoopTask {
   int loop = 0;
   int run = 0;
   int runs = 1;
+  int blanks = 0;   // of the loop's rack (2: two or more)
 };
 
 // The loops on `threads` worker threads. The calling thread draws the racks in loop order, ahead
@@ -367,6 +368,9 @@ class ParallelLoops {
           spread ? SplitLines(prepared_, std::min(pool.Size(), RunsForBlanks[blanks])) : std::vector<int>{0, 2 * BoardLines};
     }
     lineRuns_[LastAnalysisRuns] = spread ? SplitLines(prepared_, pool.Size()) : std::vector<int>{0, 2 * BoardLines};
+    std::size_t mostRuns = 1;
+    for (std::size_t blanks = 0; blanks < 3; ++blanks) mostRuns = std::max(mostRuns, lineRuns_[blanks].size() - 1);
+    tasks_.resize(static_cast<std::size_t>(loops_) * mostRuns);
   }
 
   ~ParallelLoops() { JoinWorkers(); }
@@ -456,10 +460,13 @@ class ParallelLoops {
 
   std::atomic<int>& DoneMark(int loop) { return doneMarks_[static_cast<std::size_t>(loop % window_)]; }
 
+  static std::size_t BlanksOf(const std::string& rack, char blankSymbol) {
+    return static_cast<std::size_t>(std::min<std::ptrdiff_t>(std::count(rack.begin(), rack.end(), blankSymbol), 2));
+  }
+
   // The bounds of the runs of lines a rack's moves are spread over (a single run: not spread).
   const std::vector<int>& LineRunsOf(const std::string& rack) const {
-    const auto blanks = std::count(rack.begin(), rack.end(), settings_.blankSymbol);
-    return lineRuns_[static_cast<std::size_t>(std::min<std::ptrdiff_t>(blanks, 2))];
+    return lineRuns_[BlanksOf(rack, settings_.blankSymbol)];
   }
 
   void StartWorkers() {
@@ -510,11 +517,21 @@ class ParallelLoops {
       slot.randomAfter = state_.random;
       slot.speculateAbove = bestSoFar;
       if (repeated) DoneMark(drawnCount_).store(drawnCount_);
+      for (int run = 0; run < runs; ++run) {
+        batch_.push_back(LoopTask{drawnCount_, run, runs, static_cast<int>(BlanksOf(slot.rack, settings_.blankSymbol))});
+      }
       ++drawnCount_;
     }
     if (drawnCount_ == before) return;
+    // The longest first: racks with more blanks take far longer, and started last they would
+    // keep the loops waiting for them alone. In loop order otherwise.
+    std::stable_sort(batch_.begin(), batch_.end(),
+                     [](const LoopTask& a, const LoopTask& b) { return a.blanks > b.blanks; });
+    const int published = publishedTasks_.load();
+    std::copy(batch_.begin(), batch_.end(), tasks_.begin() + published);
     // Published as a batch: waking idle workers for every rack costs more than they gain.
-    published_.store(drawnCount_);
+    publishedTasks_.store(published + static_cast<int>(batch_.size()));
+    batch_.clear();
     if (waitingWorkers_.load() > 0) {
       { std::lock_guard lock(mutex_); }
       workReady_.notify_all();
@@ -574,30 +591,25 @@ class ParallelLoops {
   // Claims the next piece of work in loop order, waiting while none is published; false when the
   // loops are finished. The claim is one compare-and-swap of the cursor (loop * 256 + run).
   bool TakeTask(LoopTask& task) {
-    std::int64_t cursor = cursor_.load();
+    int next = nextTask_.load();
     for (;;) {
       if (finished_.load()) return false;
-      const int loop = static_cast<int>(cursor >> 8);
-      const int run = static_cast<int>(cursor & 255);
-      if (loop >= published_.load()) {
-        WaitForWork(loop);
-        cursor = cursor_.load();
+      if (next >= publishedTasks_.load()) {
+        WaitForWork(next);
+        next = nextTask_.load();
         continue;
       }
-      const int runs = SlotOf(loop).runs;
-      const std::int64_t next = run + 1 >= runs ? std::int64_t{loop + 1} << 8 : cursor + 1;
-      if (cursor_.compare_exchange_weak(cursor, next)) {
-        if (runs == 0) continue;  // a repeated rack: nothing to analyse
-        task = LoopTask{loop, run, runs};
+      if (nextTask_.compare_exchange_weak(next, next + 1)) {
+        task = tasks_[static_cast<std::size_t>(next)];
         return true;
       }
     }
   }
 
-  void WaitForWork(int loop) {
+  void WaitForWork(int next) {
     std::unique_lock lock(mutex_);
     waitingWorkers_.fetch_add(1);
-    workReady_.wait(lock, [&] { return finished_.load() || published_.load() > loop; });
+    workReady_.wait(lock, [&] { return finished_.load() || publishedTasks_.load() > next; });
     waitingWorkers_.fetch_sub(1);
   }
 
@@ -748,8 +760,11 @@ class ParallelLoops {
   // Shared with the workers.
   std::unique_ptr<LoopSlot[]> slots_;
   std::vector<std::atomic<int>> doneMarks_;  // by slot: the last loop whose outcome is written there
-  std::atomic<int> published_{0};            // loops whose slots are filled
-  std::atomic<std::int64_t> cursor_{0};      // the next piece of work: loop * 256 + run
+  // The pieces of work in the order they are handed out: room for every run of every loop.
+  std::vector<LoopTask> tasks_;
+  std::vector<LoopTask> batch_;              // calling thread only: the batch being drawn
+  std::atomic<int> publishedTasks_{0};       // tasks_ entries that are filled
+  std::atomic<int> nextTask_{0};             // the next to be handed out
   std::atomic<int> awaited_{-1};             // the loop the calling thread sleeps for
   std::atomic<int> waitingWorkers_{0};
   std::atomic<bool> finished_{false};
