@@ -322,7 +322,7 @@ struct LoopSlot {
   // A rack with blanks takes far longer than one without; its lines are spread over several
   // threads in runs, so that no single rack holds up the loops. 0: the tiles of an earlier loop,
   // whose analysis is taken over when the loop is decided.
-  std::atomic<int> runs{1};
+  int runs = 1;
   std::vector<std::vector<TopMoveSlot>> entrants;  // by run: the moves that entered its table
   std::vector<char> runZevenzet;          // by run: it found a seven-tile move
   std::atomic<int> runsDone{0};
@@ -588,8 +588,8 @@ class ParallelLoops {
     resultReady_.notify_one();
   }
 
-  // Claims the next piece of work in loop order, waiting while none is published; false when the
-  // loops are finished. The claim is one compare-and-swap of the cursor (loop * 256 + run).
+  // Claims the next piece of work in the order published, waiting while none is; false when the
+  // loops are finished. The claim is one compare-and-swap of the next task's index.
   bool TakeTask(LoopTask& task) {
     int next = nextTask_.load();
     for (;;) {
