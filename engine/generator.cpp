@@ -227,34 +227,71 @@ void PrepareLinesForRacks(GameState& state) {
   // A search of no lines with no tiles in hand: it makes the lines and anchors and nothing else.
   const auto hand = g.rackCounts;
   g.rackCounts.fill(0);
-  Search(state, SearchMode{.fileSquares = false, .firstLine = 0, .endLine = 0});
+  Search(state, SearchMode{.fileSquares = false, .firstPart = 0, .endPart = 0});
   g.rackCounts = hand;
 }
 
-std::vector<int> SplitLines(const GameState& state, int parts) {
-  const GeneratorState& g = state.generator;
-  const int lines = 2 * BoardLines;
-  int anchors = 0;
-  for (int line = 0; line < lines; ++line) anchors += g.anchorCounts[line];
-  parts = std::clamp(parts, 1, lines);
+namespace {
+
+// Cuts items 0 .. weights.size() - 1 into at most `parts` runs of about equal weight, in order:
+// the runs' bounds, from 0 to weights.size().
+std::vector<int> SplitByWeight(const std::vector<int>& weights, int parts) {
+  const int items = static_cast<int>(weights.size());
+  long long total = 0;
+  for (int weight : weights) total += weight;
+  parts = std::clamp(parts, 1, std::max(items, 1));
   std::vector<int> bounds{0};
-  int passed = 0;
-  for (int line = 0; line < lines; ++line) {
-    passed += g.anchorCounts[line];
+  long long passed = 0;
+  for (int item = 0; item < items; ++item) {
+    passed += weights[static_cast<std::size_t>(item)];
     const int run = static_cast<int>(bounds.size());
-    // A run ends once its share of the anchors is reached.
-    if (run < parts && line + 1 < lines && passed * parts >= anchors * run) bounds.push_back(line + 1);
+    // A run ends once its share of the weight is reached.
+    if (run < parts && item + 1 < items && passed * parts >= total * run) bounds.push_back(item + 1);
   }
-  bounds.push_back(lines);
+  bounds.push_back(items);
   return bounds;
 }
 
-void GenerateLineRun(GameState& state, int firstLine, int endLine, bool fileSquares,
-                     std::vector<TopMoveSlot>& entrants) {
-  FreeTopMoves(state.generator);
-  Search(state, SearchMode{.fileSquares = fileSquares, .sameBoard = true, .firstLine = firstLine,
-                           .endLine = endLine, .entrants = &entrants});
-  FreeTopMoves(state.generator);
+// The work of a first turn's words by their first letter, for a rack with a blank: the root's
+// children in stored order, each weighed by the three-letter starts below it.
+std::vector<int> FirstLetterWeights(const WordIndex& index) {
+  std::vector<int> weights;
+  if (!NodeHasChildren(index.root.value)) return weights;
+  for (std::uint32_t i = NodeFirstChild(index.root.value);; ++i) {
+    const TreeNode first = index.nodes[i];
+    int starts = 1;
+    if (NodeHasChildren(first.value)) {
+      for (std::uint32_t j = NodeFirstChild(first.value);; ++j) {
+        starts += 1 + BitCount(index.nodes[j].children);
+        if (NodeLastSibling(index.nodes[j].value)) break;
+      }
+    }
+    weights.push_back(starts);
+    if (NodeLastSibling(first.value)) break;
+  }
+  return weights;
+}
+
+}  // namespace
+
+std::vector<int> SplitGeneration(GameState& state, bool firstTurn, int parts) {
+  if (firstTurn) return SplitByWeight(FirstLetterWeights(IndexOf(state)), parts);
+  const GeneratorState& g = state.generator;
+  std::vector<int> anchors(g.anchorCounts.begin(), g.anchorCounts.end());
+  return SplitByWeight(anchors, parts);
+}
+
+void GenerateRun(GameState& state, bool firstTurn, int first, int end, bool fileSquares,
+                 std::vector<TopMoveSlot>& entrants) {
+  GeneratorState& g = state.generator;
+  FreeTopMoves(g);
+  if (firstTurn) {
+    g.horizontal = true;
+    g.lineIndex = CentreRow;
+  }
+  Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = fileSquares, .sameBoard = true,
+                           .firstPart = first, .endPart = end, .entrants = &entrants});
+  FreeTopMoves(g);
 }
 
 namespace {
@@ -273,12 +310,12 @@ void RefillTable(GameState& state, const std::vector<std::vector<TopMoveSlot>>& 
 
 }  // namespace
 
-std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs) {
+std::optional<Move> BestOfRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs) {
   RefillTable(state, runs);
   return FirstRankedMove(state);
 }
 
-void RankLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result) {
+void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result) {
   RefillTable(state, runs);
   RankTopMoves(state, result);
 }

@@ -60,30 +60,36 @@ void GenerateMoves(GameState& state, BestMoveList& result);
 // Returns the move that RankTopMoves would put first, if any, and frees the table.
 std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn);
 
-// A later turn's board made ready for GenerateBestMoveAgain and GenerateLineRun without
+// A later turn's board made ready for GenerateBestMoveAgain and GenerateRun without
 // generating anything: ComputeCrossChecks, and the lines and anchors made from them.
 void PrepareLinesForRacks(GameState& state);
 
-// Splits the 30 lines of a prepared board (0..14 the rows, 15..29 the columns) into at most
-// `parts` runs with about as many anchors each, for spreading one rack's generation over
-// threads: the runs' bounds in line order, from 0 to 30.
-std::vector<int> SplitLines(const GameState& state, int parts);
+// More than a generation has parts of: for a run that is the whole generation.
+constexpr int WholeGeneration = 1 << 30;
 
-// One run of lines of a later turn's generation on a board as GenerateBestMoveAgain needs it:
-// the moves of lines firstLine .. endLine - 1 into the top-move table (and, with fileSquares,
-// into the square lists), every move that enters the table appended to entrants as it enters;
-// zevenzetFound is set as the whole generation sets it for those lines. Frees the table.
-void GenerateLineRun(GameState& state, int firstLine, int endLine, bool fileSquares,
-                     std::vector<TopMoveSlot>& entrants);
+// Splits a rack's generation into at most `parts` runs of about equal work, for spreading it
+// over threads: for a later turn (a prepared board) runs of the 30 lines (0..14 the rows, 15..29
+// the columns) with about as many anchors each, bounds from 0 to 30; for the first turn runs of
+// the words' first letters (the word list's first letters in stored order, weighed for a rack
+// with a blank), bounds from 0 to the number of first letters. The runs' bounds come in order.
+std::vector<int> SplitGeneration(GameState& state, bool firstTurn, int parts);
 
-// What GenerateBestMoveAgain returns, from the entrants of runs of lines that follow each other
-// and together cover every line, in line order. Exact: a move that the whole generation's table
-// takes also enters the table of its own run, and offered again in generation order the
-// entrants fill the table as the whole generation did. Frees the table.
-std::optional<Move> BestOfLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs);
+// One run of a rack's generation on a board as GenerateBestMoveAgain needs it: the moves of
+// parts first .. end - 1 (as SplitGeneration counts them) into the top-move table (and, with
+// fileSquares, into the square lists), every move that enters the table appended to entrants as
+// it enters; zevenzetFound is set as the whole generation sets it for that part. Frees the table.
+void GenerateRun(GameState& state, bool firstTurn, int first, int end, bool fileSquares,
+                 std::vector<TopMoveSlot>& entrants);
 
-// The same for GenerateMoves: the table the whole generation leaves, ranked into result.
-void RankLineRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
+// What GenerateBestMoveAgain returns, from the entrants of runs that follow each other and
+// together cover the whole generation, in order. Exact: a move that the whole generation's table
+// takes also enters the table of its own run, and offered again in generation order the entrants
+// fill the table as the whole generation did. Frees the table.
+std::optional<Move> BestOfRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs);
+
+// The same for GenerateMoves and GenerateFirstMoves with RankTopMoves: the table the whole
+// generation leaves, ranked into result.
+void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
 
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.

@@ -23,10 +23,12 @@ struct SearchMode {
   bool firstTurn = false;
   bool fileSquares = true;
   bool sameBoard = false;
-  // The lines of a later turn searched (0..14 the rows, 15..29 the columns): a part of the
-  // generation, for a draw that spreads one rack's moves over several threads.
-  int firstLine = 0;
-  int endLine = 2 * BoardLines;
+  // The part of the generation searched, for a draw that spreads one rack's moves over several
+  // threads: for a later turn the lines firstPart .. endPart - 1 (0..14 the rows, 15..29 the
+  // columns); for the first turn the words whose first letter is one of the root's children
+  // firstPart .. endPart - 1, counted in stored order.
+  int firstPart = 0;
+  int endPart = WholeGeneration;
   // When set, every move that enters the top-move table is appended here as it enters.
   std::vector<TopMoveSlot>* entrants = nullptr;
 };
@@ -168,8 +170,8 @@ class Generator {
       : state_(state), g_(state.generator), nodes_(index.nodes.data()),
         listGrandchildren_(index.listGrandchildren.data()), root_(index.root),
         capacity_(TopMoveCapacity(state)), fileSquares_(mode.fileSquares && capacity_ > 1),
-        sameBoard_(mode.sameBoard), firstLine_(std::max(mode.firstLine, 0)),
-        endLine_(std::min(mode.endLine, 2 * BoardLines)), entrants_(mode.entrants) {
+        sameBoard_(mode.sameBoard), firstPart_(std::max(mode.firstPart, 0)),
+        endPart_(mode.firstTurn ? mode.endPart : std::min(mode.endPart, 2 * BoardLines)), entrants_(mode.entrants) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
     // A word never takes more than 15 tiles, so counts beyond that behave alike.
     for (int k = 0; k < LetterKinds; ++k) {
@@ -277,8 +279,8 @@ class Generator {
   int capacity_;
   bool fileSquares_;
   bool sameBoard_;
-  int firstLine_;
-  int endLine_;
+  int firstPart_;
+  int endPart_;
   std::vector<TopMoveSlot>* entrants_;
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
@@ -298,7 +300,21 @@ void Generator<Ascending>::FirstMoves() {
   lineIndex_ = CentreRow;
   PrepareLine(g_, true, CentreRow, g_.firstTurnLine);
   line_ = &g_.firstTurnLine;
-  FirstTurnWords(root_, false, 0);
+  // The root's children of this part of the generation, in stored order (the order in which the
+  // whole generation takes them), each laid as every tile in hand that it may be.
+  if (!NodeHasChildren(root_.value)) return;
+  const std::uint32_t first = NodeFirstChild(root_.value);
+  for (int i = 0; i < endPart_; ++i) {
+    const TreeNode child = nodes_[first + static_cast<std::uint32_t>(i)];
+    const unsigned k = NodeLetter(child.value);
+    if (i >= firstPart_ && (Available() >> k & 1u)) {
+      LayFromHand(k, [&](bool blank) {
+        SetLetter(0, k, blank);
+        FirstTurnWords(child, NodeEndOfWord(child.value), 1);
+      });
+    }
+    if (NodeLastSibling(child.value)) break;
+  }
 }
 
 // The rack's words from the root, each laid in row 8 at every position that covers H8.
@@ -339,13 +355,13 @@ void Generator<Ascending>::LaterMoves() {
   // Left parts as long as the anchors of the lines searched allow: a part of the lines often
   // needs far shorter ones than the whole board.
   int longestLeft = -1;
-  for (int lineNumber = firstLine_; lineNumber < endLine_; ++lineNumber) {
+  for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
     for (int a = 0; a < g_.anchorCounts[lineNumber]; ++a) {
       longestLeft = std::max<int>(longestLeft, g_.anchors[lineNumber][a].leftLimit);
     }
   }
   if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
-  for (int lineNumber = firstLine_; lineNumber < endLine_; ++lineNumber) {
+  for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
     horizontal_ = lineNumber < BoardLines;
     lineIndex_ = lineNumber % BoardLines + 1;
     g_.horizontal = horizontal_;

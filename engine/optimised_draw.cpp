@@ -87,19 +87,19 @@ class LoopAnalyser {
     return replayed_;
   }
 
-  // A run of lines of the quick analysis of a later turn's rack (a prepared state): the moves
-  // that entered the table, and whether one of them lays seven tiles.
-  bool AnalyseLines(const std::string& rack, int firstLine, int endLine, std::vector<TopMoveSlot>& entrants) {
+  // A run of the quick analysis of a rack (a prepared state; SplitGeneration's parts first ..
+  // end - 1): the moves that entered the table, and whether one of them lays seven tiles.
+  bool AnalyseRun(const std::string& rack, int first, int end, std::vector<TopMoveSlot>& entrants) {
     state_.turns[turn_].rack = rack;
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.zevenzetFound = false;
-    GenerateLineRun(state_, firstLine, endLine, false, entrants);
+    GenerateRun(state_, turn_ == 0, first, end, false, entrants);
     return state_.zevenzetFound;
   }
 
-  // The analysis of a rack whose every run of lines was analysed.
-  RackAnalysis FromLines(const std::string& rack, const std::vector<std::vector<TopMoveSlot>>& runs, bool zevenzet) {
-    RackAnalysis analysis = AnalysisOf(BestOfLineRuns(state_, runs), zevenzet);
+  // The analysis of a rack whose every run was analysed.
+  RackAnalysis FromRuns(const std::string& rack, const std::vector<std::vector<TopMoveSlot>>& runs, bool zevenzet) {
+    RackAnalysis analysis = AnalysisOf(BestOfRuns(state_, runs), zevenzet);
     Remember(rack, analysis);
     return analysis;
   }
@@ -319,7 +319,7 @@ struct LoopSlot {
   std::string rack;
   RandomGenerator randomAfter;            // the generator right after this rack was drawn
   int speculateAbove = -1;                // the best score decided when it was drawn
-  // A rack with blanks takes far longer than one without; its lines are spread over several
+  // A rack with blanks takes far longer than one without; its generation is spread over several
   // threads in runs, so that no single rack holds up the loops. 0: the tiles of an earlier loop,
   // whose analysis is taken over when the loop is decided.
   int runs = 1;
@@ -329,7 +329,7 @@ struct LoopSlot {
   LoopOutcome outcome;
 };
 
-// One piece of work: a loop's rack, whole or one run of its lines.
+// One piece of work: a loop's rack, whole or one run of its generation.
 struct LoopTask {
   int loop = 0;
   int run = 0;
@@ -361,15 +361,16 @@ class ParallelLoops {
         slots_(std::make_unique<LoopSlot[]>(static_cast<std::size_t>(window_))),
         doneMarks_(static_cast<std::size_t>(window_)) {
     for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
-    // Runs only where the quick analysis works on lines: later turns that the replay reaches.
-    const bool spread = quick_ && turn_ != 0;
+    // Runs only where the quick analysis works: on a turn that the replay reaches.
     for (int blanks = 0; blanks <= 2; ++blanks) {
-      lineRuns_[static_cast<std::size_t>(blanks)] =
-          spread ? SplitLines(prepared_, std::min(pool.Size(), RunsForBlanks[blanks])) : std::vector<int>{0, 2 * BoardLines};
+      generationRuns_[static_cast<std::size_t>(blanks)] =
+          quick_ ? SplitGeneration(prepared_, turn_ == 0, std::min(pool.Size(), RunsForBlanks[blanks]))
+                 : std::vector<int>{0, WholeGeneration};
     }
-    lineRuns_[LastAnalysisRuns] = spread ? SplitLines(prepared_, pool.Size()) : std::vector<int>{0, 2 * BoardLines};
+    generationRuns_[LastAnalysisRuns] =
+        quick_ ? SplitGeneration(prepared_, turn_ == 0, pool.Size()) : std::vector<int>{0, WholeGeneration};
     std::size_t mostRuns = 1;
-    for (std::size_t blanks = 0; blanks < 3; ++blanks) mostRuns = std::max(mostRuns, lineRuns_[blanks].size() - 1);
+    for (std::size_t blanks = 0; blanks < 3; ++blanks) mostRuns = std::max(mostRuns, generationRuns_[blanks].size() - 1);
     tasks_.resize(static_cast<std::size_t>(loops_) * mostRuns);
   }
 
@@ -434,8 +435,8 @@ class ParallelLoops {
   }
 
  private:
-  // Runs a rack's lines are spread over, by its blanks (0, 1, 2 or more): about as many as make
-  // its runs take no longer than a rack without blanks takes whole.
+  // Runs a rack's generation is spread over, by its blanks (0, 1, 2 or more): about as many as
+  // make its runs take no longer than a rack without blanks takes whole.
   static constexpr int RunsForBlanks[3] = {1, 4, 12};
 
   LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
@@ -464,9 +465,9 @@ class ParallelLoops {
     return static_cast<std::size_t>(std::min<std::ptrdiff_t>(std::count(rack.begin(), rack.end(), blankSymbol), 2));
   }
 
-  // The bounds of the runs of lines a rack's moves are spread over (a single run: not spread).
-  const std::vector<int>& LineRunsOf(const std::string& rack) const {
-    return lineRuns_[BlanksOf(rack, settings_.blankSymbol)];
+  // The bounds of the runs a rack's moves are spread over (a single run: not spread).
+  const std::vector<int>& RunsOf(const std::string& rack) const {
+    return generationRuns_[BlanksOf(rack, settings_.blankSymbol)];
   }
 
   void StartWorkers() {
@@ -505,7 +506,7 @@ class ParallelLoops {
       }
       LoopSlot& slot = SlotOf(drawnCount_);
       const bool repeated = quick_ && rack.size() == RackSize && !drawnTiles_.Insert(TilesKey(rack), drawnCount_);
-      const int runs = repeated ? 0 : static_cast<int>(LineRunsOf(rack).size()) - 1;
+      const int runs = repeated ? 0 : static_cast<int>(RunsOf(rack).size()) - 1;
       slot.runs = runs;
       // Only a rack spread in runs hands its moves over this way.
       slot.entrants.resize(runs > 1 ? static_cast<std::size_t>(runs) : 0);
@@ -622,16 +623,16 @@ class ParallelLoops {
     }
   }
 
-  // One run of a rack's lines; the worker that finishes its last run puts the runs together.
+  // One run of a rack's generation; the worker that finishes its last run puts the runs together.
   void AnalyseRun(const GameState& copy, LoopAnalyser& analyser, const LoopTask& task) {
     LoopSlot& slot = SlotOf(task.loop);
-    const std::vector<int>& bounds = LineRunsOf(slot.rack);
+    const std::vector<int>& bounds = RunsOf(slot.rack);
     const auto run = static_cast<std::size_t>(task.run);
-    slot.runZevenzet[run] = analyser.AnalyseLines(slot.rack, bounds[run], bounds[run + 1], slot.entrants[run]) ? 1 : 0;
+    slot.runZevenzet[run] = analyser.AnalyseRun(slot.rack, bounds[run], bounds[run + 1], slot.entrants[run]) ? 1 : 0;
     if (slot.runsDone.fetch_add(1) + 1 < task.runs) return;
     const bool zevenzet = std::any_of(slot.runZevenzet.begin(), slot.runZevenzet.end(), [](char z) { return z != 0; });
     slot.outcome = LoopOutcome{};
-    slot.outcome.drawn = analyser.FromLines(slot.rack, slot.entrants, zevenzet);
+    slot.outcome.drawn = analyser.FromRuns(slot.rack, slot.entrants, zevenzet);
     Speculate(copy, analyser, slot.rack, slot.speculateAbove, slot.outcome);
     Finish(task.loop);
   }
@@ -658,22 +659,24 @@ class ParallelLoops {
     }
   }
 
-  // What a run of lines of the last analysis leaves.
-  struct LineRunResult {
+  // What a run of the last analysis leaves.
+  struct RunResult {
     std::vector<TopMoveSlot> entrants;
     SquareMoveLists squareMoves;
     bool zevenzet = false;
   };
 
-  // The one-by-one algorithm's last full analysis of the loops, for a rack with blanks with its
-  // lines spread over the workers: the square lists of the runs joined in line order, the table
-  // refilled from the runs' entrants.
+  // The one-by-one algorithm's last full analysis of the loops, with its generation spread over
+  // the workers: the square lists of the runs joined in generation order, the table refilled from
+  // the runs' entrants. Only racks whose analysis takes longer than waking the workers are spread:
+  // on a later turn those with a blank, on the first turn those with two.
   void AnalyseLast(const std::string& rack) {
     // Nothing else runs by now: every worker takes a run.
-    const std::vector<int>& bounds = lineRuns_[LastAnalysisRuns];
+    const std::vector<int>& bounds = generationRuns_[LastAnalysisRuns];
     const int runs = static_cast<int>(bounds.size()) - 1;
     state_.turns[turn_].rack = rack;
-    if (runs < 2 || ReplayForRacks(state_, settings_) != turn_) {
+    const bool quickWhole = BlanksOf(rack, settings_.blankSymbol) < (turn_ == 0 ? 2u : 1u);
+    if (runs < 2 || quickWhole || ReplayForRacks(state_, settings_) != turn_) {
       StandardRefresh(state_, settings_);
       return;
     }
@@ -682,10 +685,10 @@ class ParallelLoops {
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.currentTurn = turn_;
     state_.zevenzetFound = false;
-    std::vector<LineRunResult> results(static_cast<std::size_t>(runs));
-    RunLinesOnWorkers(rack, bounds, results);
+    std::vector<RunResult> results(static_cast<std::size_t>(runs));
+    RunOnWorkers(rack, bounds, results);
     std::vector<std::vector<TopMoveSlot>> entrants;
-    for (LineRunResult& result : results) {
+    for (RunResult& result : results) {
       for (int square = 0; square < SquareCount; ++square) {
         std::vector<Move>& into = state_.squareMoves[static_cast<std::size_t>(square)];
         std::vector<Move>& run = result.squareMoves[static_cast<std::size_t>(square)];
@@ -699,10 +702,10 @@ class ParallelLoops {
       state_.zevenzetFound = state_.zevenzetFound || result.zevenzet;
       entrants.push_back(std::move(result.entrants));
     }
-    RankLineRuns(state_, entrants, state_.bestMoves);
+    RankRuns(state_, entrants, state_.bestMoves);
   }
 
-  void RunLinesOnWorkers(const std::string& rack, const std::vector<int>& bounds, std::vector<LineRunResult>& results) {
+  void RunOnWorkers(const std::string& rack, const std::vector<int>& bounds, std::vector<RunResult>& results) {
     std::atomic<int> next{0};
     std::mutex failureMutex;
     std::exception_ptr failure;
@@ -714,11 +717,11 @@ class ParallelLoops {
             copy.emplace(prepared_);
             LoadRackCounts(*copy, rack, settings_.blankSymbol);
           }
-          LineRunResult& result = results[static_cast<std::size_t>(run)];
+          RunResult& result = results[static_cast<std::size_t>(run)];
           ClearSquareMoveLists(*copy);
           copy->zevenzetFound = false;
-          GenerateLineRun(*copy, bounds[static_cast<std::size_t>(run)], bounds[static_cast<std::size_t>(run) + 1],
-                          true, result.entrants);
+          GenerateRun(*copy, turn_ == 0, bounds[static_cast<std::size_t>(run)],
+                      bounds[static_cast<std::size_t>(run) + 1], true, result.entrants);
           result.zevenzet = copy->zevenzetFound;
           result.squareMoves = std::move(copy->squareMoves);
         }
@@ -744,9 +747,10 @@ class ParallelLoops {
   const bool quick_;
   const Bag replayBag_;
   const std::string replayBagText_;
-  // The bounds of the runs of lines: by a rack's blanks in the loops, and for the last analysis.
+  // The bounds of the runs of the generation: by a rack's blanks in the loops, and for the last
+  // analysis.
   static constexpr std::size_t LastAnalysisRuns = 3;
-  std::array<std::vector<int>, 4> lineRuns_;
+  std::array<std::vector<int>, 4> generationRuns_;
 
   // Calling thread only.
   int drawnCount_ = 0;

@@ -421,14 +421,16 @@ TEST(ChooseRack, ParallelLoopsWhenAChangedBlankLowersTheScoreToBeat) {
   }
 }
 
-// A rack's moves generated in runs of lines, put together: the full analysis's best move and
-// seven-tile flag, however the lines are cut.
-void ExpectSameFromLineRuns(GameState& prepared, const std::string& rack, const Settings& settings,
-                            const GameState& full, const std::string& label) {
+// A rack's moves generated in runs, put together: the full analysis's best move and seven-tile
+// flag, however the generation is cut (by lines on a later turn, by first letters on the first).
+void ExpectSameFromRuns(GameState& prepared, bool firstTurn, const std::string& rack, const Settings& settings,
+                        const GameState& full, const std::string& label) {
   for (int parts : {2, 5, 30}) {
-    const std::vector<int> bounds = SplitLines(prepared, parts);
+    const std::vector<int> bounds = SplitGeneration(prepared, firstTurn, parts);
     ASSERT_EQ(bounds.front(), 0);
-    ASSERT_EQ(bounds.back(), 30);
+    if (!firstTurn) {
+      ASSERT_EQ(bounds.back(), 30);
+    }
     ASSERT_LE(static_cast<int>(bounds.size()), parts + 1);
     std::vector<std::vector<TopMoveSlot>> runs(bounds.size() - 1);
     bool zevenzet = false;
@@ -436,10 +438,10 @@ void ExpectSameFromLineRuns(GameState& prepared, const std::string& rack, const 
     for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
       ASSERT_LT(bounds[r], bounds[r + 1]);
       prepared.zevenzetFound = false;
-      GenerateLineRun(prepared, bounds[r], bounds[r + 1], false, runs[r]);
+      GenerateRun(prepared, firstTurn, bounds[r], bounds[r + 1], false, runs[r]);
       zevenzet = zevenzet || prepared.zevenzetFound;
     }
-    const std::optional<Move> best = BestOfLineRuns(prepared, runs);
+    const std::optional<Move> best = BestOfRuns(prepared, runs);
     ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label << " in " << parts;
     if (best) {
       EXPECT_EQ(*best, full.bestMoves.front()) << label << " in " << parts;
@@ -485,7 +487,7 @@ TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
             EXPECT_EQ(*best, full.bestMoves.front()) << label;
           }
           EXPECT_EQ(again.zevenzetFound, full.zevenzetFound) << label;
-          if (turn != 0) ExpectSameFromLineRuns(prepared, rack, settings, full, label);
+          ExpectSameFromRuns(prepared, turn == 0, rack, settings, full, label);
           withMove += best.has_value();
           zevenzets += full.zevenzetFound;
         }
