@@ -31,8 +31,25 @@ constexpr int MaxDrawThreads = 256;
 // wait for it, even when an analysis takes less time than a thread takes to wake up. Work done
 // beyond a seven-tile stop is thrown away, but it ran on cores that would otherwise be idle.
 constexpr int RacksAheadPerThread = 16;
-// How long the deciding thread looks for a result before it sleeps until it comes.
+// Waking a sleeping thread takes longer than many analyses, so a thread that waits looks for what
+// it waits for a while before it sleeps: the deciding thread for a result, a worker for work, a
+// pool thread for the next draw (the automatic game draws again soon after), the caller of the
+// pool for its threads to finish.
 constexpr std::chrono::microseconds AwaitSpin{200};
+constexpr std::chrono::microseconds WorkSpin{200};
+constexpr std::chrono::microseconds NextTaskSpin{1000};
+constexpr std::chrono::microseconds PoolDoneSpin{200};
+
+// Yields until done() holds or `limit` has passed; returns whether it holds.
+template <typename Done>
+bool SpinFor(std::chrono::microseconds limit, Done&& done) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 // What the loop needs to know of one analysis.
 struct RackAnalysis {
@@ -361,11 +378,13 @@ class ParallelLoops {
         slots_(std::make_unique<LoopSlot[]>(static_cast<std::size_t>(window_))),
         doneMarks_(static_cast<std::size_t>(window_)) {
     for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
-    // Runs only where the quick analysis works: on a turn that the replay reaches.
+    // Runs only where the quick analysis works: on a turn that the replay reaches. A first turn's
+    // racks in the loops are analysed whole: their analyses are short, and a first letter can
+    // hold a third of a rack's words, so that runs would save little time and cost more work.
     for (int blanks = 0; blanks <= 2; ++blanks) {
       generationRuns_[static_cast<std::size_t>(blanks)] =
-          quick_ ? SplitGeneration(prepared_, turn_ == 0, std::min(pool.Size(), RunsForBlanks[blanks]))
-                 : std::vector<int>{0, WholeGeneration};
+          quick_ && turn_ != 0 ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
+                               : std::vector<int>{0, WholeGeneration};
     }
     generationRuns_[LastAnalysisRuns] =
         quick_ ? SplitGeneration(prepared_, turn_ == 0, pool.Size()) : std::vector<int>{0, WholeGeneration};
@@ -543,9 +562,7 @@ class ParallelLoops {
   // for the result a little while before it sleeps until it comes.
   LoopSlot& AwaitSlot(int loop) {
     std::atomic<int>& mark = DoneMark(loop);
-    const auto spinUntil = std::chrono::steady_clock::now() + AwaitSpin;
-    while (mark.load() != loop && std::chrono::steady_clock::now() < spinUntil) std::this_thread::yield();
-    if (mark.load() != loop) {
+    if (!SpinFor(AwaitSpin, [&] { return mark.load() == loop; })) {
       std::unique_lock lock(mutex_);
       awaited_.store(loop);
       resultReady_.wait(lock, [&] { return mark.load() == loop || failure_; });
@@ -608,6 +625,7 @@ class ParallelLoops {
   }
 
   void WaitForWork(int next) {
+    if (SpinFor(WorkSpin, [&] { return finished_.load() || publishedTasks_.load() > next; })) return;
     std::unique_lock lock(mutex_);
     waitingWorkers_.fetch_add(1);
     workReady_.wait(lock, [&] { return finished_.load() || publishedTasks_.load() > next; });
@@ -838,6 +856,7 @@ void DrawThreadPool::Start(std::function<void()> task) {
 }
 
 void DrawThreadPool::Wait() {
+  SpinFor(PoolDoneSpin, [&] { return running_.load() == 0; });
   std::unique_lock lock(mutex_);
   taskDone_.wait(lock, [&] { return running_ == 0; });
 }
@@ -845,6 +864,7 @@ void DrawThreadPool::Wait() {
 void DrawThreadPool::Serve() {
   std::uint64_t served = 0;
   for (;;) {
+    SpinFor(NextTaskSpin, [&] { return quit_.load() || generation_.load() != served; });
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);

@@ -7,6 +7,7 @@
 // rack drawn ahead but never reached is as if it had not been drawn).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -54,10 +55,12 @@ class DrawThreadPool {
   std::mutex mutex_;
   std::condition_variable taskReady_;
   std::condition_variable taskDone_;
+  // Changed under mutex_; the counters are atomic so that a waiting thread may look at them
+  // without it.
   std::function<void()> task_;
-  std::uint64_t generation_ = 0;  // one more for every task started
-  int running_ = 0;               // threads still in the current task
-  bool quit_ = false;
+  std::atomic<std::uint64_t> generation_{0};  // one more for every task started
+  std::atomic<int> running_{0};               // threads still in the current task
+  std::atomic<bool> quit_{false};
   std::vector<std::thread> threads_;
 };
 

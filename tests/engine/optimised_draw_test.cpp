@@ -399,6 +399,30 @@ TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
   EXPECT_GT(zevenzetStops, 0) << "no run ended at a seven-tile move";
 }
 
+// A first turn whose last rack has two blanks: its analysis, spread over the workers by first
+// letters, leaves the square lists, the best moves and the seven-tile flag of the one-by-one
+// algorithm's last analysis.
+TEST(ChooseRack, ParallelLastAnalysisOfAFirstTurnRackWithTwoBlanks) {
+  Settings settings;
+  settings.optimisationLoops = 6;
+  GameState start;
+  InitGameState(start, DutchWordList());
+  start.letterTable.counts = Bag{};
+  for (char c : std::string("**AEKNRST")) ++start.letterTable.counts[c == '*' ? 0 : LetterCode(c)];
+  StandardRefresh(start, settings);
+  int twoBlankLastRacks = 0;
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    start.random.Seed(seed);
+    settings.threadCount = 1;
+    const Outcome one = RunChooseRack(start, settings, 0);
+    settings.threadCount = 4;
+    const Outcome many = RunChooseRack(start, settings, 0);
+    ExpectSame(one, many, "seed " + std::to_string(seed));
+    twoBlankLastRacks += std::count(one.state.turns[0].rack.begin(), one.state.turns[0].rack.end(), '*') == 2;
+  }
+  EXPECT_GT(twoBlankLastRacks, 0);
+}
+
 // A blank worth more than any letter: changing it lowers the kept score, so a rack that did not
 // beat the best score when it was drawn (and whose changed rack was therefore not analysed ahead)
 // can beat the lowered score when its turn comes. With two threads, whose draws run 32 racks
