@@ -30,7 +30,10 @@ constexpr int MaxDrawThreads = 256;
 // one at a time and often has to wait for the next result; far enough ahead, the workers never
 // wait for it, even when an analysis takes less time than a thread takes to wake up. Work done
 // beyond a seven-tile stop is thrown away, but it ran on cores that would otherwise be idle.
-constexpr int RacksAheadPerThread = 16;
+constexpr int RacksAheadPerThread = 32;
+// Pieces of work handed to the workers at a time while racks are drawn: the workers need not
+// wait for a whole window to be drawn, and those that look for work find it without waking.
+constexpr std::size_t PublishedTogether = 16;
 // Waking a sleeping thread takes longer than many analyses, so a thread that waits looks for what
 // it waits for a while before it sleeps: the deciding thread for a result, a worker for work, a
 // pool thread for the next draw (the automatic game draws again soon after), the caller of the
@@ -354,6 +357,14 @@ struct LoopTask {
   int blanks = 0;   // of the loop's rack (2: two or more)
 };
 
+// Pieces of work in the order they are handed out, with room for all of a draw's. The calling
+// thread fills them and publishes them; the workers claim them.
+struct TaskList {
+  std::vector<LoopTask> tasks;
+  alignas(64) std::atomic<int> published{0};  // entries that are filled
+  alignas(64) std::atomic<int> next{0};       // the next to be handed out
+};
+
 // The loops on `threads` worker threads. The calling thread draws the racks in loop order, ahead
 // of the loop being decided, and takes the decisions in loop order as the analyses come in; the
 // workers analyse on their own copies of the state, all made from one state whose board was made
@@ -390,7 +401,8 @@ class ParallelLoops {
         quick_ ? SplitGeneration(prepared_, turn_ == 0, pool.Size()) : std::vector<int>{0, WholeGeneration};
     std::size_t mostRuns = 1;
     for (std::size_t blanks = 0; blanks < 3; ++blanks) mostRuns = std::max(mostRuns, generationRuns_[blanks].size() - 1);
-    tasks_.resize(static_cast<std::size_t>(loops_) * mostRuns);
+    taskLists_[LongTasks].tasks.resize(static_cast<std::size_t>(loops_) * mostRuns);
+    taskLists_[ShortTasks].tasks.resize(static_cast<std::size_t>(loops_));
   }
 
   ~ParallelLoops() { JoinWorkers(); }
@@ -403,7 +415,7 @@ class ParallelLoops {
     std::optional<LoopAnalyser> deciderAnalyser;
     RandomGenerator randomAfterDecided = state_.random;
     while (choice.loopsDone < loops_) {
-      // Drawn in batches: a rack at a time would wake idle workers for every rack.
+      // Drawn half a window at a time and handed out in pieces as they are drawn.
       if (drawnCount_ - choice.loopsDone <= window_ / 2) DrawAhead(choice.loopsDone, keeper.Best());
       if (choice.loopsDone == drawnCount_) {
         choice.bagExhausted = true;
@@ -514,7 +526,6 @@ class ParallelLoops {
   // with the tiles of one drawn before gets no analysis of its own: the analysis of a rack
   // depends on its tiles alone, and the earlier loop is decided first.
   void DrawAhead(int decided, int bestSoFar) {
-    const int before = drawnCount_;
     while (!exhausted_ && drawnCount_ < loops_ && drawnCount_ < decided + window_) {
       // The first draw sees the bag as the caller left it, every later one the replayed bag.
       std::string rack = drawnCount_ == 0 ? DrawRack(state_.bag, settings_, state_.random)
@@ -541,21 +552,32 @@ class ParallelLoops {
         batch_.push_back(LoopTask{drawnCount_, run, runs, static_cast<int>(BlanksOf(slot.rack, settings_.blankSymbol))});
       }
       ++drawnCount_;
+      if (batch_.size() >= PublishedTogether) Publish();
     }
-    if (drawnCount_ == before) return;
-    // The longest first: racks with more blanks take far longer, and started last they would
-    // keep the loops waiting for them alone. In loop order otherwise.
+    if (!batch_.empty()) Publish();
+  }
+
+  // Hands the batch drawn so far to the workers: racks with blanks to the list of long tasks,
+  // those with more blanks first, the others to the list of short ones, each in loop order.
+  void Publish() {
     std::stable_sort(batch_.begin(), batch_.end(),
                      [](const LoopTask& a, const LoopTask& b) { return a.blanks > b.blanks; });
-    const int published = publishedTasks_.load();
-    std::copy(batch_.begin(), batch_.end(), tasks_.begin() + published);
-    // Published as a batch: waking idle workers for every rack costs more than they gain.
-    publishedTasks_.store(published + static_cast<int>(batch_.size()));
+    const auto firstShort = std::find_if(batch_.begin(), batch_.end(), [](const LoopTask& t) { return t.blanks == 0; });
+    Append(taskLists_[LongTasks], batch_.begin(), firstShort);
+    Append(taskLists_[ShortTasks], firstShort, batch_.end());
     batch_.clear();
     if (waitingWorkers_.load() > 0) {
       { std::lock_guard lock(mutex_); }
       workReady_.notify_all();
     }
+  }
+
+  static void Append(TaskList& list, std::vector<LoopTask>::const_iterator first,
+                     std::vector<LoopTask>::const_iterator end) {
+    if (first == end) return;
+    const int published = list.published.load();
+    std::copy(first, end, list.tasks.begin() + published);
+    list.published.store(published + static_cast<int>(end - first));
   }
 
   // An analysis often takes less time than waking a sleeping thread: the deciding thread looks
@@ -606,29 +628,39 @@ class ParallelLoops {
     resultReady_.notify_one();
   }
 
-  // Claims the next piece of work in the order published, waiting while none is; false when the
-  // loops are finished. The claim is one compare-and-swap of the next task's index.
+  // Claims the next piece of work, a long one while there is one, waiting while none is; false
+  // when the loops are finished.
   bool TakeTask(LoopTask& task) {
-    int next = nextTask_.load();
     for (;;) {
       if (finished_.load()) return false;
-      if (next >= publishedTasks_.load()) {
-        WaitForWork(next);
-        next = nextTask_.load();
-        continue;
-      }
-      if (nextTask_.compare_exchange_weak(next, next + 1)) {
-        task = tasks_[static_cast<std::size_t>(next)];
-        return true;
-      }
+      if (TakeFrom(taskLists_[LongTasks], task) || TakeFrom(taskLists_[ShortTasks], task)) return true;
+      WaitForWork();
     }
   }
 
-  void WaitForWork(int next) {
-    if (SpinFor(WorkSpin, [&] { return finished_.load() || publishedTasks_.load() > next; })) return;
+  // The next task of a list in the order published, if one is left: one compare-and-swap of the
+  // next task's index.
+  static bool TakeFrom(TaskList& list, LoopTask& task) {
+    int next = list.next.load();
+    while (next < list.published.load()) {
+      if (list.next.compare_exchange_weak(next, next + 1)) {
+        task = list.tasks[static_cast<std::size_t>(next)];
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool WorkLeft() const {
+    return std::any_of(taskLists_.begin(), taskLists_.end(),
+                       [](const TaskList& list) { return list.next.load() < list.published.load(); });
+  }
+
+  void WaitForWork() {
+    if (SpinFor(WorkSpin, [&] { return finished_.load() || WorkLeft(); })) return;
     std::unique_lock lock(mutex_);
     waitingWorkers_.fetch_add(1);
-    workReady_.wait(lock, [&] { return finished_.load() || publishedTasks_.load() > next; });
+    workReady_.wait(lock, [&] { return finished_.load() || WorkLeft(); });
     waitingWorkers_.fetch_sub(1);
   }
 
@@ -782,11 +814,11 @@ class ParallelLoops {
   // Shared with the workers.
   std::unique_ptr<LoopSlot[]> slots_;
   std::vector<std::atomic<int>> doneMarks_;  // by slot: the last loop whose outcome is written there
-  // The pieces of work in the order they are handed out: room for every run of every loop.
-  std::vector<LoopTask> tasks_;
+  // The pieces of work in the order they are handed out.
+  static constexpr std::size_t LongTasks = 0;   // runs and racks with blanks
+  static constexpr std::size_t ShortTasks = 1;  // racks without
+  std::array<TaskList, 2> taskLists_;
   std::vector<LoopTask> batch_;              // calling thread only: the batch being drawn
-  std::atomic<int> publishedTasks_{0};       // tasks_ entries that are filled
-  std::atomic<int> nextTask_{0};             // the next to be handed out
   std::atomic<int> awaited_{-1};             // the loop the calling thread sleeps for
   std::atomic<int> waitingWorkers_{0};
   std::atomic<bool> finished_{false};
