@@ -466,9 +466,10 @@ class ParallelLoops {
   }
 
  private:
-  // Runs a rack's generation is spread over, by its blanks (0, 1, 2 or more): about as many as
-  // make its runs take no longer than a rack without blanks takes whole.
-  static constexpr int RunsForBlanks[3] = {1, 4, 12};
+  // Runs a rack's generation is spread over, by its blanks (0, 1, 2 or more). Every run makes the
+  // rack's left parts again, so a rack is cut no further than it must be to end with the racks
+  // around it; racks with blanks are handed out first.
+  static constexpr int RunsForBlanks[3] = {1, 2, 8};
 
   LoopSlot& SlotOf(int loop) { return slots_[static_cast<std::size_t>(loop % window_)]; }
 
