@@ -425,23 +425,31 @@ TEST(ChooseRack, ParallelLastAnalysisOfAFirstTurnRackWithTwoBlanks) {
 
 // A blank worth more than any letter: changing it lowers the kept score, so a rack that did not
 // beat the best score when it was drawn (and whose changed rack was therefore not analysed ahead)
-// can beat the lowered score when its turn comes. With two threads, whose draws run 32 racks
-// ahead, these seeds reach that case within 40 loops.
+// can beat the lowered score when its turn comes. With two threads, whose draws run 64 racks
+// ahead, these seeds reach that case: from the larger bag with racks whose tiles were not drawn
+// before, from the smaller one with racks whose tiles came earlier.
 TEST(ChooseRack, ParallelLoopsWhenAChangedBlankLowersTheScoreToBeat) {
-  Settings settings;
-  settings.limitBlanks = true;
-  settings.optimisationLoops = 40;
-  GameState start = EngineeredGame({"kec", "ked", "ke", "ab", "bak", "fee", "dek"}, "*AEEBCDFGHK",
-                                   {{'K', 10}, {'E', 1}, {'C', 6}, {'D', 5}, {'A', 1}, {'B', 8}, {'F', 3}, {'G', 1}, {'H', 1}},
-                                   settings);
-  start.letterTable.values[0] = 20;
-  for (std::uint32_t seed : {586u, 616u, 646u, 1315u}) {
-    start.random.Seed(seed);
-    settings.threadCount = 1;
-    const Outcome one = RunChooseRack(start, settings, 0);
-    settings.threadCount = 2;
-    const Outcome two = RunChooseRack(start, settings, 0);
-    ExpectSame(one, two, "seed " + std::to_string(seed));
+  struct Case {
+    std::string bag;
+    int loops;
+    std::vector<std::uint32_t> seeds;
+  };
+  for (const Case& c : {Case{"*AEEBCDFGHKABCD", 100, {13, 45, 156, 186}}, Case{"*AEEBCDFGHK", 40, {161, 329, 586}}}) {
+    Settings settings;
+    settings.limitBlanks = true;
+    settings.optimisationLoops = c.loops;
+    GameState start = EngineeredGame({"kec", "ked", "ke", "ab", "bak", "fee", "dek"}, c.bag,
+                                     {{'K', 10}, {'E', 1}, {'C', 6}, {'D', 5}, {'A', 1}, {'B', 8}, {'F', 3}, {'G', 1}, {'H', 1}},
+                                     settings);
+    start.letterTable.values[0] = 20;
+    for (std::uint32_t seed : c.seeds) {
+      start.random.Seed(seed);
+      settings.threadCount = 1;
+      const Outcome one = RunChooseRack(start, settings, 0);
+      settings.threadCount = 2;
+      const Outcome two = RunChooseRack(start, settings, 0);
+      ExpectSame(one, two, c.bag + " seed " + std::to_string(seed));
+    }
   }
 }
 
