@@ -381,10 +381,11 @@ TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
       settings.qNeedsU = options & 8;
       for (int s = 0; s < seeds; ++s) {
         const std::uint32_t seed = 1000u * static_cast<std::uint32_t>(options) + static_cast<std::uint32_t>(s);
-        // On the first turn, whose analyses are quick, more loops than two threads draw ahead.
+        // On the first turn, whose analyses are quick, more loops than two threads draw ahead
+        // (64), some stopped after racks were drawn a second time.
         const bool longRun = s == 0 && name == "first turn";
-        settings.optimisationLoops = longRun ? 45 : 4 + static_cast<int>(seed % 17);
-        const int stopAfter = s == 1 ? 3 : longRun && options % 4 == 1 ? 38 : 0;
+        settings.optimisationLoops = longRun ? 90 : 4 + static_cast<int>(seed % 17);
+        const int stopAfter = s == 1 ? 3 : longRun && options % 4 == 1 ? 80 : 0;
         GameState start = position;
         start.random.Seed(seed);
         settings.threadCount = 1;
