@@ -368,17 +368,24 @@ std::vector<std::pair<std::string, GameState>> Positions() {
   return {{"first turn", first}, {"mid-game", middle}, {"stale bag", stale}};
 }
 
+// One of the 16 combinations of the drawing options: bit 0 limitBlanks, bit 1
+// stopAtFirstZevenzet, bit 2 blankInEveryDraw, bit 3 qNeedsU.
+Settings DrawOptions(int options) {
+  Settings settings;
+  settings.limitBlanks = options & 1;
+  settings.stopAtFirstZevenzet = options & 2;
+  settings.blankInEveryDraw = options & 4;
+  settings.qNeedsU = options & 8;
+  return settings;
+}
+
 TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
   const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
   const int seeds = sanitizer ? 1 : 3;
   int zevenzetStops = 0;
   for (const auto& [name, position] : Positions()) {
     for (int options = 0; options < 16; ++options) {
-      Settings settings;
-      settings.limitBlanks = options & 1;
-      settings.stopAtFirstZevenzet = options & 2;
-      settings.blankInEveryDraw = options & 4;
-      settings.qNeedsU = options & 8;
+      Settings settings = DrawOptions(options);
       for (int s = 0; s < seeds; ++s) {
         const std::uint32_t seed = 1000u * static_cast<std::uint32_t>(options) + static_cast<std::uint32_t>(s);
         // On the first turn, whose analyses are quick, more loops than two threads draw ahead
@@ -602,11 +609,7 @@ TEST(ChooseRack, LoopsGiveWhatFullAnalysesOfEveryRackGive) {
   int repeatedRacks = 0;
   for (const auto& [name, position] : positions) {
     for (int options = 0; options < 16; ++options) {
-      Settings settings;
-      settings.limitBlanks = options & 1;
-      settings.stopAtFirstZevenzet = options & 2;
-      settings.blankInEveryDraw = options & 4;
-      settings.qNeedsU = options & 8;
+      Settings settings = DrawOptions(options);
       for (int s = 0; s < seeds; ++s) {
         const std::uint32_t seed = 500u + 1000u * static_cast<std::uint32_t>(options) + static_cast<std::uint32_t>(s);
         settings.optimisationLoops = 3 + static_cast<int>(seed % 13);
