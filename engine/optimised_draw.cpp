@@ -397,8 +397,6 @@ class ParallelLoops {
           quick_ && turn_ != 0 ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
                                : std::vector<int>{0, WholeGeneration};
     }
-    generationRuns_[LastAnalysisRuns] =
-        quick_ ? SplitGeneration(prepared_, turn_ == 0, pool.Size()) : std::vector<int>{0, WholeGeneration};
     std::size_t mostRuns = 1;
     for (std::size_t blanks = 0; blanks < 3; ++blanks) mostRuns = std::max(mostRuns, generationRuns_[blanks].size() - 1);
     taskLists_[LongTasks].tasks.resize(static_cast<std::size_t>(loops_) * mostRuns);
@@ -722,12 +720,13 @@ class ParallelLoops {
   // the runs' entrants. Only racks whose analysis takes longer than waking the workers are spread:
   // on a later turn those with a blank, on the first turn those with two.
   void AnalyseLast(const std::string& rack) {
-    // Nothing else runs by now: every worker takes a run.
-    const std::vector<int>& bounds = generationRuns_[LastAnalysisRuns];
-    const int runs = static_cast<int>(bounds.size()) - 1;
     state_.turns[turn_].rack = rack;
-    const bool quickWhole = BlanksOf(rack, settings_.blankSymbol) < (turn_ == 0 ? 2u : 1u);
-    if (runs < 2 || quickWhole || ReplayForRacks(state_, settings_) != turn_) {
+    const bool quickerWhole = BlanksOf(rack, settings_.blankSymbol) < (turn_ == 0 ? 2u : 1u);
+    // Nothing else runs by now: every worker takes a run.
+    const std::vector<int> bounds = quick_ && !quickerWhole ? SplitGeneration(prepared_, turn_ == 0, pool_.Size())
+                                                            : std::vector<int>{0, WholeGeneration};
+    const int runs = static_cast<int>(bounds.size()) - 1;
+    if (runs < 2 || ReplayForRacks(state_, settings_) != turn_) {
       StandardRefresh(state_, settings_);
       return;
     }
@@ -798,10 +797,8 @@ class ParallelLoops {
   const bool quick_;
   const Bag replayBag_;
   const std::string replayBagText_;
-  // The bounds of the runs of the generation: by a rack's blanks in the loops, and for the last
-  // analysis.
-  static constexpr std::size_t LastAnalysisRuns = 3;
-  std::array<std::vector<int>, 4> generationRuns_;
+  // The bounds of the runs of the generation in the loops, by a rack's blanks.
+  std::array<std::vector<int>, 3> generationRuns_;
 
   // Calling thread only.
   int drawnCount_ = 0;
