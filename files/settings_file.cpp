@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "files/native_file.h"
+
 namespace rasterbok {
 namespace {
 
@@ -166,14 +168,12 @@ class FileWriter {
 
 // --- Files ------------------------------------------------------------------------------------
 
-// Up to maxBytes from the start of the file; nothing when it cannot be opened.
+// Up to maxBytes from the start of the file; nothing when it cannot be opened or is not a regular
+// file (a pipe would never answer).
 std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::filesystem::path& path, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::vector<std::uint8_t> bytes(maxBytes);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return bytes;
+  std::string read;
+  if (ReadRegularFile(path, maxBytes, read) != 0) return std::nullopt;
+  return std::vector<std::uint8_t>(read.begin(), read.end());
 }
 
 bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
@@ -265,7 +265,12 @@ std::optional<std::int32_t> ParseSettingsFile(std::span<const std::uint8_t> byte
     read.bagFont = read.turnListFont;
   }
   if (version >= 5) {
-    if (std::optional<Bytes> field = reader.Take(1)) read.blankSymbol = static_cast<char>((*field)[0]);
+    if (std::optional<Bytes> field = reader.Take(1)) {
+      // The settings dialog offers only these two; any other byte would turn a letter into a
+      // blank or put itself into saved games.
+      const char symbol = static_cast<char>((*field)[0]);
+      read.blankSymbol = symbol == '*' || symbol == '+' ? symbol : '*';
+    }
   }
   if (version >= 6) {
     ReadLetterArrayInto(reader, readLetters.counts);

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/wordlist.h"
+#include "files/native_file.h"
 #include "files/settings_file.h"
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
@@ -101,11 +102,9 @@ std::optional<int> Program::Start() {
 int Program::Run() { return QApplication::exec(); }
 
 void Program::ReadColourFile() {
-  std::ifstream in(setup_.programFolder / "kleur.txt", std::ios::binary);
-  if (!in) return;
-  std::string line(ColourLineLimit, '\0');
-  in.read(line.data(), static_cast<std::streamsize>(line.size()));
-  line.resize(static_cast<std::size_t>(in.gcount()));
+  std::string line;
+  // A pipe or device in its place is passed over, as a missing file is.
+  if (ReadRegularFile(setup_.programFolder / "kleur.txt", ColourLineLimit, line) != 0) return;
   ui_.colours = ParseColourFile(line);
 }
 

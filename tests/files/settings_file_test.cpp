@@ -618,7 +618,27 @@ TEST_F(SettingsFileTest, DamagedFilesLoseOnlyWhatIsDamaged) {
          r.settings.wordFont.lfFaceName.fill('W');
          r.settings.wordFont.lfFaceName[31] = '\0';
        }},
-      {"any byte as blank symbol",
+      {"a letter as blank symbol reads as '*'",
+       [](Bytes b) {
+         b[378] = 'A';
+         return b;
+       },
+       true,
+       [](Record& r) {
+         TakeAll(r);
+         r.settings.blankSymbol = '*';
+       }},
+      {"NUL as blank symbol reads as '*'",
+       [](Bytes b) {
+         b[378] = 0;
+         return b;
+       },
+       true,
+       [](Record& r) {
+         TakeAll(r);
+         r.settings.blankSymbol = '*';
+       }},
+      {"a high byte as blank symbol reads as '*'",
        [](Bytes b) {
          b[378] = 0xE9;
          return b;
@@ -626,7 +646,7 @@ TEST_F(SettingsFileTest, DamagedFilesLoseOnlyWhatIsDamaged) {
        true,
        [](Record& r) {
          TakeAll(r);
-         r.settings.blankSymbol = static_cast<char>(0xE9);
+         r.settings.blankSymbol = '*';
        }},
   };
 

@@ -79,13 +79,13 @@ TEST_F(CliDutchTest, AFailedSaveOverwritesNothing) {
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder / "bezet.txt"));
 
-  // A chain whose second page cannot be written leaves the earlier pages of the last save.
+  // A chain whose second page cannot be written replaces no page of the last save.
   WriteFile(folder / "reeks.htm", "oud");
   WriteFile(folder / "reeks2.htm", "oud");
   std::filesystem::create_directory(folder / "reeks1.htm");
   const ProcessResult chain = Run({"save", "partij.txt", "reeks.htm"});
   EXPECT_EQ(chain.exitStatus, 2);
-  EXPECT_THAT(chain.err, HasSubstr("reeks1.htm niet schrijven"));
+  EXPECT_EQ(chain.err, "rasterbok-cli: kan reeks1.htm niet schrijven (is een map)\n");
   EXPECT_EQ(ReadFile(folder / "reeks.htm"), "oud");
   EXPECT_EQ(ReadFile(folder / "reeks2.htm"), "oud");
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"bezet.txt", "home", "partij.txt", "reeks.htm", "reeks1.htm",

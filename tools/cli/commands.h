@@ -30,7 +30,7 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
 // Writes "rasterbok-cli: " and text as one line to the messages and returns ExitFailure.
 int Fail(Streams& streams, const std::string& text);
 
-// A short Dutch description of an errno-style error code.
+// The Dutch words for an error code of the file layer (FailureReason).
 std::string ErrorText(int error);
 
 }  // namespace rasterbok::cli
