@@ -13,6 +13,7 @@
 
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
+#include "files/failure_reason.h"
 #include "files/game_file.h"
 #include "platform/ansi_text.h"
 #include "ui/long_work.h"
@@ -190,7 +191,13 @@ std::string MainWindow::ChooseGameFile(bool save) {
 void MainWindow::SaveGameAs() {
   const std::string path = ChooseGameFile(true);
   if (path.empty()) return;
-  SaveGame(state_, settings_, path, ui_.showMore);  // failures are not reported
+  if (const int failure = SaveGame(state_, settings_, path, ui_.showMore); failure != 0) {
+    // Else the evening's game would look saved and be lost at closing.
+    platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet bewaren: " +
+                               FailureReason(failure),
+                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    return;
+  }
   if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 
