@@ -39,6 +39,9 @@ SelfInstallResult SelfInstall(Platform& platform, const SelfInstallSetup& setup)
 
   platform.CreateFolder(setup.programFolder);  // an existing folder is fine; not checked
 
+  // The checksum of a list made here would refuse the downloaded list as damaged.
+  std::error_code ignored;
+  std::filesystem::remove(setup.programFolder / "comp.trie.sha256", ignored);
   if (!platform.Download(setup.wordListAddress, setup.programFolder / "comp.trie").ok) {
     Tell(platform, "Kon de woordenlijst niet ophalen van de website", MessageIcon::Stop);
     return SelfInstallResult::DownloadFailed;

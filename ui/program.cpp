@@ -66,8 +66,9 @@ std::optional<int> Program::Start() {
 
   auto words = std::make_shared<WordList>();
   if (const WordListError error = LoadWordList(setup_.programFolder / "comp.trie", *words); error != WordListError::None) {
-    platform_.ShowMessage({"Kan woordenlijst niet openen - voer de installatie opnieuw uit vanaf " +
-                               DownloadPageAddress(setup_.wordListAddress),
+    const bool damaged = error == WordListError::ChecksumMismatch || error == WordListError::NoWords;
+    platform_.ShowMessage({std::string(damaged ? "Woordenlijst is beschadigd" : "Kan woordenlijst niet openen") +
+                               " - voer de installatie opnieuw uit vanaf " + DownloadPageAddress(setup_.wordListAddress),
                            "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, false});
     return 1;
   }

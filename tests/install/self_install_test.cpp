@@ -1,6 +1,7 @@
 #include "install/self_install.h"
 
 #include <cerrno>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,15 @@ TEST_F(SelfInstallTest, NoDoesNothing) {
 
 TEST_F(SelfInstallTest, YesCreatesDownloadsListsAndCopies) {
   platform_.answers = {MessageAnswer::Yes};
+  // The checksum of an earlier list would refuse the downloaded one.
+  std::filesystem::create_directories(setup_.programFolder);
+  std::ofstream(setup_.programFolder / "comp.trie.sha256") << std::string(64, '0') << "  comp.trie\n";
   const SelfInstallResult result = SelfInstall(platform_, setup_);
   EXPECT_EQ(result, SelfInstallResult::Installed);
   EXPECT_EQ(SelfInstallExitCode(result), 0);
 
   EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the word list");
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie.sha256"));
   EXPECT_EQ(TempFolder::Read(Target()), "the program");
   // The listing was taken after the download and before the copy.
   const std::string log = TempFolder::Read(setup_.programFolder / "morvo.txt");
