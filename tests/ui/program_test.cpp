@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "engine/wordlist.h"
@@ -68,6 +70,15 @@ TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
   EXPECT_EQ(program->Window()->TurnList()->CellText(0, 2), "KEES");
   EXPECT_EQ(program->Window()->TurnList()->CellText(0, 3), "G8");
   EXPECT_TRUE(platform_.messages.empty());
+}
+
+// A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
+TEST_F(ProgramTest, APipeAsColourFileIsPassedOver) {
+  ASSERT_EQ(mkfifo((folder_ / "kleur.txt").c_str(), 0600), 0);
+  auto program = Make({});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_NE(program->Window(), nullptr);
+  EXPECT_EQ(program->Ui().colours.notFound, UnsetColour);
 }
 
 TEST_F(ProgramTest, ColourFileAndTheInstallersLog) {
