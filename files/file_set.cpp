@@ -188,21 +188,28 @@ struct PendingFile {
 
 // Where the item's bytes go, or why they cannot go anywhere.
 int ResolveTarget(const fs::path& given, fs::path& target, PathKind& kind) {
-  std::error_code error;
-  const fs::file_status link = fs::symlink_status(given, error);
   target = given;
-  if (fs::is_symlink(link)) {
-    target = fs::canonical(given, error);
-    if (error) return error.value() == ENOENT ? DanglingLink : ErrorOf(error);
-  }
-  kind = KindOf(target);
+  kind = KindOf(given);  // through every link, as opening it would go
   switch (kind) {
     case PathKind::Folder: return EISDIR;
     case PathKind::Other: return NotRegularFile;
+    // Opened by the name given: "/dev/stdout" may lead to a pipe that has no path of its own.
+    case PathKind::CharacterDevice:
+    case PathKind::Fifo: return 0;
     default: break;
+  }
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(given, error))) {
+    // The file the link names is replaced, so that the link stays a link.
+    target = fs::canonical(given, error);
+    if (error) return error.value() == ENOENT ? DanglingLink : ErrorOf(error);
   }
   if (!target.has_filename()) return EISDIR;  // "name/" or "/"
   return 0;
+}
+
+bool IsReplaced(const PendingFile& pending) {
+  return pending.kind == PathKind::Regular || pending.kind == PathKind::Missing;
 }
 
 int CreateTemporary(PendingFile& pending) {
@@ -313,7 +320,7 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
     if (const int failure = ResolveTarget(items[i].target, pending.target, pending.kind); failure != 0) {
       return Failed(failure, pending);
     }
-    folders.push_back(FolderOf(pending.target));
+    if (IsReplaced(pending)) folders.push_back(FolderOf(pending.target));
   }
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
@@ -321,7 +328,7 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
 
   // Devices first: a pipe without a reader is refused before anything is written.
   for (PendingFile& pending : files) {
-    if (pending.kind != PathKind::CharacterDevice && pending.kind != PathKind::Fifo) continue;
+    if (IsReplaced(pending)) continue;
     NativeFile opened = NoNativeFile;
     if (const int failure = OpenDeviceForWriting(pending.target, pending.kind, opened); failure != 0) {
       return Failed(failure, pending);
@@ -329,14 +336,14 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
     pending.file.Reset(opened);
   }
   for (PendingFile& pending : files) {
-    if (pending.kind != PathKind::Regular && pending.kind != PathKind::Missing) continue;
+    if (!IsReplaced(pending)) continue;
     if (const int failure = WriteTemporary(pending, write); failure != 0) {
       RemoveTemporaries(files);
       return Failed(failure, pending);
     }
   }
   for (PendingFile& pending : files) {
-    if (pending.kind != PathKind::CharacterDevice && pending.kind != PathKind::Fifo) continue;
+    if (IsReplaced(pending)) continue;
     if (const int failure = write(pending.file.Get(), pending.item->bytes); failure != 0) {
       RemoveTemporaries(files);
       return Failed(failure, pending);

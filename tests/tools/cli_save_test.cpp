@@ -121,6 +121,11 @@ TEST_F(CliDutchTest, WhatIsNoRegularFileIsNeverReplacedAndEveryReasonIsInWords) 
   EXPECT_TRUE(std::filesystem::is_fifo(folder / "pijp.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(folder / "los.htm")));
 
+  // The tool's own output, a pipe here, by the name that leads to it.
+  const ProcessResult toOutput = Run({"save", "partij.txt", "/dev/stdout"});
+  EXPECT_EQ(toOutput.exitStatus, 0) << toOutput.err;
+  EXPECT_EQ(toOutput.out.rfind("FRWKJEE   WERKJE", 0), 0u) << toOutput.out;
+
   // A device of our own in the scratch folder, like /dev/null: written into, left in place.
   if (mknod((folder / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod needs root";
   EXPECT_EQ(Run({"save", "partij.txt", "mynull"}).exitStatus, 0);
