@@ -253,7 +253,7 @@ int WriteRecord(const std::vector<PendingFile>& files, const FileWriteStep& writ
     if (!pending.temporary.empty()) pairs.emplace_back(fs::absolute(pending.temporary), fs::absolute(pending.target));
   }
   if (pairs.size() < 2) return 0;  // one rename is atomic by itself
-  const fs::path folder = FolderOf(files.front().target);
+  const fs::path folder = FolderOf(pairs.front().second);
   const std::string name = std::string(RecordStart) + RandomHex();
   const fs::path part = folder / (name + std::string(RecordPartEnd));
   NativeFile opened = NoNativeFile;
@@ -272,7 +272,11 @@ int WriteRecord(const std::vector<PendingFile>& files, const FileWriteStep& writ
     }
   }
   if (failure == 0) failure = SyncFolder(folder);
-  if (failure != 0) fs::remove(part, error);
+  if (failure != 0) {
+    fs::remove(part, error);
+    if (!record.path.empty()) fs::remove(record.path, error);
+    record.path.clear();
+  }
   return failure;
 }
 
@@ -353,7 +357,7 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
   Record record;
   if (const int failure = WriteRecord(files, write, record); failure != 0) {
     RemoveTemporaries(files);
-    return Failed(failure, files.front());
+    return Failed(failure, *std::find_if(files.begin(), files.end(), IsReplaced));
   }
   const int failure = MoveIntoPlace(files);
   std::error_code ignored;

@@ -13,6 +13,8 @@
 #include <sys/types.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,7 +187,40 @@ int OpenDeviceForWriting(const fs::path& path, PathKind kind, NativeFile& file) 
   return failure;
 }
 
+// While it lives, a pipe whose reader went away gives the writes of this thread EPIPE instead of
+// ending the program (SIGPIPE is held back and then dropped, unless it was pending before).
+class PipeSignalHold {
+ public:
+  PipeSignalHold() {
+    sigemptyset(&pipeSignal_);
+    sigaddset(&pipeSignal_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    pendingBefore_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+    held_ = pthread_sigmask(SIG_BLOCK, &pipeSignal_, &previous_) == 0;
+  }
+  ~PipeSignalHold() {
+    if (!held_) return;
+    sigset_t pending;
+    sigemptyset(&pending);
+    if (!pendingBefore_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec noWait{};
+      sigtimedwait(&pipeSignal_, nullptr, &noWait);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  PipeSignalHold(const PipeSignalHold&) = delete;
+  PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+
+ private:
+  sigset_t pipeSignal_{};
+  sigset_t previous_{};
+  bool pendingBefore_ = false;
+  bool held_ = false;
+};
+
 int WriteToFile(NativeFile file, std::string_view bytes) {
+  const PipeSignalHold hold;
   while (!bytes.empty()) {
     errno = 0;
     const ssize_t written = ::write(file, bytes.data(), bytes.size());

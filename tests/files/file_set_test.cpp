@@ -96,6 +96,25 @@ TEST(FileSetTargets, APipeIsWrittenIntoWhenSomeoneReadsElseRefusedAtOnce) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"pijp"});
 }
 
+// A reader that goes away before the bytes come makes the save fail, not end the program.
+TEST(FileSetTargets, APipeWhoseReaderLeavesFailsTheSave) {
+  TempFolder folder;
+  const fs::path pipe = folder / "pijp";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const FileWriteStep readerLeaves = [&reader](NativeFile file, std::string_view bytes) {
+    if (reader >= 0) close(reader);
+    reader = -1;
+    return WriteToFile(file, bytes);
+  };
+  const std::vector<FileSetItem> items{{pipe, "nieuw"}, {folder / "ook.txt", "ook"}};
+  const FileSetResult result = ReplaceFileSet(items, readerLeaves);
+  EXPECT_EQ(result.error, EPIPE);
+  EXPECT_EQ(result.failedPath, pipe);
+  EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"pijp"});
+}
+
 // ---- Killed saves
 
 std::string Record(const std::vector<std::pair<fs::path, fs::path>>& pairs) {
