@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
+#include "files/file_output.h"
 #include "files/native_file.h"
 
 namespace rasterbok {
@@ -176,14 +176,6 @@ std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::filesystem::pa
   return std::vector<std::uint8_t>(read.begin(), read.end());
 }
 
-bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
-}
-
 std::array<std::int32_t, TurnListColumns> CurrentColumnValues(const SettingsEnvironment& environment) {
   std::array<std::int32_t, TurnListColumns> values{};
   if (!environment.turnListColumnWidth) return values;
@@ -347,8 +339,11 @@ bool LoadSettings(Settings& settings, LetterTable& letters, const SettingsEnviro
 bool SaveSettings(const Settings& settings, const LetterTable& letters, const SettingsEnvironment& environment) {
   const std::vector<std::uint8_t> bytes = EncodeSettingsFile(settings, letters, CurrentColumnValues(environment));
   const std::filesystem::path target = environment.programFolder / SettingsFileName;
+  // The file layer's replacement: flushed before the rename, the mode kept, and a pipe or device
+  // in its place never replaced.
+  if (!environment.writeFile) return ReplaceFile(target, std::string(bytes.begin(), bytes.end())) == 0;
   const std::filesystem::path temporary = environment.programFolder / TemporarySettingsFileName;
-  const bool written = environment.writeFile ? environment.writeFile(temporary, bytes) : WriteWholeFile(temporary, bytes);
+  const bool written = environment.writeFile(temporary, bytes);
   std::error_code error;
   if (written) {
     std::filesystem::rename(temporary, target, error);
