@@ -2,6 +2,7 @@
 
 #include "install/folder_listing.h"
 #include "platform/ansi_text.h"
+#include "resources/version.h"
 
 namespace rasterbok {
 namespace {

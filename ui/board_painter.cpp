@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "install/self_install.h"
 #include "platform/ansi_text.h"
+#include "resources/version.h"
 #include "ui/main_layout.h"
 
 namespace rasterbok {

@@ -13,12 +13,12 @@
 
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
+#include "engine/turn_editing.h"
 #include "files/game_file.h"
 #include "platform/ansi_text.h"
 #include "ui/long_work.h"
 #include "ui/main_window.h"
 #include "ui/signal_sound.h"
-#include "ui/turn_editing.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
