@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "engine/analysis.h"
+#include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
@@ -85,6 +86,7 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
   clockTimer_->setInterval(1000);  // the clock tick
   connect(clockTimer_, &QTimer::timeout, this, &MainWindow::ClockTick);
   fileDialogRunner_ = [this](const GameFileDialogRequest& request) { return RunGameFileDialog(request, this); };
+  automaticGameRunner_ = [](GameState& game, const Settings& settings) { rasterbok::PlayAutomaticGame(game, settings); };
 
   StandardRefresh(state_, settings_);
 }
@@ -238,7 +240,7 @@ void MainWindow::DrawCommand(bool altDown) {
       drawThreads_ = std::make_unique<DrawThreadPool>(threads);
     }
     DrawThreadPool* pool = threads > 1 ? drawThreads_.get() : nullptr;
-    RunLongWork(false, [this, pool](GameState& game) { DrawNextTurn(game, settings_, pool); });
+    if (!RunLongWork(false, [this, pool](GameState& game) { DrawNextTurn(game, settings_, pool); })) return;
   } else {
     DrawNextTurn(state_, settings_);
   }

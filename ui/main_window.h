@@ -44,6 +44,8 @@ struct GameFileDialogRequest {
 };
 // Shows the dialog and returns the chosen path, empty when none was chosen.
 using GameFileDialogRunner = std::function<QString(const GameFileDialogRequest&)>;
+// Plays the automatic game on the copy of the game that the long work hands it.
+using AutomaticGameRunner = std::function<void(GameState&, const Settings&)>;
 
 // The file dialog for a request: the filters, the default extension "txt", the overwrite
 // question when saving, existing files only when opening; the chosen file's folder becomes the
@@ -92,6 +94,8 @@ class MainWindow final : public QWidget {
 
   // How the file dialogs are shown (tests answer them themselves).
   void SetFileDialogRunner(GameFileDialogRunner runner) { fileDialogRunner_ = std::move(runner); }
+  // How the automatic game is played (tests put in one that fails part-way).
+  void SetAutomaticGameRunner(AutomaticGameRunner runner) { automaticGameRunner_ = std::move(runner); }
   // How long long work runs before its progress dialog shows.
   void SetLongWorkDialogDelay(std::chrono::milliseconds delay) { longWorkDialogDelay_ = delay; }
   // True while a draw or an automatic game runs on its own thread.
@@ -129,8 +133,9 @@ class MainWindow final : public QWidget {
   void ShowControlsForClock();
   // The path chosen in a file dialog, or empty; moves the working directory to its folder.
   std::string ChooseGameFile(bool save);
-  // Runs work on its own thread with the progress dialog once it takes long.
-  void RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work);
+  // Runs work on its own thread with the progress dialog once it takes long. False when the work
+  // failed: the user was told, and the game keeps the position shown last, replayed.
+  bool RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work);
 
   // The work of the other windows, reached from the commands. Each does nothing until its
   // window exists.
@@ -167,6 +172,7 @@ class MainWindow final : public QWidget {
   bool busy_ = false;
   QString lastGamePath_;  // shared by both file dialogs
   GameFileDialogRunner fileDialogRunner_;
+  AutomaticGameRunner automaticGameRunner_;
   std::chrono::milliseconds longWorkDialogDelay_{500};
   // The optimised draw's threads, kept from one draw to the next; made again when the number
   // the settings ask for changes.

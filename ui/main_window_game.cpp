@@ -201,19 +201,27 @@ void MainWindow::OpenGame() {
 
 // ---- Long work
 
-void MainWindow::RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work) {
+bool MainWindow::RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work) {
   busy_ = true;
   struct NotBusy {
     bool& busy;
     ~NotBusy() { busy = false; }
   } notBusy{busy_};
-  rasterbok::RunLongWork(this, state_, work,
-                         {automaticGame ? LongWorkKind::AutomaticGame : LongWorkKind::Draw, longWorkDialogDelay_});
+  const LongWorkKind kind = automaticGame ? LongWorkKind::AutomaticGame : LongWorkKind::Draw;
+  const std::optional<LongWorkFailure> failure =
+      rasterbok::RunLongWork(this, state_, work, {.kind = kind, .dialogDelay = longWorkDialogDelay_});
+  if (!failure) return true;
+  // The game keeps the position shown last; a replay brings the rest of the state into line.
+  StandardRefresh(state_, settings_);
+  update();
+  platform_.ShowMessage(
+      {LongWorkFailureText(kind, *failure), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+  return false;
 }
 
 void MainWindow::PlayAutomaticGame() {
   // The result files go to the working directory, as every file named without a folder.
-  RunLongWork(true, [this](GameState& game) { rasterbok::PlayAutomaticGame(game, settings_); });
+  RunLongWork(true, [this](GameState& game) { automaticGameRunner_(game, settings_); });
   FillBestMoveList();
 }
 
