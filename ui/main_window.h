@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "ui/font_spec.h"
 #include "ui/help_window.h"
 #include "ui/main_layout.h"
+#include "ui/thinking_clock.h"
 #include "ui/ui_state.h"
 
 class QComboBox;
@@ -34,6 +36,7 @@ class QTimer;
 
 namespace rasterbok {
 
+class BestMoveBrowser;
 class TurnListView;
 
 // What the "&Inladen" and "&Bewaren" dialogs are opened with.
@@ -60,9 +63,11 @@ class MainWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // Builds the controls, seeds the draws' random generator, fills in the engine's callbacks and
-  // runs the first analysis of the game in memory.
-  MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, QWidget* parent = nullptr);
+  // Builds the controls, seeds the draws' random generator with drawSeed (the program passes the
+  // time in seconds, tests a number of their own), fills in the engine's callbacks and runs the
+  // first analysis of the game in memory.
+  MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, std::uint32_t drawSeed,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The command table: buttons, accelerators. altDown: the Alt key was held.
@@ -86,7 +91,7 @@ class MainWindow final : public QWidget {
   // the end).
   void ClockTick();
   void PlaySignal(bool second);
-  QTimer* ClockTimer() const { return clockTimer_; }
+  QTimer* ClockTimer() const { return clock_.Timer(); }
 
   // The turn list's Delete and Insert keys.
   void DeleteTurn();
@@ -99,7 +104,10 @@ class MainWindow final : public QWidget {
   // How long long work runs before its progress dialog shows.
   void SetLongWorkDialogDelay(std::chrono::milliseconds delay) { longWorkDialogDelay_ = delay; }
   // True while a draw or an automatic game runs on its own thread.
-  bool Busy() const { return busy_; }
+  bool Busy() const { return ui_.mode == WindowMode::LongWork; }
+  // The one gate of the user's keys, clicks and commands: true when neither the clock nor long
+  // work runs (the clock's own commands pass while it runs, see Command).
+  bool AcceptsInput() const { return ui_.mode == WindowMode::Idle; }
 
   // Read by tests and by the windows that build on this one.
   TurnListView* TurnList() const { return turnList_; }
@@ -149,7 +157,6 @@ class MainWindow final : public QWidget {
   void EnterNextTurn();
   void OpenHelpWindow(int textId);
   void OpenSquarePossibilities(QPoint position);
-  void ShowSelectedBestMove();
   // Runs the turn entry dialog for ui.selectedTurn with ui.turnEntryTitle: 1 when it stored the
   // entry, 2 when it was cancelled.
   int RunTurnEntryDialog();
@@ -167,9 +174,9 @@ class MainWindow final : public QWidget {
   QComboBox* bestMoveList_ = nullptr;
   TurnListView* turnList_ = nullptr;
   QTimer* layoutTimer_ = nullptr;
-  QTimer* clockTimer_ = nullptr;
+  ThinkingClock clock_{ui_, settings_, platform_, this};
+  std::unique_ptr<BestMoveBrowser> bestMoveBrowser_;
   int layoutCount_ = 0;
-  bool busy_ = false;
   QString lastGamePath_;  // shared by both file dialogs
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;

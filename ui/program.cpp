@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "engine/wordlist.h"
@@ -75,7 +76,8 @@ std::optional<int> Program::Start() {
   state_.blankStays = switches.blankStays;
   InitSettingsForScreen();
 
-  window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+  // The racks differ from one run to the next.
+  window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_, static_cast<std::uint32_t>(std::time(nullptr)));
   if (mainWindowCreated) mainWindowCreated(window_.get());
   QObject::connect(window_.get(), &MainWindow::closeConfirmed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(),

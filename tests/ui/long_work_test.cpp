@@ -273,7 +273,7 @@ TEST_F(WindowLongWorkTest, ADrawOfManyLoopsKeepsTheRackOfTheDrawOnOneThread) {
   EXPECT_EQ(Window().BestMoveList()->count(), static_cast<int>(BestMoveEntries(reference, false).size()));
   EXPECT_EQ(Window().TurnList()->SelectedRow(), 0);
   EXPECT_EQ(Window().TurnList()->CellText(0, 1), reference.turns[0].rack);
-  EXPECT_TRUE(ui_.clockRunning);
+  EXPECT_TRUE(ui_.ClockRunning());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone again
   EXPECT_FALSE(Window().Busy());
 }
@@ -292,7 +292,7 @@ TEST_F(WindowLongWorkTest, StopDuringALongDrawKeepsTheBestRackSoFar) {
   EXPECT_EQ(state_.turns[0].rack.size(), 7u);
   EXPECT_EQ(state_.currentRackText, state_.turns[0].rack);
   EXPECT_FALSE(state_.bestMoves.empty());
-  EXPECT_TRUE(ui_.clockRunning);  // the draw goes on as usual with the rack it kept
+  EXPECT_TRUE(ui_.ClockRunning());  // the draw goes on as usual with the rack it kept
   EXPECT_FALSE(Window().Busy());
 }
 

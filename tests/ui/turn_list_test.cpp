@@ -128,7 +128,7 @@ TEST_F(DeleteInsertTest, InsertOnTheThirdRowOfAFullGameLosesTheLastTurn) {
   EXPECT_EQ(Window().TurnList()->CellText(2, 1), "");
   EXPECT_EQ(Window().TurnList()->CellText(3, 1), "EEKPSSA");
 
-  ui_.clockRunning = true;  // the list ignores its keys while the clock runs
+  ui_.mode = WindowMode::ClockRunning;  // the list ignores its keys while the clock runs
   PressInRow(0, Qt::Key_Insert);
   EXPECT_EQ(state_.turns[0], drawnA);
 }
