@@ -22,12 +22,12 @@ PROGRAM_PACKAGES=(
 )
 
 # ---- The tests' packages: GoogleTest and Google Benchmark, clang for the sanitizer and fuzz
-# builds, the browser and PDF tools of the export and printing tests, the virtual screen, and
-# the Debian package's checker.
+# builds, the browser and PDF tools of the export and printing tests, the virtual screen and
+# its window lister, and the Debian package's checker.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  chromium xvfb xauth poppler-utils
+  chromium xvfb xauth x11-utils poppler-utils
   lintian
 )
 
