@@ -40,7 +40,8 @@ constexpr CommandSpec Commands[] = {
     {"save", Command::Save, 2, 2, "save SPEL UIT",
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
-     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand.\n"},
+     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand. Een map van UIT die\n"
+     "er nog niet is, wordt gemaakt.\n"},
     {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
      "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
      "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
