@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/cli/options.h"
 
@@ -23,6 +24,8 @@ struct Streams {
 
 struct Environment {
   std::filesystem::path programFolder;
+  // Word lists taken, in order, when the program folder has no comp.trie (see program_folder.h).
+  std::vector<std::filesystem::path> spareWordLists;
 };
 
 int RunCommand(const CommandLine& commandLine, const Environment& environment, Streams& streams);

@@ -26,16 +26,22 @@ constexpr std::size_t Many = static_cast<std::size_t>(-1);
 
 // Only the subcommands whose engine parts exist are offered.
 constexpr CommandSpec Commands[] = {
-    {"analyse", Command::Analyse, 1, 1, "analyse SPEL [--squares]",
+    {"analyse", Command::Analyse, 1, 1, "analyse SPEL [--squares] [--no-check]",
      "Laadt het spel zoals \"Inladen\" en toont de beurtenlijst: per beurt een regel met\n"
      "nummer, letters, woord, positie, richting en score, gescheiden door tabs (een lege\n"
      "cel blijft leeg), dan \"Totaal: N\" en de lijst van beste zetten van de beurt in\n"
      "uitvoering zoals het venster die toont. --squares voegt daarna per vakje (A1, B1,\n"
-     "..., O15) elke zet toe die daar begint, als \"A8: WOORD A8v 92\".\n"},
+     "..., O15) elke zet toe die daar begint, als \"A8: WOORD A8v 92\".\n"
+     "Op de standaardfout staat elke regel met tekst waar het lezen ophield (\"Beurt N:\n"
+     "regel niet gelezen\") en elke gelegde beurt die het ingavevenster zou weigeren\n"
+     "(\"Beurt N: \" en de melding); dan is de afsluitcode 1. Een bestand met tekst maar\n"
+     "zonder leesbare beurt geeft \"geen beurten gelezen\" (afsluitcode 2). --no-check\n"
+     "slaat deze controles over.\n"},
     {"save", Command::Save, 2, 2, "save SPEL UIT",
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
-     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand.\n"},
+     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand. Een map van UIT die\n"
+     "er nog niet is, wordt gemaakt.\n"},
     {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
      "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
      "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
@@ -217,6 +223,11 @@ const OptionSpec Options[] = {
     {"--squares", nullptr, Bit(Command::Analyse), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.squares = true;
+       return {};
+     }},
+    {"--no-check", nullptr, Bit(Command::Analyse), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.noCheck = true;
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,
@@ -417,7 +428,9 @@ std::string HelpText() {
   text +=
       "\n"
       "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ~/Rasterbok\n"
-      "als die niet gezet is.\n"
+      "als die niet gezet is. Staat daar geen comp.trie, dan wordt de woordenlijst van het\n"
+      "pakket gebruikt (../share/rasterbok/comp.trie vanaf de map van rasterbok-cli), of\n"
+      "anders die van de bouw.\n"
       "\n"
       "Resultaten staan op de standaarduitvoer, meldingen op de standaardfout.\n"
       "Afsluitcode: 0 gelukt; 1 het antwoord is nee (zie de opdracht); 2 een fout in de\n"

@@ -62,6 +62,7 @@ struct CommandLine {
   EngineOptions engine;
   DrawOptions draw;
   bool squares = false;               // analyse --squares
+  bool noCheck = false;               // analyse --no-check
   bool skipLookup = false;            // validate --skip-lookup
   TurnEntry entry;                    // validate
 };
