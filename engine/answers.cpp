@@ -1,11 +1,11 @@
 #include "engine/answers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
-#include "engine/validation.h"
 
 namespace rasterbok {
 namespace {
@@ -15,14 +15,23 @@ constexpr int MaxDecidedDigits = 6;
 bool IsAnswerBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::vector<std::string_view> SplitTokens(std::string_view text) {
-  std::vector<std::string_view> tokens;
+// An answer has at most three tokens (word, square, decided score); one token more is kept so
+// that a longer text is known to be unreadable.
+constexpr std::size_t TokenLimit = 4;
+
+struct Tokens {
+  std::array<std::string_view, TokenLimit> items;
+  std::size_t count = 0;
+};
+
+Tokens SplitTokens(std::string_view text) {
+  Tokens tokens;
   std::size_t i = 0;
-  while (i < text.size()) {
+  while (i < text.size() && tokens.count < TokenLimit) {
     while (i < text.size() && IsAnswerBlank(text[i])) ++i;
     const std::size_t start = i;
     while (i < text.size() && !IsAnswerBlank(text[i])) ++i;
-    if (i > start) tokens.push_back(text.substr(start, i - start));
+    if (i > start) tokens.items[tokens.count++] = text.substr(start, i - start);
   }
   return tokens;
 }
@@ -88,9 +97,9 @@ ParsedAnswer Unreadable() {
   return answer;
 }
 
-// A copy that holds what the replay and the generator read, without the game's lists and window.
-GameState ScratchCopy(const GameState& game) {
-  GameState copy;
+// Makes copy hold what the replay and the generator read of game, without the game's lists and
+// window; the storage copy already has is reused.
+void CopyForReplay(const GameState& game, GameState& copy) {
   copy.turnCount = game.turnCount;
   copy.turns = game.turns;
   copy.letterTable = game.letterTable;
@@ -98,7 +107,7 @@ GameState ScratchCopy(const GameState& game) {
   copy.blankStays = game.blankStays;
   copy.wordList = game.wordList;
   copy.wordIndex = game.wordIndex;
-  return copy;
+  copy.callbacks = EngineCallbacks{};
 }
 
 // Turns from `turn` on emptied; an earlier turn without a laid word loses its rack too, so that
@@ -114,37 +123,78 @@ void KeepTurnsBefore(GameState& copy, int turn) {
   }
 }
 
+// A stored row or column as the move check counts it; one far off the board stays off it.
+int StoredIndex(std::int32_t position) { return static_cast<int>(std::clamp(position, -1000, 1000)) - 1; }
+
 int TurnLimit(const GameState& game) { return std::clamp(game.turnCount, 0, MaxTurns); }
+
+// ValidateTurnEntry's checks of a move after its replay of the earlier turns, on a copy of the
+// board that PrepareAnswerBoard replayed once for every answer of the turn.
+std::string CheckOnBoard(const GameState& game, const Settings& settings, const AnswerBoard& board,
+                         const ParsedAnswer& answer) {
+  if (!board.earlierFault.empty()) return board.earlierFault;
+  const std::string& word = answer.word;
+  if (word.size() == 1) return "Gelegd woord moet minstens 2 letters lang zijn";
+  const int startRow = answer.row - 1;
+  const int startColumn = answer.column - 1;
+  if (board.turn == 0) {
+    constexpr int Centre = CentreRow - 1;
+    const int line = answer.horizontal ? startRow : startColumn;
+    const long long first = answer.horizontal ? startColumn : startRow;
+    const long long last = first + static_cast<long long>(word.size()) - 1;
+    if (line != Centre || first > Centre || last < Centre) return "Eerste woord moet het centrale vakje bestrijken";
+  }
+  ScratchBoard scratch = board.scratch;
+  LetterArray counts = board.counts;
+  return CheckPlacement(game, settings, board.turn, game.turns[board.turn].rack, scratch, counts, startRow,
+                        startColumn, answer.horizontal, word, true);
+}
 
 }  // namespace
 
 ParsedAnswer ParseAnswer(std::string_view text) {
-  std::vector<std::string_view> tokens = SplitTokens(text);
+  Tokens tokens = SplitTokens(text);
   ParsedAnswer answer;
-  if (tokens.empty()) return answer;
-  if (std::optional<int> decided = DecidedScore(tokens.back())) {
+  if (tokens.count == 0) return answer;
+  if (tokens.count == TokenLimit) return Unreadable();
+  if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
     answer.decidedScore = decided;
-    tokens.pop_back();
-    if (tokens.empty()) {
+    if (--tokens.count == 0) {
       answer.kind = ParsedAnswer::Kind::ScoreOnly;
       return answer;
     }
   }
-  if (tokens.size() != 2) return Unreadable();
-  const bool wordFirst = IsWordToken(tokens[0]);
-  const std::string_view word = wordFirst ? tokens[0] : tokens[1];
-  const std::string_view square = wordFirst ? tokens[1] : tokens[0];
+  if (tokens.count != 2) return Unreadable();
+  const bool wordFirst = IsWordToken(tokens.items[0]);
+  const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
+  const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
   if (!IsWordToken(word) || !ReadSquare(square, answer)) return Unreadable();
   answer.kind = ParsedAnswer::Kind::Move;
   answer.word = std::string(word);
   return answer;
 }
 
-void PrepareAnswerBoard(const GameState& game, const Settings& settings, GameState& board, int turn) {
-  board = ScratchCopy(game);
-  KeepTurnsBefore(board, turn);
+void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
+  board.turn = turn;
+  CopyForReplay(game, board.grid);
+  KeepTurnsBefore(board.grid, turn);
   BestMoveList unused;
-  AnalyseTurns(board, settings, unused);
+  AnalyseTurns(board.grid, settings, unused);
+
+  // The move check's replay of the earlier turns, as ValidateTurnEntry makes it.
+  board.scratch = ScratchBoard{};
+  board.counts = game.letterTable.counts;
+  board.earlierFault.clear();
+  for (int t = 0; t < std::clamp(turn, 0, MaxTurns); ++t) {
+    const Turn& earlier = game.turns[t];
+    const std::string message = CheckPlacement(game, settings, t, earlier.rack, board.scratch, board.counts,
+                                               StoredIndex(earlier.row), StoredIndex(earlier.column), earlier.horizontal,
+                                               earlier.word, false);
+    if (!message.empty()) {
+      board.earlierFault = "Beurt " + std::to_string(t + 1) + ":" + message;
+      return;
+    }
+  }
 }
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {
@@ -153,7 +203,8 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
   const Turn& played = game.turns[turn];
   result.counts = IsTurnLaid(played);
   if (played.rack.size() == RackSize) {
-    GameState work = ScratchCopy(game);
+    GameState work;
+    CopyForReplay(game, work);
     KeepTurnsBefore(work, turn);
     work.turns[turn].rack = played.rack;
     if (AnalyseTurns(work, settings) == turn && !work.bestMoves.empty()) {
@@ -169,18 +220,17 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
   return result;
 }
 
-AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, GameState& board, int turn,
+AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
                                const ParsedAnswer& answer) {
   AnswerResult result;
   result.kind = answer.kind;
-  result.message = ValidateTurnEntry(game, settings, turn, game.turns[turn].rack, answer.word, answer.column - 1,
-                                     answer.row - 1, answer.horizontal, false);
+  result.message = CheckOnBoard(game, settings, board, answer);
   if (!result.message.empty()) {
     result.refused = true;
     return result;
   }
   // Sound: the word lies on the board, at most 15 squares long.
-  GeneratorState& g = board.generator;
+  GeneratorState& g = board.grid.generator;
   const int length = static_cast<int>(answer.word.size());
   std::uint8_t codes[MaxWordLength];
   for (int i = 0; i < length; ++i) {
@@ -190,11 +240,11 @@ AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, 
   g.horizontal = answer.horizontal;
   g.lineIndex = answer.horizontal ? answer.row : answer.column;
   const int start = answer.horizontal ? answer.column : answer.row;
-  result.score = ScoreMove(board, codes, length, start + length - 1);
+  result.score = ScoreMove(board.grid, codes, length, start + length - 1);
   return result;
 }
 
-AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, GameState& board, int turn,
+AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
                          std::string_view cell, const TurnTop& top) {
   const ParsedAnswer answer = ParseAnswer(cell);
   AnswerResult result;
@@ -206,7 +256,7 @@ AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, GameSt
       result.message = UnreadableAnswerMessage;
       break;
     case ParsedAnswer::Kind::ScoreOnly: result.kind = answer.kind; break;
-    case ParsedAnswer::Kind::Move: result = CheckAndScoreMove(game, settings, board, turn, answer); break;
+    case ParsedAnswer::Kind::Move: result = CheckAndScoreMove(game, settings, board, answer); break;
   }
   if (answer.decidedScore) result.score = *answer.decidedScore;
   result.top = top.top;
@@ -230,7 +280,7 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
     if (whole[p]) results.answers[p].assign(turns, {});
   }
   const bool anyWhole = std::find(whole.begin(), whole.end(), true) != whole.end();
-  GameState board;
+  AnswerBoard board;
   for (std::size_t t = 0; t < turns; ++t) {
     const int turn = static_cast<int>(t);
     const bool changed = turn >= fromTurn;
@@ -239,7 +289,7 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
     PrepareAnswerBoard(game, settings, board, turn);
     for (std::size_t p = 0; p < players.size(); ++p) {
       if (!changed && !whole[p]) continue;
-      results.answers[p][t] = JudgeAnswer(game, settings, board, turn, AnswerCell(players[p], turn), results.tops[t]);
+      results.answers[p][t] = JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), results.tops[t]);
     }
   }
 }

@@ -13,6 +13,7 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
+#include "engine/validation.h"
 
 namespace rasterbok {
 
@@ -52,22 +53,33 @@ struct TurnTop {
   BestMoveList topMoves;  // the moves that score the top, in the analysis's order
 };
 
-// The one place that calls the move check and the scoring for an answer, so that a change of
-// their signatures touches nothing else. board holds the grid of turn t's board (see
-// PrepareAnswerBoard); game is read for the check.
-AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, GameState& board, int turn,
-                               const ParsedAnswer& answer);
+// The board before one turn, made once for all the answers to that turn: fifty slips are checked
+// against one replay of the earlier turns instead of fifty.
+struct AnswerBoard {
+  int turn = 0;
+  GameState grid;               // the generator grid, for the scoring; only its replay is used
+  ScratchBoard scratch;         // the move check's board and tile counts after the earlier turns
+  LetterArray counts{};
+  std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
+};
 
-// Makes board (a copy of the game, callbacks removed) hold on its generator grid the board as
-// turns 0..turn-1 of game built it, without analysing anything.
-void PrepareAnswerBoard(const GameState& game, const Settings& settings, GameState& board, int turn);
+// Makes board the board as turns 0..turn-1 of game built it, without analysing anything: the
+// turns, tables and word list of game are copied in (not its lists or callbacks), the earlier
+// turns replayed as the move check replays them, and the storage of an earlier board reused.
+void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn);
+
+// The one place that checks and scores an answer's move, so that a change of the check's or the
+// scoring's signature touches nothing else. The check is the turn entry's (ValidateTurnEntry,
+// word-list lookups on) with the earlier turns' replay taken from board; game is read for it.
+AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
+                               const ParsedAnswer& answer);
 
 // The top of turn t: the analysis of turn t's rack on the board before it. A turn whose rack is
 // not full has no analysis; its top is then the score the game laid in it.
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn);
 
-// Judges one answer cell of turn t against a known top; board as PrepareAnswerBoard left it.
-AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, GameState& board, int turn,
+// Judges one answer cell of board's turn against a known top; board as PrepareAnswerBoard left it.
+AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
                          std::string_view cell, const TurnTop& top);
 
 struct Player {

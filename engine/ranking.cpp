@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace rasterbok {
 namespace {
@@ -52,19 +53,25 @@ char32_t FoldCase(char32_t c) {
   return c;
 }
 
-}  // namespace
+// What names are ordered by: the folded code points, then the code points themselves.
+struct NameKey {
+  std::vector<char32_t> folded;
+  std::vector<char32_t> points;
+  explicit NameKey(std::string_view name) : points(CodePoints(name)) {
+    folded.resize(points.size());
+    std::transform(points.begin(), points.end(), folded.begin(), FoldCase);
+  }
+};
 
-int CompareNames(std::string_view a, std::string_view b) {
-  const std::vector<char32_t> left = CodePoints(a);
-  const std::vector<char32_t> right = CodePoints(b);
-  std::vector<char32_t> foldedLeft(left.size());
-  std::vector<char32_t> foldedRight(right.size());
-  std::transform(left.begin(), left.end(), foldedLeft.begin(), FoldCase);
-  std::transform(right.begin(), right.end(), foldedRight.begin(), FoldCase);
-  if (foldedLeft != foldedRight) return foldedLeft < foldedRight ? -1 : 1;
-  if (left != right) return left < right ? -1 : 1;
+int Compare(const NameKey& a, const NameKey& b) {
+  if (a.folded != b.folded) return a.folded < b.folded ? -1 : 1;
+  if (a.points != b.points) return a.points < b.points ? -1 : 1;
   return 0;
 }
+
+}  // namespace
+
+int CompareNames(std::string_view a, std::string_view b) { return Compare(NameKey(a), NameKey(b)); }
 
 std::string PercentageText(long long total, long long tops) {
   if (tops <= 0) return "0,0";
@@ -97,9 +104,15 @@ std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const 
     entry.percentage = PercentageText(entry.total, topSum);
     ranking.push_back(std::move(entry));
   }
-  std::sort(ranking.begin(), ranking.end(), [&players](const RankingEntry& a, const RankingEntry& b) {
+  // Names are compared only between equal totals, which are few: their keys are made on demand.
+  std::vector<std::optional<NameKey>> keys(ranking.size());
+  auto key = [&](std::size_t p) -> const NameKey& {
+    if (!keys[p]) keys[p].emplace(players[p].name);
+    return *keys[p];
+  };
+  std::sort(ranking.begin(), ranking.end(), [&key](const RankingEntry& a, const RankingEntry& b) {
     if (a.total != b.total) return a.total > b.total;
-    const int byName = CompareNames(players[a.player].name, players[b.player].name);
+    const int byName = Compare(key(a.player), key(b.player));
     return byName != 0 ? byName < 0 : a.player < b.player;
   });
   for (std::size_t i = 0; i < ranking.size(); ++i) {

@@ -77,7 +77,7 @@ TEST(AnswerJudging, EveryKindOfSlipOnOnePosition) {
   const Settings settings;
   const TurnTop top = AnalyseTurnTop(*game, settings, 1);
   ASSERT_FALSE(top.topMoves.empty());
-  GameState board;
+  AnswerBoard board;
   PrepareAnswerBoard(*game, settings, board, 1);
 
   struct Case {
@@ -100,7 +100,7 @@ TEST(AnswerJudging, EveryKindOfSlipOnOnePosition) {
       {"HEERStEN", 0, true, "Onleesbaar antwoord"},
   };
   for (const Case& c : cases) {
-    const AnswerResult r = JudgeAnswer(*game, settings, board, 1, c.text, top);
+    const AnswerResult r = JudgeAnswer(*game, settings, board, c.text, top);
     EXPECT_EQ(r.score, c.score) << c.text;
     EXPECT_EQ(r.refused, c.refused) << c.text;
     EXPECT_EQ(r.message, c.message) << c.text;
@@ -109,16 +109,54 @@ TEST(AnswerJudging, EveryKindOfSlipOnOnePosition) {
   }
   // The blank scores nothing: with a real T the word scores that tile's two points on the
   // double-word square E11 more. The move the analysis ranks first scores its top here too.
-  GameState withT;
+  AnswerBoard withT;
   const auto tGame = DutchGame("FRWKJEE WERKJE 8 D\nHEERSTN\n");
   PrepareAnswerBoard(*tGame, settings, withT, 1);
-  const AnswerResult real = JudgeAnswer(*tGame, settings, withT, 1, "HEERSTEN E6v", AnalyseTurnTop(*tGame, settings, 1));
+  const AnswerResult real = JudgeAnswer(*tGame, settings, withT, "HEERSTEN E6v", AnalyseTurnTop(*tGame, settings, 1));
   EXPECT_EQ(real.score, 78);
   EXPECT_TRUE(real.reachedTop);
   const Move& best = top.topMoves.front();
   const std::string bestText = best.word + " " + static_cast<char>(best.column) + std::to_string(best.row) +
                                (best.horizontal ? "h" : "v");
-  EXPECT_EQ(JudgeAnswer(*game, settings, board, 1, bestText, top).score, top.top) << bestText;
+  EXPECT_EQ(JudgeAnswer(*game, settings, board, bestText, top).score, top.top) << bestText;
+}
+
+// The check made once per turn gives the turn entry's message for every slip: each move of every
+// turn's analysis, laid as found and moved one square, on a game with a faulty turn among them.
+TEST(AnswerJudging, TheCheckIsTheTurnEntrysCheck) {
+  const std::string lines =
+      "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n"
+      "K*EYEAN sHAKY A 1\nBERDFOE BEROOFDE E 5\nNIEJSVU JIVEN 13 A\nNECWDSG\n";
+  const Settings settings;
+  for (const bool faulty : {false, true}) {
+    auto game = DutchGame(lines);
+    if (faulty) game->turns[4].word = "HUBSX";  // an X its rack lacks: "Beurt 5:" for later slips
+    for (int turn = 0; turn < 9; ++turn) {
+      AnswerBoard board;
+      PrepareAnswerBoard(*game, settings, board, turn);
+      GameState work = *game;
+      for (int t = turn; t < MaxTurns; ++t) work.turns[t].word.clear();
+      AnalyseTurns(work, settings);
+      for (const Move& found : work.bestMoves) {
+        for (int shift = 0; shift < 2; ++shift) {
+          ParsedAnswer answer;
+          answer.kind = Kind::Move;
+          answer.word = found.word;
+          answer.row = std::min(found.row + shift, BoardSize);
+          answer.column = ColumnNumber(static_cast<char>(found.column));
+          answer.horizontal = found.horizontal;
+          const std::string expected =
+              ValidateTurnEntry(*game, settings, turn, game->turns[turn].rack, answer.word, answer.column - 1,
+                                answer.row - 1, answer.horizontal, false);
+          const AnswerResult result = CheckAndScoreMove(*game, settings, board, answer);
+          EXPECT_EQ(result.message, expected) << turn << " " << found.word;
+          if (shift == 0 && !faulty) {
+            EXPECT_EQ(result.score, found.score) << turn << " " << found.word;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(AnswerJudging, ChangingATurnRescoresTheAnswersOfEveryLaterTurn) {

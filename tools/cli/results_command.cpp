@@ -89,9 +89,9 @@ int RunAnswer(const CommandLine& c, const Environment& environment, Streams& str
 
   const GameState& game = session->state;
   const TurnTop top = AnalyseTurnTop(game, session->settings, turn);
-  GameState board;
+  AnswerBoard board;
   PrepareAnswerBoard(game, session->settings, board, turn);
-  const AnswerResult answer = JudgeAnswer(game, session->settings, board, turn, text, top);
+  const AnswerResult answer = JudgeAnswer(game, session->settings, board, text, top);
   if (const int error = WritePlayersFile(playersPath, players, game.turnCount); error != 0) {
     return Fail(streams, "kan " + playersPath.string() + " niet schrijven (" + ErrorText(error) + ")");
   }
