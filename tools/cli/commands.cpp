@@ -5,6 +5,7 @@
 #include "engine/game_state.h"
 #include "tools/cli/draw_commands.h"
 #include "tools/cli/game_commands.h"
+#include "tools/cli/results_command.h"
 #include "tools/cli/settings_command.h"
 #include "tools/cli/word_list_file.h"
 
@@ -66,6 +67,8 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
     case Command::Validate: return RunValidate(commandLine, environment, streams);
     case Command::Draw: return RunDraw(commandLine, environment, streams);
     case Command::Auto: return RunAuto(commandLine, environment, streams);
+    case Command::Results: return RunResults(commandLine, environment, streams);
+    case Command::Answer: return RunAnswer(commandLine, environment, streams);
   }
   return ExitFailure;
 }

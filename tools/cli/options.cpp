@@ -10,7 +10,8 @@ using CommandMask = unsigned;
 constexpr CommandMask Bit(Command c) { return 1u << static_cast<unsigned>(c); }
 // The subcommands that load or replay a game.
 constexpr CommandMask GameCommands = Bit(Command::Analyse) | Bit(Command::Save) | Bit(Command::Draw) |
-                                     Bit(Command::Auto) | Bit(Command::Validate);
+                                     Bit(Command::Auto) | Bit(Command::Validate) | Bit(Command::Results) |
+                                     Bit(Command::Answer);
 constexpr CommandMask DrawCommands = Bit(Command::Draw) | Bit(Command::Auto);
 
 struct CommandSpec {
@@ -57,6 +58,19 @@ constexpr CommandSpec Commands[] = {
      "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
      "de foutmelding, of niets als de ingave klopt (afsluitcode 0; anders 1).\n"
      "--skip-lookup slaat het opzoeken in de woordenlijst over.\n"},
+    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html]",
+     "Beoordeelt de antwoorden van de spelers (SPELERS, standaard het .spelers-bestand\n"
+     "naast SPEL) en toont de rangschikking, per speler een regel met plaats, naam,\n"
+     "totaal, verschil met de tops, percentage en aantal tops, gescheiden door tabs.\n"
+     "Alleen beurten met een gelegd woord tellen. --per-beurt voegt daarna per speler en\n"
+     "beurt een regel toe: naam, beurt (vanaf 1), antwoord, score, top en de reden van\n"
+     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html.\n"},
+    {"answer", Command::Answer, 5, 5, "answer SPEL SPELERS NAAM BEURT ANTWOORD",
+     "Bewaart het antwoord van speler NAAM (nieuw: toegevoegd) voor beurt BEURT (vanaf 1)\n"
+     "in het spelersbestand SPELERS (nieuw als het niet bestaat). ANTWOORD is een woord en\n"
+     "een vakje in elke volgorde (\"HEERSTEN A8v\", \"8A WOORD\"), \"=N\" voor een score\n"
+     "van de scheidsrechter, een zet gevolgd door \"=N\", of leeg. Toont de score\n"
+     "(afsluitcode 0), of de reden van weigering (bewaard met 0 punten, afsluitcode 1).\n"},
     {"settings", Command::Settings, 0, 1, "settings [BESTAND]",
      "Leest een instellingenbestand zoals het programma bij het starten (zonder BESTAND:\n"
      "Tavik2002.cfg, of anders Rasterbok.cfg, in de programmamap) en toont elk veld als\n"
@@ -214,7 +228,8 @@ const OptionSpec Options[] = {
        c.draw.alphabeticDraw = true;
        return {};
      }},
-    {"-o", "UIT", DrawCommands, "bewaar het spel als UIT (gekozen naar de naam; ook --output)",
+    {"-o", "UIT", DrawCommands | Bit(Command::Results),
+     "bewaar het spel als UIT (gekozen naar de naam; ook --output); bij results de\nuitslagpagina",
      [](CommandLine& c, std::string_view v) -> std::string {
        if (v.empty()) return "-o verwacht een bestandsnaam";
        c.draw.outputPath = std::string(v);
@@ -228,6 +243,11 @@ const OptionSpec Options[] = {
     {"--no-check", nullptr, Bit(Command::Analyse), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.noCheck = true;
+       return {};
+     }},
+    {"--per-beurt", nullptr, Bit(Command::Results), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.perTurn = true;
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,
@@ -344,6 +364,11 @@ std::string CheckCommandLine(CommandLine& c, const CommandSpec* entry, const std
   }
   if (c.command == Command::Auto && !c.draw.outputPath) return "auto verwacht -o UIT" + usage;
   if (c.command == Command::Validate) return ReadTurnEntry(c);
+  if (c.command == Command::Answer) {
+    auto turn = ReadNumber(c.operands[3], 1, c.engine.turnCount);
+    if (!turn) return RangeError("BEURT", 1, c.engine.turnCount, c.operands[3]);
+    c.entry.turn = static_cast<int>(*turn) - 1;
+  }
   return {};
 }
 
