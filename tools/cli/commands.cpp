@@ -1,6 +1,7 @@
 #include "tools/cli/commands.h"
 
 #include <cerrno>
+#include <system_error>
 
 #include "engine/game_state.h"
 #include "tools/cli/draw_commands.h"
@@ -53,6 +54,16 @@ std::string ErrorText(int error) {
 int Fail(Streams& streams, const std::string& text) {
   std::fprintf(streams.messages, "rasterbok-cli: %s\n", text.c_str());
   return ExitFailure;
+}
+
+bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams) {
+  const std::filesystem::path folder = path.parent_path();
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return true;
+  Fail(streams, "kan de map " + folder.string() + " niet aanmaken (" + ErrorText(error.value()) + ")");
+  return false;
 }
 
 int RunCommand(const CommandLine& commandLine, const Environment& environment, Streams& streams) {

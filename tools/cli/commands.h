@@ -33,6 +33,10 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
 // Writes "rasterbok-cli: " and text as one line to the messages and returns ExitFailure.
 int Fail(Streams& streams, const std::string& text);
 
+// Makes the folder of an output that is not there yet (web/partij.htm); on failure tells why
+// and returns false.
+bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams);
+
 // A short Dutch description of an errno-style error code.
 std::string ErrorText(int error);
 

@@ -35,17 +35,6 @@ std::optional<std::vector<std::string>> GameReports(const Session& session, cons
   return reports;
 }
 
-// A save into a folder that is not there yet (web/partij.htm) makes that folder first.
-bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams) {
-  const std::filesystem::path folder = path.parent_path();
-  std::error_code error;
-  if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
-  std::filesystem::create_directories(folder, error);
-  if (!error) return true;
-  Fail(streams, "kan de map " + folder.string() + " niet aanmaken (" + ErrorText(error.value()) + ")");
-  return false;
-}
-
 }  // namespace
 
 int RunAnalyse(const CommandLine& c, const Environment& environment, Streams& streams) {

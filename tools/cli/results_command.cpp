@@ -62,6 +62,7 @@ int RunResults(const CommandLine& c, const Environment& environment, Streams& st
   ScoreEvening(session->state, session->settings, players, results);
   const std::vector<RankingEntry> ranking = RankPlayers(players, results);
   if (c.draw.outputPath) {
+    if (!CreateOutputFolder(*c.draw.outputPath, streams)) return ExitFailure;
     const int error = ReplaceTextFile(*c.draw.outputPath, ResultPageText(players, results));
     if (error != 0) return Fail(streams, "kan " + *c.draw.outputPath + " niet schrijven (" + ErrorText(error) + ")");
   }
