@@ -7,6 +7,7 @@
 #include "engine/analysis.h"
 #include "engine/drawing.h"
 #include "engine/optimised_draw.h"
+#include "engine/turn_editing.h"
 
 namespace rasterbok {
 namespace {
@@ -25,13 +26,6 @@ void WriteNoMoveDiagnostics(GameState& state, int turn, const std::string& rack,
   if (state.callbacks.writeHtmlPage) {
     state.callbacks.writeHtmlPage(state, (folder / ("NOBESTE_" + std::to_string(page) + ".html")).string());
   }
-}
-
-void LayBestMove(Turn& turn, const Move& best) {
-  turn.word = best.word;
-  turn.row = best.row;
-  turn.column = best.column - 64;  // the move holds the column letter, the turn its number
-  turn.horizontal = best.horizontal;
 }
 
 // The loops analysed the kept rack already, with the game's one-slot table: the state gets what
@@ -65,7 +59,7 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
         return;
       }
     }
-    LayBestMove(state.turns[turn], state.bestMoves.front());
+    LayMoveIntoTurn(state.turns[turn], state.bestMoves.front());
     turn = AnalyseTurns(state, settings);
     // After the replay, so that the repaint shows the move just laid.
     if (state.callbacks.moveLaid) state.callbacks.moveLaid();

@@ -53,6 +53,10 @@ FileSetResult ReplaceHtmlTurnPages(const GameState& state, const Settings& setti
 int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
                        const std::string& baseName, const FileWriteStep& write = WriteToFile);
 
+// A miss as the chain's last page lists it (unescaped): "Beurt N, score: TOP (+D), woord(en): "
+// and the moves of moves that score top, each as "WOORD (H, 8) ".
+std::string MissText(int turnNumber, int top, int score, const BestMoveList& moves);
+
 // "&", "<", ">" and '"' as character references; everything else unchanged.
 std::string EscapeHtmlText(std::string_view text);
 

@@ -96,6 +96,43 @@ TEST_F(SelfInstallTest, FailedDownloadTellsAndCopiesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Target()));
   EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "morvo.txt"));
   EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie"));
+  // The folder it made is taken away again: nothing is left behind.
+  EXPECT_EQ(platform_.fileCalls.front(), "CreateFolder " + setup_.programFolder.string());
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder));
+}
+
+TEST_F(SelfInstallTest, FailedDownloadRemovesOnlyWhatTheInstallerMade) {
+  // A download that leaves part of a file behind before it fails.
+  platform_.download = [](const std::string&, const std::filesystem::path& target) {
+    std::ofstream(target, std::ios::binary) << "half a list";
+    return DownloadResult{false, "connection reset"};
+  };
+  platform_.answers = {MessageAnswer::Yes};
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::DownloadFailed);
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder));
+
+  // An existing folder keeps its files, its word list too, whatever the download did to it.
+  std::filesystem::create_directory(setup_.programFolder);
+  machine_.Write("Rasterbok/Tavik2002.cfg", "settings");
+  machine_.Write("Rasterbok/comp.trie", "the old list");
+  platform_.answers = {MessageAnswer::Yes};
+  platform_.download = [](const std::string&, const std::filesystem::path&) {
+    return DownloadResult{false, "no network"};
+  };
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::DownloadFailed);
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "Tavik2002.cfg"), "settings");
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the old list");
+
+  // A new word list in an existing folder goes again; the folder stays.
+  std::filesystem::remove(setup_.programFolder / "comp.trie");
+  platform_.answers = {MessageAnswer::Yes};
+  platform_.download = [](const std::string&, const std::filesystem::path& target) {
+    std::ofstream(target, std::ios::binary) << "half a list";
+    return DownloadResult{false, "connection reset"};
+  };
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::DownloadFailed);
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie"));
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "Tavik2002.cfg"), "settings");
 }
 
 TEST_F(SelfInstallTest, ReadOnlyEarlierCopyIsReplaced) {

@@ -71,17 +71,32 @@ TEST_F(CliDutchTest, BlankStaysKeepsALaidBlankABlankOnTheBoard) {
   EXPECT_THAT(ReadFile(folder / "blijft.txt"), HasSubstr("          W  E  R  K  J (E)                  \r\n"));
 }
 
+TEST_F(CliDutchTest, MissingOutputFoldersAreMade) {
+  WriteFile(folder / "partij.txt", ThreeTurns);
+  for (const std::string out : {"web/partij.htm", "nieuw/en/dieper/kopie.txt", "los/partij.html"}) {
+    const ProcessResult r = Run({"save", "partij.txt", out});
+    EXPECT_EQ(r.exitStatus, 0) << out << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / out)) << out;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "web/partij1.htm"));
+  // A game that cannot be read makes no folder.
+  EXPECT_EQ(Run({"save", "absent.txt", "leeg/kopie.txt"}).exitStatus, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder / "leeg"));
+}
+
 TEST_F(CliDutchTest, AFailedSaveOverwritesNothing) {
   WriteFile(folder / "partij.txt", ThreeTurns);
-  // A folder where the file should go, and a missing folder.
+  // A folder where the file should go, and a file where its folder should go.
   std::filesystem::create_directory(folder / "bezet.txt");
-  for (const std::string out : {"bezet.txt", "nergens/kopie.txt"}) {
-    const ProcessResult r = Run({"save", "partij.txt", out});
-    EXPECT_EQ(r.exitStatus, 2) << out;
-    EXPECT_THAT(r.err, StartsWith("rasterbok-cli: kan " + out + " niet schrijven"));
-    EXPECT_EQ(Lines(r.err).size(), 1u);
-  }
+  const ProcessResult r = Run({"save", "partij.txt", "bezet.txt"});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_THAT(r.err, StartsWith("rasterbok-cli: kan bezet.txt niet schrijven"));
+  EXPECT_EQ(Lines(r.err).size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(folder / "bezet.txt"));
+  const ProcessResult blocked = Run({"save", "partij.txt", "partij.txt/web/kopie.htm"});
+  EXPECT_EQ(blocked.exitStatus, 2);
+  EXPECT_THAT(blocked.err, StartsWith("rasterbok-cli: kan de map partij.txt/web niet aanmaken ("));
+  EXPECT_EQ(ReadFile(folder / "partij.txt"), ThreeTurns);
 
   // A chain whose second page cannot be written replaces no page of the last save.
   WriteFile(folder / "reeks.htm", "oud");

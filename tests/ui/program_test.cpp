@@ -150,5 +150,35 @@ TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Tavik2002"));
 }
 
+// A program of the package (here unpacked into a scratch root): no question, the user's program
+// folder made with the packaged list in it, the window up.
+TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensTheWindow) {
+  const std::vector<std::uint8_t> trie = BuildTrieFile({"huis", "kaas"});
+  std::filesystem::create_directories(folder_ / "root/usr/bin");
+  std::filesystem::create_directories(folder_ / "root/usr/share/rasterbok");
+  folder_.Write("root/usr/share/rasterbok/comp.trie", std::string(trie.begin(), trie.end()));
+  platform_.programPath = folder_ / "root/usr/bin/rasterbok";
+  const std::filesystem::path home = folder_ / "home/gebruiker/Rasterbok";
+
+  auto program = std::make_unique<Program>(platform_, ProgramSetup{{}, home, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_TRUE(platform_.fileCalls.empty());
+  EXPECT_EQ(TempFolder::Read(home / "comp.trie"), std::string(trie.begin(), trie.end()));
+  EXPECT_FALSE(std::filesystem::exists(home / "comp.trie.part"));
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), home));
+  ASSERT_NE(program->Window(), nullptr);
+  EXPECT_TRUE(program->Window()->isVisible());
+  program.reset();
+
+  // The user's own list stays as it is.
+  const std::vector<std::uint8_t> own = BuildTrieFile({"eigen", "lijst"});
+  folder_.Write("home/gebruiker/Rasterbok/comp.trie", std::string(own.begin(), own.end()));
+  program = std::make_unique<Program>(platform_, ProgramSetup{{}, home, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_EQ(TempFolder::Read(home / "comp.trie"), std::string(own.begin(), own.end()));
+  EXPECT_TRUE(platform_.messages.empty());
+}
+
 }  // namespace
 }  // namespace rasterbok
