@@ -1,5 +1,7 @@
 #include "install/self_install.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <fstream>
 
@@ -175,6 +177,8 @@ TEST(FolderListing, ListsEveryEntryAndAppends) {
   EXPECT_EQ(TempFolder::Read(log), twice + twice);
   EXPECT_EQ(FolderListing(folder / "absent"), " Directory of " + (folder / "absent").string() + "\r\n\r\nFile Not Found\r\n");
   EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "resultaten"));  // a folder is no log file
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "pijp.txt"));  // nor a pipe: it would wait for ever
 }
 
 TEST(WordListAddress, BuildOptionEnvironmentAndDownloadPage) {
