@@ -184,14 +184,21 @@ PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<P
   return result;
 }
 
-int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount) {
+int PlayersFileBytes(const std::vector<Player>& players, int turnCount, std::string& bytes) {
   for (const Player& player : players) {
     if (!IsValidPlayerName(player.name)) return EINVAL;
     for (const std::string& cell : player.answers) {
       if (!IsValidAnswerCell(cell)) return EINVAL;
     }
   }
-  return ReplaceTextFile(path, PlayersFileText(players, turnCount));
+  bytes = TextModeBytes(PlayersFileText(players, turnCount));
+  return 0;
+}
+
+int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount) {
+  std::string bytes;
+  if (const int failure = PlayersFileBytes(players, turnCount, bytes); failure != 0) return failure;
+  return ReplaceFile(path, bytes);
 }
 
 PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players) {
