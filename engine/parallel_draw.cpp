@@ -500,10 +500,10 @@ class ParallelLoops {
     state_.bestMoves.clear();
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.currentTurn = turn_;
-    state_.zevenzetFound = false;
     std::vector<RunResult> results(static_cast<std::size_t>(runs));
     RunOnWorkers(rack, bounds, results);
     std::vector<std::vector<TopMoveSlot>> entrants;
+    bool zevenzet = false;
     for (RunResult& result : results) {
       for (int square = 0; square < SquareCount; ++square) {
         std::vector<Move>& into = state_.squareMoves[static_cast<std::size_t>(square)];
@@ -515,9 +515,11 @@ class ParallelLoops {
           into.insert(into.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
         }
       }
-      state_.zevenzetFound = state_.zevenzetFound || result.zevenzet;
+      zevenzet = zevenzet || result.zevenzet;
       entrants.push_back(std::move(result.entrants));
     }
+    // What AnalyseTurns leaves after its generation.
+    state_.zevenzetFound = zevenzet;
     RankRuns(state_, entrants, state_.bestMoves);
   }
 
@@ -535,10 +537,12 @@ class ParallelLoops {
           }
           RunResult& result = results[static_cast<std::size_t>(run)];
           ClearSquareMoveLists(*copy);
-          copy->zevenzetFound = false;
-          GenerateRun(*copy, turn_ == 0, bounds[static_cast<std::size_t>(run)],
-                      bounds[static_cast<std::size_t>(run) + 1], true, result.entrants);
-          result.zevenzet = copy->zevenzetFound;
+          result.zevenzet = GenerateRun(*copy,
+                                        RunOptions{.firstTurn = turn_ == 0,
+                                                   .first = bounds[static_cast<std::size_t>(run)],
+                                                   .end = bounds[static_cast<std::size_t>(run) + 1],
+                                                   .fileSquares = true},
+                                        result.entrants);
           result.squareMoves = std::move(copy->squareMoves);
         }
       } catch (...) {

@@ -77,9 +77,7 @@ class LoopAnalyser {
   bool AnalyseRun(const std::string& rack, int first, int end, std::vector<TopMoveSlot>& entrants) {
     state_.turns[turn_].rack = rack;
     LoadRackCounts(state_, rack, settings_.blankSymbol);
-    state_.zevenzetFound = false;
-    GenerateRun(state_, turn_ == 0, first, end, false, entrants);
-    return state_.zevenzetFound;
+    return GenerateRun(state_, RunOptions{.firstTurn = turn_ == 0, .first = first, .end = end}, entrants);
   }
 
   // The analysis of a rack whose every run was analysed.
@@ -107,9 +105,8 @@ class LoopAnalyser {
     const std::string tiles = TilesOf(rack);
     if (const auto known = analysed_.find(tiles); known != analysed_.end()) return known->second;
     LoadRackCounts(state_, rack, settings_.blankSymbol);
-    state_.zevenzetFound = false;
-    const std::optional<Move> best = GenerateBestMoveAgain(state_, turn_ == 0);
-    RackAnalysis analysis = AnalysisOf(best, state_.zevenzetFound);
+    const BestMoveFound found = GenerateBestMoveAgain(state_, turn_ == 0);
+    RackAnalysis analysis = AnalysisOf(found.best, found.zevenzet);
     Remember(tiles, analysis);
     return analysis;
   }
