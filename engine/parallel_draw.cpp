@@ -69,25 +69,22 @@ constexpr std::chrono::microseconds WorkSpin{200};
 // - A failure on a worker is stored in failure_ under the mutex with finished_; every sleeper is
 //   woken, the workers stop taking tasks, and the decider rethrows it after the pool's Wait.
 
-// A copy of the state for an analysis on another thread: without the move lists, which the
-// analysis rebuilds, and without the callbacks, which belong to the window's thread.
+// The copy of the state the workers' copies are made from: CopyWithoutCallbacks, and without
+// the move lists, which every analysis rebuilds: they are set aside while the copy is made, so
+// that they are not copied for nothing, and put back.
 GameState WorkingCopy(GameState& state) {
   SquareMoveLists squareMoves = std::move(state.squareMoves);
   BestMoveList bestMoves = std::move(state.bestMoves);
-  EngineCallbacks callbacks = std::move(state.callbacks);
-  state.callbacks = EngineCallbacks{};
   struct PutBack {
     GameState& state;
     SquareMoveLists& squareMoves;
     BestMoveList& bestMoves;
-    EngineCallbacks& callbacks;
     ~PutBack() {
       state.squareMoves = std::move(squareMoves);
       state.bestMoves = std::move(bestMoves);
-      state.callbacks = std::move(callbacks);
     }
-  } putBack{state, squareMoves, bestMoves, callbacks};
-  return state;
+  } putBack{state, squareMoves, bestMoves};
+  return CopyWithoutCallbacks(state);
 }
 
 struct LoopOutcome {

@@ -130,7 +130,7 @@ void LongWorkDialog::RequestStop() {
 void RunLongWork(QWidget* owner, GameState& state, const std::function<void(GameState&)>& work,
                  const LongWorkOptions& options) {
   const EngineCallbacks window = state.callbacks;
-  GameState copy = state;
+  GameState copy = CopyWithoutCallbacks(state);
   PendingTexts pending;
   ProgressCell progress;
   std::atomic<bool> stop{false};
@@ -145,7 +145,6 @@ void RunLongWork(QWidget* owner, GameState& state, const std::function<void(Game
   };
 
   EngineCallbacks& worker = copy.callbacks;
-  worker = EngineCallbacks{};
   worker.setTurnListText = [&](int row, int column, const std::string& text) { pending.SetCell(row, column, text); };
   worker.setTotalText = [&](const std::string& text) { pending.SetTotal(text); };
   // The board is shown after each automatic move and at the end, never half replayed.
