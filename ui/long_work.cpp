@@ -165,20 +165,23 @@ void RunLongWork(QWidget* owner, GameState& state, const std::function<void(Game
     std::mutex mutex;
     std::condition_variable shownChanged;
     bool shown = false;
+    // Taken before the call is queued and by the call first of all, so that the work's writes
+    // are ordered before the window's reads by a lock that race checkers see (Qt's queue orders
+    // them too, but waits in ways those checkers cannot see).
+    std::unique_lock lock(mutex);
     QMetaObject::invokeMethod(
         &loop,
         [&] {
+          // Also for the end: the work may return, ending the life of both, as soon as it is free.
+          std::lock_guard handedOver(mutex);
           TakeOverPosition(state, copy);
           pending.Flush(window);
           if (window.moveLaid) window.moveLaid();
           refresh();
-          // Under the lock: the work may return, ending the life of both, as soon as it is free.
-          std::lock_guard lock(mutex);
           shown = true;
           shownChanged.notify_one();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(mutex);
     shownChanged.wait(lock, [&] { return shown; });
   };
   worker.writeHtmlPage = window.writeHtmlPage;
