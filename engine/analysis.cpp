@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/generator.h"
+#include "engine/replay_check.h"
 
 namespace rasterbok {
 namespace {
@@ -43,7 +44,7 @@ bool KeepFirstBlank(const std::string& word, const Bag& bag) {
 }
 
 // Replays the turns; returns the current turn.
-int ReplayTurns(GameState& state, const Settings& settings) {
+int ReplayTurnList(GameState& state, const Settings& settings) {
   GeneratorState& g = state.generator;
   const int turnCount = std::clamp(state.turnCount, 0, MaxTurns);
   state.totalScore = 0;
@@ -115,6 +116,14 @@ int ReplayTurns(GameState& state, const Settings& settings) {
   if (firstOpen != -1) return firstOpen;
   if (stoppedAt != -1) return stoppedAt;
   return state.turnCount;
+}
+
+int ReplayTurns(GameState& state, const Settings& settings) {
+  const int current = ReplayTurnList(state, settings);
+#if RASTERBOK_CHECK_INVARIANTS
+  AssertReplayConsistent(state);
+#endif
+  return current;
 }
 
 }  // namespace
