@@ -1,6 +1,7 @@
 #include "engine/generator.h"
 
 #include "engine/generator_search.h"
+#include "engine/replay_check.h"
 
 namespace rasterbok {
 namespace {
@@ -27,6 +28,14 @@ bool HasBitCountInstruction() {
 // Returns whether a move that lays seven tiles was scored.
 bool Search(GameState& state, const SearchMode& mode) {
   const WordIndex& index = IndexOf(state);
+#if RASTERBOK_CHECK_INVARIANTS
+  // The same-board path reads the lines and anchors without looking at the board.
+  if (mode.sameBoard && !mode.firstTurn) {
+    const GeneratorState& g = state.generator;
+    AssertPrecondition(g.linesKnown && g.checksOnGrid && BoardKeyOf(g, &index) == g.checkedBoard,
+                       "a same-board generation on a board its lines were not made from");
+  }
+#endif
   if (HasBitCountInstruction()) return RunSearchWithBitCountInstruction(state, index, mode);
   return RunSearch(state, index, mode);
 }

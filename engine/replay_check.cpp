@@ -60,6 +60,12 @@ std::string ReplayInconsistency(const GameState& state) {
   return {};
 }
 
+void AssertPrecondition(bool holds, const char* label) {
+  if (holds) return;
+  std::fprintf(stderr, "Precondition failed: %s\n", label);
+  std::abort();
+}
+
 void AssertReplayConsistent(const GameState& state) {
   const std::string fault = ReplayInconsistency(state);
   if (fault.empty()) return;

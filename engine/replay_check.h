@@ -23,4 +23,9 @@ std::string ReplayInconsistency(const GameState& state);
 // Stops the program with the label on standard error when ReplayInconsistency finds one.
 void AssertReplayConsistent(const GameState& state);
 
+// Stops the program with "Precondition failed: " and the label on standard error unless holds:
+// for the preconditions of the engine's own calls (the generator's call order, the pool's Start
+// after Wait), checked where RASTERBOK_CHECK_INVARIANTS is set.
+void AssertPrecondition(bool holds, const char* label);
+
 }  // namespace rasterbok

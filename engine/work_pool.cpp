@@ -1,13 +1,13 @@
 #include "engine/work_pool.h"
 
 #include <atomic>
-#include <cassert>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "engine/replay_check.h"
 #include "engine/spin_wait.h"
 
 namespace rasterbok {
@@ -61,7 +61,9 @@ void DrawThreadPool::Start(std::function<void()> task) {
   Threads& pool = *threads_;
   {
     std::lock_guard lock(pool.mutex);
-    assert(pool.running == 0 && "DrawThreadPool::Start before the task started last was waited for");
+#if RASTERBOK_CHECK_INVARIANTS
+    AssertPrecondition(pool.running == 0, "DrawThreadPool::Start before the task started last was waited for");
+#endif
     pool.task = std::move(task);
     ++pool.generation;
     pool.running = Size();
