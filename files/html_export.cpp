@@ -345,7 +345,7 @@ int WriteHtmlPage(const GameState& state, const Settings& settings, const std::f
 
 std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& settings,
                                         const std::filesystem::path& path, const std::string& baseName) {
-  GameState game = ReplayCopy(state);
+  GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);  // the board and the scores of the whole game
   GameState work = game;
   const std::string linkBase = EncodeLinkName(baseName);

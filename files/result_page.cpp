@@ -142,7 +142,7 @@ void AddChainWithLink(const GameState& state, const Settings& settings, const st
 }
 
 std::string ResultPageOfGame(const GameState& state, const Settings& settings, const std::vector<Player>& players) {
-  GameState game = ReplayCopy(state);
+  GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);
   EveningResults results;
   ScoreEvening(game, settings, players, results);

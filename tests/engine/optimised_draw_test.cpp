@@ -482,9 +482,9 @@ void ExpectSameFromRuns(GameState& prepared, bool firstTurn, const std::string& 
     LoadRackCounts(prepared, rack, settings.blankSymbol);
     for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
       ASSERT_LT(bounds[r], bounds[r + 1]);
-      prepared.zevenzetFound = false;
-      GenerateRun(prepared, firstTurn, bounds[r], bounds[r + 1], false, runs[r]);
-      zevenzet = zevenzet || prepared.zevenzetFound;
+      const bool runZevenzet =
+          GenerateRun(prepared, RunOptions{.firstTurn = firstTurn, .first = bounds[r], .end = bounds[r + 1]}, runs[r]);
+      zevenzet = zevenzet || runZevenzet;
     }
     const std::optional<Move> best = BestOfRuns(prepared, runs);
     ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label << " in " << parts;
@@ -525,13 +525,12 @@ TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
           StandardRefresh(full, settings);
           again.turns[turn].rack = rack;
           LoadRackCounts(again, rack, settings.blankSymbol);
-          again.zevenzetFound = false;
-          const std::optional<Move> best = GenerateBestMoveAgain(again, turn == 0);
+          const auto [best, againZevenzet] = GenerateBestMoveAgain(again, turn == 0);
           ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label;
           if (best) {
             EXPECT_EQ(*best, full.bestMoves.front()) << label;
           }
-          EXPECT_EQ(again.zevenzetFound, full.zevenzetFound) << label;
+          EXPECT_EQ(againZevenzet, full.zevenzetFound) << label;
           ExpectSameFromRuns(prepared, turn == 0, rack, settings, full, label);
           withMove += best.has_value();
           zevenzets += full.zevenzetFound;
