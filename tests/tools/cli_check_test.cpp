@@ -29,16 +29,24 @@ TEST_F(CliTest, CheckAnswersEachWordAndFailsWhenOneIsMissing) {
 }
 
 TEST_F(CliTest, CheckFindsTheWordListByTheProgramFolderRule) {
-  // --trie first, then RASTERBOK_HOME, then ~/Rasterbok.
+  // --trie first, then RASTERBOK_HOME, then ~/Rasterbok (C:\Rasterbok on Windows).
   WriteTrie(folder / "other.trie", {"boom"});
   EXPECT_EQ(Run({"check", "--trie", "other.trie", "boom"}).exitStatus, 0);
   EXPECT_EQ(Run({"--trie=other.trie", "check", "kat"}).exitStatus, 1);
 
+#ifdef _WIN32
+  // There the program folder is C:\Rasterbok whatever HOME says; the test makes nothing there.
+  if (std::filesystem::exists("C:\\Rasterbok\\comp.trie")) GTEST_SKIP() << "C:\\Rasterbok holds a word list";
+  const ProcessResult fromHome = Run({"check", "huis"}, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}});
+  EXPECT_EQ(fromHome.exitStatus, 2);
+  EXPECT_EQ(fromHome.err, "rasterbok-cli: kan de woordenlijst C:\\Rasterbok\\comp.trie niet openen\n");
+#else
   std::filesystem::create_directory(folder / "Rasterbok");
   WriteTrie(folder / "Rasterbok" / "comp.trie", {"huis"});
   const ProcessResult fromHome = Run({"check", "huis"}, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}});
   EXPECT_EQ(fromHome.exitStatus, 0) << fromHome.err;
   EXPECT_EQ(Run({"check", "huis"}, {{"RASTERBOK_HOME", ""}, {"HOME", folder.string()}}).exitStatus, 0);
+#endif
 }
 
 TEST_F(CliTest, MissingOrDamagedWordListIsStatusTwo) {

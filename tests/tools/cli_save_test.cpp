@@ -18,7 +18,7 @@ constexpr char ThreeTurns[] = "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN E 6\nAEINRST
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -46,6 +46,27 @@ TEST_F(CliDutchTest, SaveWritesWhatSaveAsWritesForEachName) {
   // --showmore reaches the listing.
   ASSERT_EQ(Run({"save", "partij.txt", "meer.max", "--showmore"}).exitStatus, 0);
   EXPECT_EQ(ReadFile(folder / "meer.max"), TextModeBytes(GameText(*state, settings, {true, true})));
+}
+
+// Names outside ASCII on the command line, among them letters beyond the ANSI code page (on
+// Windows the tool reads its command line in UTF-16): game and pages under exactly those names.
+TEST_F(CliDutchTest, NamesOutsideAsciiReachTheFilesWhole) {
+  const std::string game = "Erd\xC5\x91s \xC3\xA9\xC3\xA9n.txt";  // Erdős één
+  const std::string pages = "\xC5\x92uvre \xE2\x82\xAC.htm";      // Œuvre €
+  const auto path = [this](const std::string& name) { return folder / std::u8string(name.begin(), name.end()); };
+  WriteFile(path(game), ThreeTurns);
+  const ProcessResult r = Run({"save", game, pages});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto state = Loaded(ThreeTurns);
+  const std::vector<HtmlTurnPage> expected =
+      HtmlTurnPages(*state, Settings{}, path(pages), "\xC5\x92uvre \xE2\x82\xAC");
+  ASSERT_EQ(expected.size(), 3u);
+  for (const HtmlTurnPage& page : expected) {
+    EXPECT_EQ(ReadFile(page.path), TextModeBytes(page.text)) << page.path.u8string().size();
+  }
+  const ProcessResult missing = Run({"analyse", "\xC5\x91.txt"});
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_THAT(missing.err, HasSubstr("kan het spel \xC5\x91.txt niet lezen"));
 }
 
 TEST_F(CliDutchTest, SavedGameFileAnalysesToTheSameTurnList) {

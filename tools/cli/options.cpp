@@ -416,7 +416,11 @@ std::string HelpText() {
   }
   text +=
       "\n"
+#ifdef _WIN32
+      "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of C:\\Rasterbok\n"
+#else
       "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ~/Rasterbok\n"
+#endif
       "als die niet gezet is.\n"
       "\n"
       "Resultaten staan op de standaarduitvoer, meldingen op de standaardfout.\n"

@@ -1,15 +1,15 @@
 #include "tools/cli/session.h"
 
-#include <stdlib.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <random>
 #include <system_error>
 
 #include "engine/analysis.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "tools/cli/settings_source.h"
+#include "tools/cli/text_path.h"
 #include "tools/cli/word_list_file.h"
 
 namespace rasterbok::cli {
@@ -19,7 +19,7 @@ namespace {
 bool ApplySettingsFile(const std::string& path, Session& session, Streams& streams) {
   Settings fromFile;
   LetterTable letters = session.state.letterTable;
-  switch (ReadSettingsAt(path, fromFile, letters)) {
+  switch (ReadSettingsAt(PathFromText(path), fromFile, letters)) {
     case SettingsRead::CannotOpen: Fail(streams, "kan het instellingenbestand " + path + " niet openen"); return false;
     case SettingsRead::Unusable: Fail(streams, path + " is geen bruikbaar instellingenbestand"); return false;
     case SettingsRead::Read: break;
@@ -75,20 +75,35 @@ bool Refuse(Streams& streams, const std::string& text) {
   return false;
 }
 
+// A new, empty folder in folder that no one else uses, or an errno-style error code.
+int MakeStagingFolder(const std::filesystem::path& folder, std::filesystem::path& staging) {
+  std::random_device seed;
+  std::mt19937_64 generator(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, ".rasterbok-cli-%012llx",
+                  static_cast<unsigned long long>(generator() & 0xFFFFFFFFFFFFull));
+    staging = folder / name;
+    std::error_code error;
+    if (std::filesystem::create_directory(staging, error)) return 0;
+    if (error) return error.value();
+  }
+  return EEXIST;
+}
+
 // Writes a chain of pages into a fresh folder beside the target and moves the pages into place
 // once all of them exist, so that a page that cannot be written replaces none of the last save.
 bool SaveStaged(Session& session, const std::filesystem::path& path, bool showMore, Streams& streams) {
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string pattern = (folder / ".rasterbok-cli-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    return Refuse(streams, "kan " + path.string() + " niet schrijven (" + ErrorText(errno) + ")");
+  std::filesystem::path staging;
+  if (const int made = MakeStagingFolder(folder, staging); made != 0) {
+    return Refuse(streams, "kan " + TextFromPath(path) + " niet schrijven (" + ErrorText(made) + ")");
   }
-  const std::filesystem::path staging = pattern;
   std::error_code ignored;
   const int error = SaveGame(session.state, session.settings, staging / path.filename(), showMore);
   if (error != 0) {
     std::filesystem::remove_all(staging, ignored);
-    return Refuse(streams, "kan " + path.string() + " niet schrijven (" + ErrorText(error) + ")");
+    return Refuse(streams, "kan " + TextFromPath(path) + " niet schrijven (" + ErrorText(error) + ")");
   }
   // Page 0, the one readers open, is moved last; a folder in the way of any page is found before
   // anything is moved.
@@ -100,7 +115,7 @@ bool SaveStaged(Session& session, const std::filesystem::path& path, bool showMo
   for (const std::filesystem::path& page : pages) {
     if (std::filesystem::is_directory(folder / page, ignored)) {
       std::filesystem::remove_all(staging, ignored);
-      return Refuse(streams, "kan " + (path.parent_path() / page).string() + " niet schrijven (" + ErrorText(EISDIR) + ")");
+      return Refuse(streams, "kan " + TextFromPath(path.parent_path() / page) + " niet schrijven (" + ErrorText(EISDIR) + ")");
     }
   }
   for (const std::filesystem::path& page : pages) {
@@ -108,7 +123,7 @@ bool SaveStaged(Session& session, const std::filesystem::path& path, bool showMo
     std::filesystem::rename(staging / page, folder / page, moved);
     if (moved) {
       std::filesystem::remove_all(staging, ignored);
-      return Refuse(streams, "kan " + (path.parent_path() / page).string() + " niet schrijven (" +
+      return Refuse(streams, "kan " + TextFromPath(path.parent_path() / page) + " niet schrijven (" +
                                  ErrorText(moved.value()) + ")");
     }
   }
@@ -136,14 +151,15 @@ std::unique_ptr<Session> OpenGame(const CommandLine& c, const Environment& envir
 }
 
 bool LoadGameFile(Session& session, const std::string& path, Streams& streams) {
-  const int error = LoadGame(session.state, session.settings, path);
+  const int error = LoadGame(session.state, session.settings, PathFromText(path));
   if (error != 0) return Refuse(streams, "kan het spel " + path + " niet lezen (" + ErrorText(error) + ")");
   return true;
 }
 
 bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams) {
-  if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) return SaveStaged(session, path, showMore, streams);
-  const int error = SaveGame(session.state, session.settings, path, showMore);
+  const std::filesystem::path target = PathFromText(path);
+  if (ChooseSaveTarget(target).format == SaveFormat::HtmlTurnPages) return SaveStaged(session, target, showMore, streams);
+  const int error = SaveGame(session.state, session.settings, target, showMore);
   if (error != 0) return Refuse(streams, "kan " + path + " niet schrijven (" + ErrorText(error) + ")");
   return true;
 }

@@ -1,6 +1,8 @@
 // settings [FILE]: every field of the settings record as the program has it after start-up.
 #include "tools/cli/settings_command.h"
 
+#include "tools/cli/text_path.h"
+
 #include <charconv>
 #include <string>
 
@@ -123,7 +125,7 @@ int RunSettings(const CommandLine& c, const Environment& environment, Streams& s
     }
   } else {
     const std::string& path = c.operands.front();
-    const SettingsRead read = ReadSettingsAt(path, settings, letters);
+    const SettingsRead read = ReadSettingsAt(PathFromText(path), settings, letters);
     if (read == SettingsRead::CannotOpen) return Fail(streams, "kan het instellingenbestand " + path + " niet openen");
     fileRead = read == SettingsRead::Read;
   }

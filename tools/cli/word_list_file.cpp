@@ -1,5 +1,7 @@
 #include "tools/cli/word_list_file.h"
 
+#include "tools/cli/text_path.h"
+
 namespace rasterbok::cli {
 namespace {
 
@@ -23,15 +25,15 @@ const char* DamageText(WordListError error) {
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
                                              Streams& streams) {
   const std::filesystem::path path =
-      options.triePath ? std::filesystem::path(*options.triePath) : environment.programFolder / "comp.trie";
+      options.triePath ? PathFromText(*options.triePath) : environment.programFolder / "comp.trie";
   auto list = std::make_shared<WordList>();
   const WordListError error = LoadWordList(path, *list);
   if (error == WordListError::CannotOpen) {
-    Fail(streams, "kan de woordenlijst " + path.string() + " niet openen");
+    Fail(streams, "kan de woordenlijst " + TextFromPath(path) + " niet openen");
     return nullptr;
   }
   if (error != WordListError::None) {
-    Fail(streams, "de woordenlijst " + path.string() + " is beschadigd: " + DamageText(error));
+    Fail(streams, "de woordenlijst " + TextFromPath(path) + " is beschadigd: " + DamageText(error));
     return nullptr;
   }
   return list;
