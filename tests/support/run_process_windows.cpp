@@ -110,10 +110,18 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
   startup.hStdError = err.write;
   PROCESS_INFORMATION process{};
   const std::wstring folder = options.workingDirectory.empty() ? std::wstring() : WideOfPath(options.workingDirectory);
-  const BOOL started = CreateProcessW(WideOfPath(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
-                                      folder.empty() ? nullptr : folder.c_str(), &startup, &process);
-  const DWORD startError = GetLastError();
+  // Wine, on a busy machine, now and then fails a start with ERROR_INTERNAL_ERROR; a moment later
+  // the same start succeeds.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    started = CreateProcessW(WideOfPath(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, environment.data(),
+                             folder.empty() ? nullptr : folder.c_str(), &startup, &process);
+    startError = GetLastError();
+    if (started || startError != ERROR_INTERNAL_ERROR) break;
+    Sleep(200);
+  }
   CloseHandle(input);
   CloseHandle(out.write);
   CloseHandle(err.write);
