@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-qpa-plugins libxkbcommon-dev
   wdutch fonts-liberation2 fonts-dejavu-core
   chromium xvfb xauth poppler-utils
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()
