@@ -19,6 +19,7 @@
 #include "engine/analysis.h"
 #include "engine/drawing.h"
 #include "engine/generator.h"
+#include "engine/thread_count.h"
 
 namespace rasterbok {
 namespace {
@@ -851,9 +852,7 @@ bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag&
 }
 
 int DrawThreadCount(const Settings& settings) {
-  const int requested = settings.threadCount > 0 ? settings.threadCount
-                                                 : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(requested, 1, MaxDrawThreads);
+  return std::min(EffectiveThreadCount(settings.threadCount), MaxDrawThreads);
 }
 
 DrawThreadPool::DrawThreadPool(int threads) {

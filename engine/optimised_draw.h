@@ -93,7 +93,8 @@ void DrawNextTurn(GameState& state, const Settings& settings, DrawThreadPool* th
 // letters are taken out. Returns whether any blank was changed.
 bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag& bag, char blankSymbol);
 
-// Threads that analyse the loops: threadCount, or every core when it is 0 or less.
+// Threads that analyse the loops: threadCount, or every core when it is 0 or less, and never
+// more than the machine has cores (EffectiveThreadCount).
 int DrawThreadCount(const Settings& settings);
 
 }  // namespace rasterbok

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/autoplay.h"
 #include "engine/drawing.h"
 #include "engine/generator.h"
+#include "engine/thread_count.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -294,13 +296,16 @@ TEST(DrawNextTurn, AFullGameDrawsNothing) {
   EXPECT_EQ(state.random.x, 42u);
 }
 
-TEST(DrawThreadCount, SettingOrEveryCore) {
+TEST(DrawThreadCount, SettingOrEveryCoreButNeverMoreThanTheCores) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   Settings settings;
-  EXPECT_GE(DrawThreadCount(settings), 1);
-  settings.threadCount = 3;
-  EXPECT_EQ(DrawThreadCount(settings), 3);
-  settings.threadCount = 1000000;
-  EXPECT_LE(DrawThreadCount(settings), 256);
+  EXPECT_EQ(DrawThreadCount(settings), std::min(cores, 256));
+  for (const int asked : {1, 2, 3, 256, 1000000}) {
+    settings.threadCount = asked;
+    EXPECT_EQ(DrawThreadCount(settings), std::min({asked, cores, 256})) << asked;
+  }
+  EXPECT_EQ(EffectiveThreadCount(-5), cores);
+  EXPECT_EQ(EffectiveThreadCount(cores + 1), cores);
 }
 
 

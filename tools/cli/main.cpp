@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     const bool hasRasterbokHome = EnvironmentText("RASTERBOK_HOME", rasterbokHome);
     const bool hasHome = EnvironmentText("HOME", home);
     const Environment environment{ProgramFolder(hasRasterbokHome ? rasterbokHome.c_str() : nullptr,
-                                                hasHome ? home.c_str() : nullptr)};
+                                                hasHome ? home.c_str() : nullptr),
+                                  SpareWordLists(RunningExecutable(), RASTERBOK_CLI_BUILD_FOLDER, RASTERBOK_BUILD_WORDLIST)};
     status = RunCommand(parsed.commandLine, environment, streams);
   }
   if (std::fflush(results) != 0 || std::ferror(results)) {

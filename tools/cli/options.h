@@ -14,7 +14,7 @@
 
 namespace rasterbok::cli {
 
-enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate };
+enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate, Results, Answer };
 
 constexpr int MaxLoops = 9999;     // the settings dialog's field holds four digits
 constexpr int MaxThreads = 256;
@@ -62,8 +62,10 @@ struct CommandLine {
   EngineOptions engine;
   DrawOptions draw;
   bool squares = false;               // analyse --squares
+  bool noCheck = false;               // analyse --no-check
   bool skipLookup = false;            // validate --skip-lookup
-  TurnEntry entry;                    // validate
+  TurnEntry entry;                    // validate; answer: turn only
+  bool perTurn = false;               // results --per-beurt
 };
 
 struct ParseResult {
