@@ -11,6 +11,7 @@
 #include "install/folder_listing.h"
 #include "install/self_install.h"
 #include "platform/file_services.h"
+#include "resources/version.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 

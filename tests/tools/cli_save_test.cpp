@@ -1,6 +1,8 @@
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -137,23 +139,31 @@ TEST_F(CliDutchTest, AFailedSaveOverwritesNothing) {
 // with the reason in words.
 TEST_F(CliDutchTest, WhatIsNoRegularFileIsNeverReplacedAndEveryReasonIsInWords) {
   WriteFile(folder / "partij.txt", ThreeTurns);
-  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
   WriteFile(folder / "lang.txt", "");
-  ASSERT_EQ(truncate((folder / "lang.txt").c_str(), MaxTextLineBytes + 1), 0);  // one line of zeros
-  std::filesystem::create_symlink("nergens.htm", folder / "los.htm");
-  const std::pair<std::vector<std::string>, std::string> refused[] = {
-      {{"save", "partij.txt", "pijp.txt"}, "kan pijp.txt niet schrijven (niemand leest uit de pijp)"},
+  std::filesystem::resize_file(folder / "lang.txt", MaxTextLineBytes + 1);  // one line of zeros
+  std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
       {{"save", "partij.txt", "."}, "kan . niet schrijven (is een map)"},
+      {{"analyse", "lang.txt"}, "kan het spel lang.txt niet lezen (regel te lang)"},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("nergens.htm", folder / "los.htm");
+  refused.insert(refused.end(), {
+      {{"save", "partij.txt", "pijp.txt"}, "kan pijp.txt niet schrijven (niemand leest uit de pijp)"},
       {{"save", "partij.txt", "los.htm"}, "kan los.htm niet schrijven (koppeling naar iets dat niet bestaat)"},
       {{"save", "pijp.txt", "kopie.txt"}, "kan het spel pijp.txt niet lezen (geen gewoon bestand)"},
       {{"analyse", "/dev/zero"}, "kan het spel /dev/zero niet lezen (geen gewoon bestand)"},
-      {{"analyse", "lang.txt"}, "kan het spel lang.txt niet lezen (regel te lang)"},
-  };
+  });
+#endif
   for (const auto& [args, message] : refused) {
     const ProcessResult r = Run(args);
     EXPECT_EQ(r.exitStatus, 2) << args[2];
     EXPECT_EQ(r.err, "rasterbok-cli: " + message + "\n");
   }
+#ifdef _WIN32
+  GTEST_SKIP() << "the folder and the endless line are tested; named pipes, links, devices in a folder, /dev/zero "
+                  "and /dev/stdout are POSIX only";
+#else
   EXPECT_TRUE(std::filesystem::is_fifo(folder / "pijp.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(folder / "los.htm")));
 
@@ -167,6 +177,7 @@ TEST_F(CliDutchTest, WhatIsNoRegularFileIsNeverReplacedAndEveryReasonIsInWords) 
   EXPECT_EQ(Run({"save", "partij.txt", "mynull"}).exitStatus, 0);
   EXPECT_TRUE(std::filesystem::is_character_file(folder / "mynull"));
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"home", "lang.txt", "los.htm", "mynull", "partij.txt", "pijp.txt"}));
+#endif
 }
 
 }  // namespace

@@ -330,8 +330,10 @@ TEST_F(MktrieProcess, WritesTheChecksumOfTheListBesideIt) {
     const std::string bytes = Read(output);
     EXPECT_EQ(Read(folder_ / "comp.trie.sha256"),
               Sha256SumLine(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "comp.trie"));
+#ifndef _WIN32  // no sha256sum there
     const std::string check = "cd " + folder_.string() + " && sha256sum --check --status comp.trie.sha256";
     EXPECT_EQ(std::system(check.c_str()), 0);
+#endif
     WordList list;
     EXPECT_EQ(LoadWordList(output, list), WordListError::None);
   }
