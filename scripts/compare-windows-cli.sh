@@ -14,7 +14,8 @@ work=$(mktemp -d "$windows/compare-cli.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 cmp "$linux/home/comp.trie" "$windows/home/comp.trie"
-echo "comp.trie: the same from mktrie and mktrie.exe"
+cmp "$linux/home/comp.trie.sha256" "$windows/home/comp.trie.sha256"
+echo "comp.trie and comp.trie.sha256: the same from mktrie and mktrie.exe"
 
 failed=0
 # compare NAME ARGUMENT...: runs both builds in fresh folders NAME/linux and NAME/windows.
@@ -66,6 +67,13 @@ compare save-non-ascii-name save "$game" "$(printf '\xc5\x92uvre \xc3\xa9\xc3\xa
 compare draw draw "$partial" --seed 2024 --loops 20 --threads 2 -o getrokken.max
 compare auto auto --seed 7 --loops 2 --threads 2 --turns 11 -o avond.htm
 compare check check kwispelt kwispeltx
+# The sample evening of the documentation: its analysis, a slip stored into a new players file,
+# and the ranking of its players with every answer and the result page.
+sample="$root/docs/voorbeeld.txt"
+compare sample-analyse analyse "$sample"
+compare answer answer "$sample" avond.spelers "$(printf 'Ren\xc3\xa9')" 1 "ZOEKT D8h"
+compare answer-refused answer "$sample" avond.spelers Anna 3 "DOORZEND A1h"
+compare results results "$sample" "$root/fuzz/seeds/players_file/evening.spelers" --per-beurt -o web/uitslag.html
 compare missing-game analyse absent.txt
 
 [[ $failed -eq 0 ]] || { echo "the Windows build of rasterbok-cli differs from the Linux build" >&2; exit 1; }
