@@ -10,6 +10,13 @@ namespace rasterbok {
 
 namespace fs = std::filesystem;
 
+std::string FileNameText(const fs::path& name) {
+  const std::u8string text = name.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path PathOfFileNameText(std::string_view text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
 std::string TextModeBytes(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 16);

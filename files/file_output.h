@@ -15,6 +15,11 @@
 
 namespace rasterbok {
 
+// A file name as the program's texts hold it, and back: UTF-8 on Windows (whose names are UTF-16
+// and whose narrow strings would hold only the ANSI code page), the name's own bytes elsewhere.
+std::string FileNameText(const std::filesystem::path& name);
+std::filesystem::path PathOfFileNameText(std::string_view text);
+
 // The bytes that a text-mode write of text puts on disk: every LF becomes CR LF.
 std::string TextModeBytes(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/failure_reason.h"
+#include "files/file_output.h"
 
 namespace rasterbok {
 namespace {
@@ -30,6 +31,23 @@ constexpr std::size_t MaxNameInTemporary = 100;
 int ErrorOf(const std::error_code& error) { return error.value() != 0 ? error.value() : EIO; }
 
 fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+// A name found in a folder as text, or "" when it has none (a Windows name with a lone UTF-16
+// surrogate): such a file is none of ours.
+std::string NameTextOf(const fs::path& name) {
+  try {
+    return FileNameText(name);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+// At most length bytes of a UTF-8 name, never ending inside a letter.
+std::string CutName(const std::string& name, std::size_t length) {
+  if (name.size() <= length) return name;
+  while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  return name.substr(0, length);
+}
 
 std::string RandomHex() {
   std::random_device source;
@@ -74,7 +92,7 @@ std::string EncodeRecord(const std::vector<std::pair<fs::path, fs::path>>& pairs
   out += '\n';
   out += std::to_string(pairs.size()) + '\n';
   for (const auto& [temporary, target] : pairs) {
-    for (const std::string& path : {temporary.string(), target.string()}) {
+    for (const std::string& path : {FileNameText(temporary), FileNameText(target)}) {
       out += std::to_string(path.size()) + '\n';
       out += path;
       out += '\n';
@@ -106,9 +124,13 @@ class RecordReader {
   std::optional<fs::path> Path() {
     const std::optional<std::size_t> length = Number();
     if (!length || *length == 0 || *length >= text_.size() || text_[*length] != '\n') return std::nullopt;
-    fs::path path(std::string(text_.substr(0, *length)));
+    const std::string_view text = text_.substr(0, *length);
     text_.remove_prefix(*length + 1);
-    return path;
+    try {
+      return PathOfFileNameText(text);
+    } catch (const std::exception&) {
+      return std::nullopt;  // not UTF-8, which Windows names cannot be
+    }
   }
   bool AtEnd() const { return text_.empty(); }
 
@@ -157,22 +179,20 @@ void FinishRecord(const fs::path& record) {
     std::vector<fs::path> folders;
     for (const auto& [temporary, target] : *pairs) {
       if (!fs::is_regular_file(fs::symlink_status(temporary, error))) continue;  // moved before the kill
-      fs::rename(temporary, target, error);
-      finished = finished && !error;
+      finished = RenameOver(temporary, target) == 0 && finished;
       folders.push_back(FolderOf(target));
     }
     for (const fs::path& folder : folders) SyncFolder(folder);
     if (!finished) return;  // kept for the next save to try again
   }
   // Finished, or damaged from outside (it was complete when it got its name): no longer needed.
-  fs::remove(record, error);
+  RemoveFileQuietly(record);
   SyncFolder(FolderOf(record));
 }
 
 void RemoveIfAbandoned(const fs::path& path) {
   if (const FileHandle file = OpenAbandoned(path)) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
+    RemoveFileQuietly(path);
   }
 }
 
@@ -214,10 +234,10 @@ bool IsReplaced(const PendingFile& pending) {
 
 int CreateTemporary(PendingFile& pending) {
   const fs::path folder = FolderOf(pending.target);
-  const std::string name = pending.target.filename().string().substr(0, MaxNameInTemporary);
+  const std::string name = CutName(FileNameText(pending.target.filename()), MaxNameInTemporary);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const fs::path temporary =
-        folder / ("." + name + std::string(TemporaryMark) + RandomHex() + std::string(TemporaryEnd));
+        folder / PathOfFileNameText("." + name + std::string(TemporaryMark) + RandomHex() + std::string(TemporaryEnd));
     NativeFile opened = NoNativeFile;
     const int failure = CreateNewFile(temporary, opened);
     if (failure == EEXIST) continue;
@@ -260,30 +280,25 @@ int WriteRecord(const std::vector<PendingFile>& files, const FileWriteStep& writ
   if (const int failure = CreateNewFile(part, opened); failure != 0) return failure;
   record.file.Reset(opened);
   TryLockFile(opened);
-  std::error_code error;
   int failure = write(opened, EncodeRecord(pairs));
   if (failure == 0) failure = SyncFile(opened);
   if (failure == 0) {
     record.path = folder / (name + std::string(RecordEnd));
-    fs::rename(part, record.path, error);
-    if (error) {
-      failure = ErrorOf(error);
-      record.path.clear();
-    }
+    failure = RenameOver(part, record.path);
+    if (failure != 0) record.path.clear();
   }
   if (failure == 0) failure = SyncFolder(folder);
   if (failure != 0) {
-    fs::remove(part, error);
-    if (!record.path.empty()) fs::remove(record.path, error);
+    RemoveFileQuietly(part);
+    if (!record.path.empty()) RemoveFileQuietly(record.path);
     record.path.clear();
   }
   return failure;
 }
 
 void RemoveTemporaries(std::vector<PendingFile>& files) {
-  std::error_code ignored;
   for (PendingFile& pending : files) {
-    if (!pending.temporary.empty()) fs::remove(pending.temporary, ignored);
+    if (!pending.temporary.empty()) RemoveFileQuietly(pending.temporary);
     pending.temporary.clear();
   }
 }
@@ -294,10 +309,8 @@ int MoveIntoPlace(std::vector<PendingFile>& files) {
   std::vector<fs::path> folders;
   for (PendingFile& pending : files) {
     if (pending.temporary.empty()) continue;
-    std::error_code error;
-    fs::rename(pending.temporary, pending.target, error);
-    if (error) {
-      if (firstFailure == 0) firstFailure = ErrorOf(error);
+    if (const int failure = RenameOver(pending.temporary, pending.target); failure != 0) {
+      if (firstFailure == 0) firstFailure = failure;
       continue;
     }
     pending.temporary.clear();
@@ -360,9 +373,8 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
     return Failed(failure, *std::find_if(files.begin(), files.end(), IsReplaced));
   }
   const int failure = MoveIntoPlace(files);
-  std::error_code ignored;
   if (!record.path.empty()) {
-    fs::remove(record.path, ignored);
+    RemoveFileQuietly(record.path);
     SyncFolder(FolderOf(record.path));
   }
   if (failure != 0) {
@@ -381,7 +393,7 @@ void FinishInterruptedCommits(const fs::path& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
        entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
+    const std::string name = NameTextOf(entry->path().filename());
     if (name.empty() || name.front() != '.') continue;
     if (IsRecordName(name, RecordEnd)) {
       records.push_back(entry->path());

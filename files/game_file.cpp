@@ -251,7 +251,7 @@ int WriteGameText(const GameState& state, const Settings& settings, const std::f
 }
 
 SaveTarget ChooseSaveTarget(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = FileNameText(path.filename());
   if (EndsWithIgnoringCase(name, ".html") && name.size() >= 6) return {SaveFormat::HtmlPage, {}};
   if (EndsWithIgnoringCase(name, ".htm") && name.size() >= 5) {
     return {SaveFormat::HtmlTurnPages, name.substr(0, name.size() - 4)};

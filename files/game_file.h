@@ -65,7 +65,7 @@ enum class SaveFormat {
 
 struct SaveTarget {
   SaveFormat format = SaveFormat::GameFile;
-  std::string baseName;  // HtmlTurnPages only: the file name without folder and ".htm"
+  std::string baseName;  // HtmlTurnPages only: the file name without folder and ".htm" (FileNameText)
   friend bool operator==(const SaveTarget&, const SaveTarget&) = default;
 };
 

@@ -366,7 +366,7 @@ std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& 
     const bool asksQuestion = !last && k < turnCount - 1 && !game.turns[k].rack.empty();
     out += asksQuestion ? "</BODY></HTML>\n" : "<br><br>\n";
     if (last) AppendClosingText(out, misses);
-    pages.push_back({k == 0 ? path : folder / (baseName + std::to_string(k) + ".htm"), std::move(out)});
+    pages.push_back({k == 0 ? path : folder / PathOfFileNameText(baseName + std::to_string(k) + ".htm"), std::move(out)});
     if (last) break;
   }
   return pages;

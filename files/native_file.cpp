@@ -11,6 +11,7 @@
 #include <share.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <pthread.h>
@@ -45,17 +46,83 @@ PathKind KindOf(const fs::path& path) {
 
 #ifdef _WIN32
 
+namespace {
+
+// The error code of the Windows call that just failed, in the terms of failure_reason.h.
+int LastSystemError() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EBUSY;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BUFFER_OVERFLOW: return ENAMETOOLONG;
+    case ERROR_NOT_SAME_DEVICE: return EXDEV;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER: return EINVAL;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA: return EPIPE;
+    default: return EIO;
+  }
+}
+
+// Files are opened with every sharing right, delete included, so that a save can rename or
+// remove its own temporary file while it holds it open, as it does on POSIX systems; who is
+// still writing a file is told by its lock (TryLockFile), not by a refused open.
+constexpr DWORD ShareEverything = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int OpenWithHandle(const fs::path& path, DWORD access, DWORD disposition, int crtFlags, NativeFile& file) {
+  file = NoNativeFile;
+  const HANDLE handle =
+      CreateFileW(path.c_str(), access, ShareEverything, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastSystemError();
+  file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), crtFlags);
+  if (file < 0) {
+    CloseHandle(handle);
+    file = NoNativeFile;
+    return EMFILE;
+  }
+  return 0;
+}
+
+HANDLE HandleOf(NativeFile file) { return reinterpret_cast<HANDLE>(_get_osfhandle(file)); }
+
+bool SameIdentity(HANDLE one, HANDLE other) {
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  return GetFileInformationByHandle(one, &a) && GetFileInformationByHandle(other, &b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool IsMarkedReadOnly(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
 int OpenRegularForReading(const fs::path& path, NativeFile& file) {
   file = NoNativeFile;
   const PathKind kind = KindOf(path);
   if (kind == PathKind::Folder) return EISDIR;
   if (kind != PathKind::Regular && kind != PathKind::Missing) return NotRegularFile;
-  if (_wsopen_s(&file, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0) != 0) {
-    file = NoNativeFile;
-    return LastError();
+  if (const int failure = OpenWithHandle(path, GENERIC_READ, OPEN_EXISTING, _O_RDONLY, file); failure != 0) {
+    return failure;
   }
-  struct _stat64 info {};
-  if (_fstat64(file, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+  if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) {
     CloseFile(file);
     file = NoNativeFile;
     return NotRegularFile;
@@ -73,12 +140,7 @@ int ReadFromFile(NativeFile file, char* buffer, std::size_t size, std::size_t& g
 }
 
 int CreateNewFile(const fs::path& path, NativeFile& file) {
-  if (_wsopen_s(&file, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-                _S_IREAD | _S_IWRITE) != 0) {
-    file = NoNativeFile;
-    return LastError();
-  }
-  return 0;
+  return OpenWithHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, 0, file);
 }
 
 int OpenDeviceForWriting(const fs::path& path, PathKind, NativeFile& file) {
@@ -100,15 +162,52 @@ int WriteToFile(NativeFile file, std::string_view bytes) {
   return 0;
 }
 
-int SyncFile(NativeFile file) { return _commit(file) == 0 ? 0 : LastError(); }
+int SyncFile(NativeFile file) {
+  // A console or pipe cannot be flushed and needs no flush.
+  if (GetFileType(HandleOf(file)) != FILE_TYPE_DISK) return 0;
+  return _commit(file) == 0 ? 0 : LastError();
+}
 
 int SyncFolder(const fs::path&) { return 0; }  // the file system keeps folder entries itself
 
-bool TryLockFile(NativeFile) { return true; }  // files are not deleted while open there
+// Windows locks are mandatory for the bytes they cover: the lock covers one byte far beyond any
+// file's end, so that readers of the file are never held up by it.
+bool TryLockFile(NativeFile file) {
+  OVERLAPPED where{};
+  where.OffsetHigh = 0x7FFFFFFF;
+  return LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) != 0;
+}
 
-bool IsSameFile(NativeFile, const fs::path& path) { return fs::exists(path); }
+bool IsSameFile(NativeFile file, const fs::path& path) {
+  const HANDLE named = CreateFileW(path.c_str(), 0, ShareEverything, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return false;
+  const bool same = SameIdentity(HandleOf(file), named);
+  CloseHandle(named);
+  return same;
+}
 
 void CloseFile(NativeFile file) { _close(file); }
+
+// Windows refuses to replace a file marked read-only, which POSIX systems allow when the folder
+// is writable: the mark is taken off the old file for the rename (the new file carries the mode
+// it was given) and put back when the rename fails.
+int RenameOver(const fs::path& from, const fs::path& to) {
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  const bool readOnly = IsMarkedReadOnly(attributes);
+  if (readOnly && !SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return LastSystemError();
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  const int failure = LastSystemError();
+  if (readOnly) SetFileAttributesW(to.c_str(), attributes);
+  return failure;
+}
+
+// A file marked read-only cannot be removed there until the mark is off.
+void RemoveFileQuietly(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (IsMarkedReadOnly(attributes)) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  DeleteFileW(path.c_str());
+}
 
 #else
 
@@ -263,6 +362,17 @@ bool IsSameFile(NativeFile file, const fs::path& path) {
 }
 
 void CloseFile(NativeFile file) { ::close(file); }
+
+int RenameOver(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::rename(from, to, error);
+  return error ? (error.value() != 0 ? error.value() : EIO) : 0;
+}
+
+void RemoveFileQuietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
 
 #endif
 

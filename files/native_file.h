@@ -3,8 +3,8 @@
 // and an advisory lock that tells a live save from one that was killed.
 //
 // Everything else in files/ uses std::filesystem; this is the only place with POSIX calls, and
-// each function has a Windows branch on the C run-time (where pipes and device files do not
-// appear as paths, folders need no flush and the lock always succeeds).
+// each function has a Windows branch (where pipes and device files do not appear as paths,
+// folders need no flush, and the lock is a byte-range lock of the open file).
 //
 // Results are 0 or an error code as in failure_reason.h.
 #pragma once
@@ -68,6 +68,13 @@ bool TryLockFile(NativeFile file);
 bool IsSameFile(NativeFile file, const std::filesystem::path& path);
 
 void CloseFile(NativeFile file);
+
+// Renames from over to, replacing a file there in one step. On Windows a target marked
+// read-only is replaced too, as on POSIX systems when its folder is writable.
+int RenameOver(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes a file if it can, on Windows also one marked read-only.
+void RemoveFileQuietly(const std::filesystem::path& path);
 
 // An open file closed when it goes out of scope.
 class FileHandle {

@@ -131,7 +131,7 @@ std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& pla
 }
 
 std::string FileMessage(const std::filesystem::path& path, const std::string& what) {
-  return "Spelersbestand " + path.string() + " niet gelezen: " + what;
+  return "Spelersbestand " + FileNameText(path) + " niet gelezen: " + what;
 }
 
 }  // namespace

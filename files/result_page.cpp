@@ -130,7 +130,7 @@ void AppendMisses(std::string& out, const std::vector<Player>& players, const Ev
 // The base name of a ".html" page or of the chain's first page.
 std::string PageBaseName(const std::filesystem::path& path, const SaveTarget& target) {
   if (target.format == SaveFormat::HtmlTurnPages) return target.baseName;
-  return path.stem().string();
+  return FileNameText(path.stem());
 }
 
 // The chain's pages as set items, the closing page linking to the result page.

@@ -23,7 +23,11 @@ std::string TimeText(std::filesystem::file_time_type time) {
   const auto system = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(time));
   const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
   localtime_r(&seconds, &local);
+#endif
   char text[32];
   std::strftime(text, sizeof text, "%d-%m-%Y  %H:%M", &local);
   return text;

@@ -1,14 +1,17 @@
-// Whether a path lies on a fixed drive. Outside Windows that means a local file system on a
-// device that the system does not call removable.
+// Whether a path lies on a fixed drive. On Windows the system's drive type says it
+// (IsFixedDriveOnWindows); elsewhere that means a local file system on a device that the system
+// does not call removable.
 #include <QStorageInfo>
 
 #include <array>
 #include <fstream>
 #include <string>
 
+#include "platform/file_services.h"
 #include "platform/qt_platform.h"
 
 namespace rasterbok {
+#ifndef _WIN32
 namespace {
 
 // The nearest folder of path that exists: QStorageInfo needs one.
@@ -40,6 +43,7 @@ bool IsRemovableDevice(const std::string& device) {
 }
 
 }  // namespace
+#endif
 
 bool IsNetworkFileSystem(const std::string& type) {
   static constexpr std::array<const char*, 16> NetworkTypes = {
@@ -52,10 +56,14 @@ bool IsNetworkFileSystem(const std::string& type) {
 }
 
 bool QtPlatform::IsFixedDrive(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return IsFixedDriveOnWindows(path);
+#else
   const QStorageInfo storage(QString::fromStdString(ExistingAncestor(path).string()));
   if (!storage.isValid()) return false;
   if (IsNetworkFileSystem(storage.fileSystemType().toStdString())) return false;
   return !IsRemovableDevice(storage.device().toStdString());
+#endif
 }
 
 }  // namespace rasterbok

@@ -31,7 +31,7 @@ enum class SystemSound { Simple, Asterisk, Exclamation, Hand, Question, Ok };
 
 struct CopyResult {
   bool ok = false;
-  int errorCode = 0;  // the system's error number when the copy failed
+  int errorCode = 0;  // the system's error number when the copy failed (errno; GetLastError on Windows)
 };
 
 struct DownloadResult {

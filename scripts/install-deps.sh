@@ -23,12 +23,14 @@ PROGRAM_PACKAGES=(
 
 # ---- The tests' packages: GoogleTest and Google Benchmark, clang for the sanitizer and fuzz
 # builds, the browser and PDF tools of the export and printing tests, the virtual screen and
-# its window lister, and the Debian package's checker.
+# its window lister, the Debian package's checker, and the MinGW-w64 cross compiler and Wine of
+# the Windows build.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   chromium xvfb xauth x11-utils poppler-utils
   lintian
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 group=${1:-tests}

@@ -46,6 +46,10 @@ TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
 }
 
 TEST(Sha256, AgreesWithSha256sumAroundEveryBlockBoundary) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no sha256sum; scripts/compare-windows-cli.sh holds mktrie.exe's checksum file "
+                  "against the Linux build's instead";
+#else
   TempFolder folder;
   for (const std::size_t length : {1u, 55u, 56u, 57u, 63u, 64u, 65u, 119u, 120u, 128u, 1000u}) {
     std::string bytes;
@@ -59,6 +63,7 @@ TEST(Sha256, AgreesWithSha256sumAroundEveryBlockBoundary) {
     EXPECT_EQ(Sha256SumLine(Bytes(bytes), file.string()), line) << length;
     EXPECT_TRUE(Sha256SumLineMatches(line, Bytes(bytes)));
   }
+#endif
 }
 
 TEST(Sha256, ALineMatchesOnlyTheBytesItNames) {

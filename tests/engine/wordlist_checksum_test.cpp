@@ -66,7 +66,11 @@ TEST_F(WordListChecksum, ZerosAreRefusedWithOrWithoutChecksum) {
 }
 
 TEST_F(WordListChecksum, AChecksumFileThatCannotBeReadDoesNotMatch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipe in a folder of files (mkfifo)";
+#else
   ASSERT_EQ(mkfifo((folder_ / "comp.trie.sha256").c_str(), 0600), 0);  // would block a reader
+#endif
   EXPECT_EQ(Load(AsText(image_)), WordListError::ChecksumMismatch);
   std::filesystem::remove(folder_ / "comp.trie.sha256");
   folder_.Write("comp.trie.sha256", "kapot\n");

@@ -2,11 +2,12 @@
 // that a killed save left behind.
 #include "files/file_set.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -34,6 +35,9 @@ FileSetResult ReplaceOne(const fs::path& target, const std::string& bytes) {
 }
 
 TEST(FileSetTargets, LinksAreFollowedAndWhatCannotHoldAFileIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link needs a privilege on Windows, which Wine does not grant";
+#endif
   TempFolder folder;
   WriteBytes(folder / "echt.txt", "oud");
   fs::create_symlink("echt.txt", folder / "link.txt");
@@ -60,6 +64,9 @@ TEST(FileSetTargets, LinksAreFollowedAndWhatCannotHoldAFileIsRefused) {
 }
 
 TEST(FileSetTargets, TheModeOfAReplacedFileIsKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps no group or other rights; its read-only mark is kept in the test below";
+#endif
   TempFolder folder;
   WriteBytes(folder / "spel.txt", "oud");
   fs::permissions(folder / "spel.txt", fs::perms(0640));
@@ -67,6 +74,31 @@ TEST(FileSetTargets, TheModeOfAReplacedFileIsKept) {
   EXPECT_EQ(fs::status(folder / "spel.txt").permissions(), fs::perms(0640));
   EXPECT_EQ(ReadBytes(folder / "spel.txt"), "nieuw\r\n");
 }
+
+// Replacing a file that is marked read-only, as a folder writable by the user allows: Windows
+// refuses such a rename unless the mark comes off the old file first.
+TEST(FileSetTargets, AReadOnlyFileIsReplacedAndStaysReadOnly) {
+  TempFolder folder;
+  WriteBytes(folder / "a.htm", "oud a");
+  WriteBytes(folder / "a1.htm", "oud a1");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(folder / "a1.htm", readOnly);
+  const std::vector<FileSetItem> items{{folder / "a.htm", "nieuw a"}, {folder / "a1.htm", "nieuw a1"}};
+  ASSERT_EQ(ReplaceFileSet(items).error, 0);
+  EXPECT_EQ(ReadBytes(folder / "a.htm"), "nieuw a");
+  EXPECT_EQ(ReadBytes(folder / "a1.htm"), "nieuw a1");
+  EXPECT_EQ(fs::status(folder / "a1.htm").permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"a.htm", "a1.htm"}));
+  fs::permissions(folder / "a1.htm", fs::perms::owner_write, fs::perm_options::add);  // for the clean-up
+}
+
+#ifdef _WIN32
+
+TEST(FileSetTargets, DevicesAndPipesNeedAPosixSystem) {
+  GTEST_SKIP() << "Windows has no character device or named pipe in a folder of files (mknod, mkfifo)";
+}
+
+#else
 
 // A null device of our own, made in the scratch folder: written into, never replaced.
 TEST(FileSetTargets, ACharacterDeviceIsWrittenIntoAndStays) {
@@ -115,12 +147,14 @@ TEST(FileSetTargets, APipeWhoseReaderLeavesFailsTheSave) {
   EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"pijp"});
 }
 
+#endif  // _WIN32
+
 // ---- Killed saves
 
 std::string Record(const std::vector<std::pair<fs::path, fs::path>>& pairs) {
   std::string text = "rasterbok file set 1\n" + std::to_string(pairs.size()) + "\n";
   for (const auto& [temporary, target] : pairs) {
-    for (const std::string& path : {temporary.string(), target.string()}) {
+    for (const std::string& path : {FileNameText(temporary), FileNameText(target)}) {
       text += std::to_string(path.size()) + "\n" + path + "\n";
     }
   }
@@ -165,10 +199,13 @@ TEST(FileSetRecovery, ALiveSaveIsLeftAloneAndADamagedRecordIsDropped) {
   const fs::path liveRecord = folder / ".rasterbok-set-0000000000000002.commit";
   WriteBytes(live, "bezig");
   WriteBytes(liveRecord, Record({{live, folder / "b.txt"}, {live, folder / "c.txt"}}));
-  const int liveFile = open(live.c_str(), O_RDONLY);
-  const int liveRecordFile = open(liveRecord.c_str(), O_RDONLY);
-  ASSERT_EQ(flock(liveFile, LOCK_EX), 0);
-  ASSERT_EQ(flock(liveRecordFile, LOCK_EX), 0);
+  NativeFile opened = NoNativeFile;
+  ASSERT_EQ(OpenRegularForReading(live, opened), 0);
+  const FileHandle liveFile(opened);
+  ASSERT_EQ(OpenRegularForReading(liveRecord, opened), 0);
+  const FileHandle liveRecordFile(opened);
+  ASSERT_TRUE(TryLockFile(liveFile.Get()));
+  ASSERT_TRUE(TryLockFile(liveRecordFile.Get()));
   WriteBytes(folder / "e.txt", "oud e");
   WriteBytes(folder / ".e.txt.rasterbok-0000000000000003.tmp", "nieuw e");
   WriteBytes(folder / ".rasterbok-set-0000000000000004.commit", "rasterbok file set 1\n1\n99\nkort");
@@ -178,12 +215,13 @@ TEST(FileSetRecovery, ALiveSaveIsLeftAloneAndADamagedRecordIsDropped) {
             (std::vector<std::string>{".b.txt.rasterbok-0000000000000001.tmp", ".rasterbok-set-0000000000000002.commit",
                                       "e.txt"}));
   EXPECT_EQ(ReadBytes(folder / "e.txt"), "oud e");
-  close(liveFile);
-  close(liveRecordFile);
 }
 
 // One set into two folders (a page that is a link into another folder): the set is still one.
 TEST(FileSetRecovery, ASetAcrossFoldersIsReplacedWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link needs a privilege on Windows, which Wine does not grant";
+#endif
   TempFolder folder;
   fs::create_directory(folder / "elders");
   WriteBytes(folder / "elders" / "p1.htm", "oud");

@@ -181,6 +181,9 @@ TEST(GameFileWriting, AFailedSaveLeavesEverythingOnDiskAsItWas) {
 }
 
 TEST(GameFileWriting, SavingThroughALinkReplacesTheFileItPointsTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << "making a symbolic link needs a privilege on Windows, which Wine does not grant";
+#endif
   TempFolder folder;
   files_test::WriteBytes(folder / "echt.txt", "oud");
   std::filesystem::create_symlink("echt.txt", folder / "link.txt");

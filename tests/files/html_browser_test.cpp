@@ -1,6 +1,17 @@
 // The exports as a reader sees them: headless Chromium opens the single page and the chain of a
 // finished game, and the test follows the links from the first page to the solution page, checking
 // the document the browser built from each page (its DOM), not the bytes of the file.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(HtmlInBrowser, NeedsTheLinuxBrowser) {
+  GTEST_SKIP() << "the pages are opened by the Linux build's headless Chromium; the Windows build's pages are "
+                  "compared byte for byte with the Linux build's instead";
+}
+
+#else
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -296,3 +307,5 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
 
 }  // namespace
 }  // namespace rasterbok
+
+#endif  // _WIN32

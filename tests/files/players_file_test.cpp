@@ -1,8 +1,10 @@
 #include "files/players_file.h"
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -93,7 +95,11 @@ TEST(PlayersFile, AHundredMegabyteLineIsRefusedWithAMessage) {
 TEST(PlayersFile, APipeIsRefusedAtOnceWithTheReason) {
   TempFolder folder;
   const auto path = folder / "pijp.spelers";
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipe in a folder of files (mkfifo)";
+#else
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);  // nobody writes into it: a reader would wait for ever
+#endif
   std::vector<Player> players = Evening;
   const PlayersFileRead result = ReadPlayersFile(path, players);
   EXPECT_EQ(result.message, "Spelersbestand " + path.string() + " niet gelezen: geen gewoon bestand");
@@ -108,7 +114,9 @@ TEST(PlayersFile, AFailedWriteLeavesTheOldFileWhole) {
   const std::string old = ReadBytes(path);
   std::vector<Player> many = Evening;
   for (int i = 0; i < 200; ++i) many.push_back({"Speler " + std::to_string(i), {"HEERSTEN A8v"}});
-
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit (setrlimit) to stop a write as a full disk would";
+#else
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   const auto previous = signal(SIGXFSZ, SIG_IGN);
@@ -122,6 +130,7 @@ TEST(PlayersFile, AFailedWriteLeavesTheOldFileWhole) {
   EXPECT_NE(error, 0);
   EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(files_test::FolderEntries(folder.Path()), (std::vector<std::string>{"avond.spelers"}));
+#endif
 }
 
 TEST(PlayersFile, NamesAndCellsThatTheFileCannotHoldAreNotWritten) {

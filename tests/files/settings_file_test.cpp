@@ -277,7 +277,11 @@ TEST_F(SettingsFileTest, NoFileGivesScreenSizedDefaultFontsAndWritesNothing) {
 // A pipe under the new name would block the start for ever: it is passed over at once, as a file
 // that cannot be opened is, and the old name is read.
 TEST_F(SettingsFileTest, APipeAsSettingsFileIsPassedOverAtOnce) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipe in a folder of files (mkfifo)";
+#else
   ASSERT_EQ(mkfifo(PathOf(SettingsFileName).c_str(), 0600), 0);
+#endif
   Record loaded = Defaults();
   EXPECT_FALSE(LoadSettings(loaded.settings, loaded.letters, Environment()));
   WriteFile(OldSettingsFileName, FileOfVersion(NonDefault(), 7));

@@ -1,5 +1,7 @@
 #include "tests/support/run_process.h"
 
+#ifndef _WIN32
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -102,3 +104,5 @@ ProcessResult RunProcess(const std::filesystem::path& program, const std::vector
 }
 
 }  // namespace rasterbok::testing
+
+#endif  // _WIN32

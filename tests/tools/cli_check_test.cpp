@@ -28,24 +28,35 @@ TEST_F(CliTest, CheckAnswersEachWordAndFailsWhenOneIsMissing) {
             "zee: Woord staat in de woordenlijst\n");
 }
 
-TEST_F(CliTest, CheckFindsTheWordListByTheProgramFolderRule) {
-  // --trie first, then RASTERBOK_HOME, then ~/Rasterbok.
-  WriteTrie(folder / "other.trie", {"boom"});
-  EXPECT_EQ(Run({"check", "--trie", "other.trie", "boom"}).exitStatus, 0);
-  EXPECT_EQ(Run({"--trie=other.trie", "check", "kat"}).exitStatus, 1);
-
-  std::filesystem::create_directory(folder / "Rasterbok");
-  WriteTrie(folder / "Rasterbok" / "comp.trie", {"huis"});
-  const ProcessResult fromHome = Run({"check", "huis"}, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}});
-  EXPECT_EQ(fromHome.exitStatus, 0) << fromHome.err;
-  EXPECT_EQ(Run({"check", "huis"}, {{"RASTERBOK_HOME", ""}, {"HOME", folder.string()}}).exitStatus, 0);
-}
-
 // The tool copied to root/usr/bin, as a package unpacked there has it.
 std::filesystem::path CopyOfTheTool(const std::filesystem::path& root) {
   std::filesystem::create_directories(root / "usr/bin");
   std::filesystem::copy_file(RASTERBOK_CLI, root / "usr/bin/rasterbok-cli");
   return root / "usr/bin/rasterbok-cli";
+}
+
+TEST_F(CliTest, CheckFindsTheWordListByTheProgramFolderRule) {
+  // --trie first, then RASTERBOK_HOME, then ~/Rasterbok (C:\Rasterbok on Windows).
+  WriteTrie(folder / "other.trie", {"boom"});
+  EXPECT_EQ(Run({"check", "--trie", "other.trie", "boom"}).exitStatus, 0);
+  EXPECT_EQ(Run({"--trie=other.trie", "check", "kat"}).exitStatus, 1);
+
+#ifdef _WIN32
+  // There the program folder is C:\Rasterbok whatever HOME says; the test makes nothing there. A
+  // copy of the tool away from the build, which has no list to fall back on, names what it wanted.
+  if (std::filesystem::exists("C:\\Rasterbok\\comp.trie")) GTEST_SKIP() << "C:\\Rasterbok holds a word list";
+  const std::filesystem::path tool = CopyOfTheTool(folder / "elsewhere");
+  const ProcessResult fromHome = RunProcess(tool.string(), {"check", "huis"},
+                                            {folder, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}}});
+  EXPECT_EQ(fromHome.exitStatus, 2);
+  EXPECT_EQ(fromHome.err, "rasterbok-cli: kan de woordenlijst C:\\Rasterbok\\comp.trie niet openen\n");
+#else
+  std::filesystem::create_directory(folder / "Rasterbok");
+  WriteTrie(folder / "Rasterbok" / "comp.trie", {"huis"});
+  const ProcessResult fromHome = Run({"check", "huis"}, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}});
+  EXPECT_EQ(fromHome.exitStatus, 0) << fromHome.err;
+  EXPECT_EQ(Run({"check", "huis"}, {{"RASTERBOK_HOME", ""}, {"HOME", folder.string()}}).exitStatus, 0);
+#endif
 }
 
 TEST_F(CliTest, WithoutAListInTheProgramFolderThePackagedListOrTheBuildsIsTaken) {

@@ -2,8 +2,6 @@
 // (RASTERBOK_HOME) with a small comp.trie, and <folder> is the working directory.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,9 +49,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rasterbok-cli-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    std::random_device seed;
+    folder = std::filesystem::temp_directory_path() /
+             ("rasterbok-cli-" + std::to_string(seed()) + "-" + std::to_string(seed()));
+    ASSERT_TRUE(std::filesystem::create_directory(folder)) << folder;
     home = folder / "home";
     std::filesystem::create_directory(home);
     WriteTrie(home / "comp.trie", {"aa", "kat", "katten", "werk", "werkje", "zee"});
@@ -84,7 +84,11 @@ class CliDutchTest : public CliTest {
   void SetUp() override {
     CliTest::SetUp();
     std::filesystem::remove(home / "comp.trie");
+#ifdef _WIN32
+    std::filesystem::copy_file(RASTERBOK_DUTCH_TRIE, home / "comp.trie");  // links need a privilege there
+#else
     std::filesystem::create_symlink(RASTERBOK_DUTCH_TRIE, home / "comp.trie");
+#endif
   }
 
   // The game text loaded as LoadGame loads it, with the default settings unless told otherwise.

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@ constexpr char ThreeTurns[] = "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN E 6\nAEINRST
 
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -50,6 +52,27 @@ TEST_F(CliDutchTest, SaveWritesWhatSaveAsWritesForEachName) {
   // --showmore reaches the listing.
   ASSERT_EQ(Run({"save", "partij.txt", "meer.max", "--showmore"}).exitStatus, 0);
   EXPECT_EQ(ReadFile(folder / "meer.max"), TextModeBytes(GameText(*state, settings, {true, true})));
+}
+
+// Names outside ASCII on the command line, among them letters beyond the ANSI code page (on
+// Windows the tool reads its command line in UTF-16): game and pages under exactly those names.
+TEST_F(CliDutchTest, NamesOutsideAsciiReachTheFilesWhole) {
+  const std::string game = "Erd\xC5\x91s \xC3\xA9\xC3\xA9n.txt";  // Erdős één
+  const std::string pages = "\xC5\x92uvre \xE2\x82\xAC.htm";      // Œuvre €
+  const auto path = [this](const std::string& name) { return folder / std::u8string(name.begin(), name.end()); };
+  WriteFile(path(game), ThreeTurns);
+  const ProcessResult r = Run({"save", game, pages});
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const auto state = Loaded(ThreeTurns);
+  const std::vector<HtmlTurnPage> expected =
+      HtmlTurnPages(*state, Settings{}, path(pages), "\xC5\x92uvre \xE2\x82\xAC");
+  ASSERT_EQ(expected.size(), 3u);
+  for (const HtmlTurnPage& page : expected) {
+    EXPECT_EQ(ReadFile(page.path), TextModeBytes(page.text)) << page.path.u8string().size();
+  }
+  const ProcessResult missing = Run({"analyse", "\xC5\x91.txt"});
+  EXPECT_EQ(missing.exitStatus, 2);
+  EXPECT_THAT(missing.err, HasSubstr("kan het spel \xC5\x91.txt niet lezen"));
 }
 
 TEST_F(CliDutchTest, SavedGameFileAnalysesToTheSameTurnList) {
@@ -116,23 +139,31 @@ TEST_F(CliDutchTest, AFailedSaveOverwritesNothing) {
 // with the reason in words.
 TEST_F(CliDutchTest, WhatIsNoRegularFileIsNeverReplacedAndEveryReasonIsInWords) {
   WriteFile(folder / "partij.txt", ThreeTurns);
-  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
   WriteFile(folder / "lang.txt", "");
-  ASSERT_EQ(truncate((folder / "lang.txt").c_str(), MaxTextLineBytes + 1), 0);  // one line of zeros
-  std::filesystem::create_symlink("nergens.htm", folder / "los.htm");
-  const std::pair<std::vector<std::string>, std::string> refused[] = {
-      {{"save", "partij.txt", "pijp.txt"}, "kan pijp.txt niet schrijven (niemand leest uit de pijp)"},
+  std::filesystem::resize_file(folder / "lang.txt", MaxTextLineBytes + 1);  // one line of zeros
+  std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
       {{"save", "partij.txt", "."}, "kan . niet schrijven (is een map)"},
+      {{"analyse", "lang.txt"}, "kan het spel lang.txt niet lezen (regel te lang)"},
+  };
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("nergens.htm", folder / "los.htm");
+  refused.insert(refused.end(), {
+      {{"save", "partij.txt", "pijp.txt"}, "kan pijp.txt niet schrijven (niemand leest uit de pijp)"},
       {{"save", "partij.txt", "los.htm"}, "kan los.htm niet schrijven (koppeling naar iets dat niet bestaat)"},
       {{"save", "pijp.txt", "kopie.txt"}, "kan het spel pijp.txt niet lezen (geen gewoon bestand)"},
       {{"analyse", "/dev/zero"}, "kan het spel /dev/zero niet lezen (geen gewoon bestand)"},
-      {{"analyse", "lang.txt"}, "kan het spel lang.txt niet lezen (regel te lang)"},
-  };
+  });
+#endif
   for (const auto& [args, message] : refused) {
     const ProcessResult r = Run(args);
     EXPECT_EQ(r.exitStatus, 2) << args[2];
     EXPECT_EQ(r.err, "rasterbok-cli: " + message + "\n");
   }
+#ifdef _WIN32
+  GTEST_SKIP() << "the folder and the endless line are tested; named pipes, links, devices in a folder, /dev/zero "
+                  "and /dev/stdout are POSIX only";
+#else
   EXPECT_TRUE(std::filesystem::is_fifo(folder / "pijp.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(folder / "los.htm")));
 
@@ -146,6 +177,7 @@ TEST_F(CliDutchTest, WhatIsNoRegularFileIsNeverReplacedAndEveryReasonIsInWords) 
   EXPECT_EQ(Run({"save", "partij.txt", "mynull"}).exitStatus, 0);
   EXPECT_TRUE(std::filesystem::is_character_file(folder / "mynull"));
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"home", "lang.txt", "los.htm", "mynull", "partij.txt", "pijp.txt"}));
+#endif
 }
 
 }  // namespace

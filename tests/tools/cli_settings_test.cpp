@@ -98,13 +98,15 @@ TEST_F(CliSettingsTest, WithoutAFileTheDefaultsForTheHeadlessScreen) {
 
 TEST_F(CliSettingsTest, AFileThatCannotBeOpenedIsStatusTwoWithTheReason) {
   std::filesystem::create_directory(folder / "map.cfg");
-  // A pipe that nobody writes into would block a reader for ever.
-  ASSERT_EQ(mkfifo((folder / "pijp.cfg").c_str(), 0600), 0);
-  const std::pair<const char*, const char*> cases[] = {
+  std::vector<std::pair<const char*, const char*>> cases = {
       {"missing.cfg", "bestand of map bestaat niet"},
       {"map.cfg", "is een map"},
-      {"pijp.cfg", "geen gewoon bestand"},
   };
+#ifndef _WIN32  // no named pipes in a folder there
+  // A pipe that nobody writes into would block a reader for ever.
+  ASSERT_EQ(mkfifo((folder / "pijp.cfg").c_str(), 0600), 0);
+  cases.emplace_back("pijp.cfg", "geen gewoon bestand");
+#endif
   for (const auto& [name, reason] : cases) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"settings", name}, std::vector<std::string>{"analyse", "partij.txt", "--settings", name}}) {

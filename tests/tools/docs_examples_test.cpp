@@ -84,6 +84,10 @@ bool OutputMatches(const std::vector<std::string>& shown, std::size_t s, const s
 }
 
 void RunExamplesOf(const std::string& document) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the examples are bash lines for the Linux build; scripts/compare-windows-cli.sh compares the "
+                  "Windows build's output of the sample game with the Linux build's";
+#endif
   const std::vector<Example> examples = Examples(ReadFile(SourceRoot / document));
   ASSERT_FALSE(examples.empty()) << document;
   TempFolder scratch;

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/run_process.h"
 #include "engine/sha256.h"
 #include "tests/support/wordlists.h"
 
@@ -261,7 +260,7 @@ class MktrieProcess : public ::testing::Test {
   void SetUp() override {
     static std::atomic<int> serial{0};
     folder_ = std::filesystem::temp_directory_path() /
-              ("rasterbok-mktrie-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+              ("rasterbok-mktrie-" + std::to_string(std::random_device()()) + "-" + std::to_string(serial++));
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -276,18 +275,25 @@ class MktrieProcess : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // Runs mktrie with the arguments (paths inside the test folder need no quoting) and gives its
-  // exit code; its output goes to out and err.
+  // Runs mktrie with the arguments, separated by single spaces (paths inside the test folder have
+  // none), and gives its exit code; Out() and Err() give what it wrote.
   int Run(const std::string& arguments) {
-    const std::string command = std::string(RASTERBOK_MKTRIE) + " " + arguments + " >" + (folder_ / "out").string() +
-                                " 2>" + (folder_ / "err").string();
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> split;
+    for (std::size_t start = 0; start < arguments.size();) {
+      const std::size_t end = std::min(arguments.find(' ', start), arguments.size());
+      split.push_back(arguments.substr(start, end - start));
+      start = end + 1;
+    }
+    const testing::ProcessResult result = testing::RunProcess(RASTERBOK_MKTRIE, split);
+    out_ = result.out;
+    err_ = result.err;
+    return result.exitStatus;
   }
-  std::string Out() const { return Read(folder_ / "out"); }
-  std::string Err() const { return Read(folder_ / "err"); }
+  std::string Out() const { return out_; }
+  std::string Err() const { return err_; }
 
   std::filesystem::path folder_;
+  std::string out_, err_;
 };
 
 TEST_F(MktrieProcess, BuildsFromADirtyListAndListsItBack) {
@@ -324,8 +330,10 @@ TEST_F(MktrieProcess, WritesTheChecksumOfTheListBesideIt) {
     const std::string bytes = Read(output);
     EXPECT_EQ(Read(folder_ / "comp.trie.sha256"),
               Sha256SumLine(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "comp.trie"));
+#ifndef _WIN32  // no sha256sum there
     const std::string check = "cd " + folder_.string() + " && sha256sum --check --status comp.trie.sha256";
     EXPECT_EQ(std::system(check.c_str()), 0);
+#endif
     WordList list;
     EXPECT_EQ(LoadWordList(output, list), WordListError::None);
   }

@@ -79,6 +79,10 @@ TEST(FolderCheck, WindowsRules) {
 }
 
 TEST(FolderCheck, ElsewhereTheProgramFolderOnAFixedDrive) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the rule of the other systems, which Windows does not use; its standard library cannot tell "
+                  "two folders apart there (every inode number is 0)";
+#endif
   const std::filesystem::path temp = std::filesystem::temp_directory_path();
   EXPECT_EQ(PosixFolderCheck(temp / "Tavik2002", temp, true), FolderCheck::RunHere);
   EXPECT_EQ(PosixFolderCheck(temp / "." / "Tavik2002", temp, true), FolderCheck::RunHere);

@@ -9,6 +9,7 @@
 #include "tools/cli/game_commands.h"
 #include "tools/cli/results_command.h"
 #include "tools/cli/settings_command.h"
+#include "tools/cli/text_path.h"
 #include "tools/cli/word_list_file.h"
 
 namespace rasterbok::cli {
@@ -51,7 +52,7 @@ bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams) {
   if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
   std::filesystem::create_directories(folder, error);
   if (!error) return true;
-  Fail(streams, "kan de map " + folder.string() + " niet aanmaken (" + ErrorText(error.value()) + ")");
+  Fail(streams, "kan de map " + TextFromPath(folder) + " niet aanmaken (" + ErrorText(error.value()) + ")");
   return false;
 }
 

@@ -6,6 +6,7 @@
 #include "files/file_output.h"
 #include "tools/cli/game_check.h"
 #include "tools/cli/session.h"
+#include "tools/cli/text_path.h"
 
 namespace rasterbok::cli {
 namespace {
@@ -56,7 +57,7 @@ int RunAnalyse(const CommandLine& c, const Environment& environment, Streams& st
 int RunSave(const CommandLine& c, const Environment& environment, Streams& streams) {
   std::unique_ptr<Session> session = OpenGame(c, environment, streams);
   if (!session) return ExitFailure;
-  if (!CreateOutputFolder(c.operands[1], streams)) return ExitFailure;
+  if (!CreateOutputFolder(PathFromText(c.operands[1]), streams)) return ExitFailure;
   return SaveGameFile(*session, c.operands[1], c.engine.showMore, streams) ? ExitSuccess : ExitFailure;
 }
 

@@ -12,19 +12,24 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
 #include "tools/cli/program_folder.h"
+#include "tools/cli/text_path.h"
 
 int main(int argc, char** argv) {
   using namespace rasterbok::cli;
   std::FILE* results = stdout;
   Streams streams{results, stderr, isatty(STDERR_FILENO) == 1};
 
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
   const ParseResult parsed = ParseCommandLine(args);
   int status = ExitFailure;
   if (!parsed.error.empty()) {
     Fail(streams, parsed.error + " (zie rasterbok-cli --help)");
   } else {
-    const Environment environment{ProgramFolder(std::getenv("RASTERBOK_HOME"), std::getenv("HOME")),
+    std::string rasterbokHome, home;
+    const bool hasRasterbokHome = EnvironmentText("RASTERBOK_HOME", rasterbokHome);
+    const bool hasHome = EnvironmentText("HOME", home);
+    const Environment environment{ProgramFolder(hasRasterbokHome ? rasterbokHome.c_str() : nullptr,
+                                                hasHome ? home.c_str() : nullptr),
                                   SpareWordLists(RunningExecutable(), RASTERBOK_CLI_BUILD_FOLDER, RASTERBOK_BUILD_WORDLIST)};
     status = RunCommand(parsed.commandLine, environment, streams);
   }

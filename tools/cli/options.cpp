@@ -452,7 +452,11 @@ std::string HelpText() {
   }
   text +=
       "\n"
+#ifdef _WIN32
+      "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of C:\\Rasterbok\n"
+#else
       "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ~/Rasterbok\n"
+#endif
       "als die niet gezet is. Staat daar geen comp.trie, dan wordt de woordenlijst van het\n"
       "pakket gebruikt (../share/rasterbok/comp.trie vanaf de map van rasterbok-cli), of\n"
       "anders die van de bouw.\n"

@@ -2,12 +2,23 @@
 
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "tools/cli/text_path.h"
+
 namespace rasterbok::cli {
 
 std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home) {
-  if (rasterbokHome != nullptr && *rasterbokHome != '\0') return rasterbokHome;
+  if (rasterbokHome != nullptr && *rasterbokHome != '\0') return PathFromText(rasterbokHome);
+#ifdef _WIN32
+  (void)home;
+  return "C:\\Rasterbok";
+#else
   const std::filesystem::path base = home != nullptr && *home != '\0' ? home : ".";
   return base / "Rasterbok";
+#endif
 }
 
 std::vector<std::filesystem::path> SpareWordLists(const std::filesystem::path& executable,
@@ -25,9 +36,19 @@ std::vector<std::filesystem::path> SpareWordLists(const std::filesystem::path& e
 }
 
 std::filesystem::path RunningExecutable() {
+#ifdef _WIN32
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) return std::filesystem::path(name.substr(0, length));
+    name.resize(name.size() * 2);  // cut off: the name is longer than the buffer
+  }
+#else
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : path;
+#endif
 }
 
 }  // namespace rasterbok::cli

@@ -1,5 +1,6 @@
-// The program folder outside Windows: the folder named by RASTERBOK_HOME, or "Rasterbok" in the
-// user's home folder when that is not set. comp.trie and the settings file are looked for there.
+// The program folder: the folder named by RASTERBOK_HOME; without it, on Windows C:\Rasterbok,
+// elsewhere "Rasterbok" in the user's home folder. comp.trie and the settings file are looked
+// for there.
 #pragma once
 
 #include <filesystem>
@@ -7,8 +8,9 @@
 
 namespace rasterbok::cli {
 
-// rasterbokHome and home are the values of RASTERBOK_HOME and HOME, nullptr when unset; an empty
-// value counts as unset. Without either, the folder is "Rasterbok" in the working directory.
+// rasterbokHome and home are the values of RASTERBOK_HOME and HOME (UTF-8), nullptr when unset;
+// an empty value counts as unset. Outside Windows, without either, the folder is "Rasterbok" in
+// the working directory.
 std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home);
 
 // The word lists to take when the program folder has none, for the tool at executable: the one a

@@ -10,6 +10,7 @@
 #include "files/players_file.h"
 #include "files/result_page.h"
 #include "tools/cli/session.h"
+#include "tools/cli/text_path.h"
 
 namespace rasterbok::cli {
 namespace {
@@ -54,16 +55,16 @@ Player& FindOrAddPlayer(std::vector<Player>& players, const std::string& name) {
 int RunResults(const CommandLine& c, const Environment& environment, Streams& streams) {
   std::unique_ptr<Session> session = OpenGame(c, environment, streams);
   if (!session) return ExitFailure;
-  const std::filesystem::path playersPath = c.operands.size() > 1 ? std::filesystem::path(c.operands[1])
-                                                                   : PlayersFilePath(c.operands[0]);
+  const std::filesystem::path playersPath = c.operands.size() > 1 ? PathFromText(c.operands[1])
+                                                                   : PlayersFilePath(PathFromText(c.operands[0]));
   std::vector<Player> players;
   if (!ReadPlayers(playersPath, players, streams)) return ExitFailure;
   EveningResults results;
   ScoreEvening(session->state, session->settings, players, results);
   const std::vector<RankingEntry> ranking = RankPlayers(players, results);
   if (c.draw.outputPath) {
-    if (!CreateOutputFolder(*c.draw.outputPath, streams)) return ExitFailure;
-    const int error = ReplaceTextFile(*c.draw.outputPath, ResultPageText(players, results));
+    if (!CreateOutputFolder(PathFromText(*c.draw.outputPath), streams)) return ExitFailure;
+    const int error = ReplaceTextFile(PathFromText(*c.draw.outputPath), ResultPageText(players, results));
     if (error != 0) return Fail(streams, "kan " + *c.draw.outputPath + " niet schrijven (" + ErrorText(error) + ")");
   }
   PrintRanking(streams.results, players, ranking);
@@ -78,7 +79,7 @@ int RunAnswer(const CommandLine& c, const Environment& environment, Streams& str
   if (!IsValidAnswerCell(text)) return Fail(streams, "ANTWOORD mag geen tab of stuurteken bevatten en is UTF-8");
   std::unique_ptr<Session> session = OpenGame(c, environment, streams);
   if (!session) return ExitFailure;
-  const std::filesystem::path playersPath = c.operands[1];
+  const std::filesystem::path playersPath = PathFromText(c.operands[1]);
   std::vector<Player> players;
   std::error_code ignored;
   if (std::filesystem::exists(std::filesystem::symlink_status(playersPath, ignored)) &&
@@ -94,7 +95,7 @@ int RunAnswer(const CommandLine& c, const Environment& environment, Streams& str
   PrepareAnswerBoard(game, session->settings, board, turn);
   const AnswerResult answer = JudgeAnswer(game, session->settings, board, text, top);
   if (const int error = WritePlayersFile(playersPath, players, game.turnCount); error != 0) {
-    return Fail(streams, "kan " + playersPath.string() + " niet schrijven (" + ErrorText(error) + ")");
+    return Fail(streams, "kan " + TextFromPath(playersPath) + " niet schrijven (" + ErrorText(error) + ")");
   }
   const bool decided = ParseAnswer(text).decidedScore.has_value();
   if (answer.refused && !decided) {

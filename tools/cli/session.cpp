@@ -6,6 +6,7 @@
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "tools/cli/settings_source.h"
+#include "tools/cli/text_path.h"
 #include "tools/cli/word_list_file.h"
 
 namespace rasterbok::cli {
@@ -16,7 +17,7 @@ bool ApplySettingsFile(const std::string& path, Session& session, Streams& strea
   Settings fromFile;
   LetterTable letters = session.state.letterTable;
   int failure = 0;
-  switch (ReadSettingsAt(path, fromFile, letters, &failure)) {
+  switch (ReadSettingsAt(PathFromText(path), fromFile, letters, &failure)) {
     case SettingsRead::CannotOpen:
       Fail(streams, "kan het instellingenbestand " + path + " niet openen (" + ErrorText(failure) + ")");
       return false;
@@ -94,18 +95,19 @@ std::unique_ptr<Session> OpenGame(const CommandLine& c, const Environment& envir
 }
 
 bool LoadGameFile(Session& session, const std::string& path, Streams& streams) {
-  const int error = LoadGame(session.state, session.settings, path);
+  const int error = LoadGame(session.state, session.settings, PathFromText(path));
   if (error != 0) return Refuse(streams, "kan het spel " + path + " niet lezen (" + ErrorText(error) + ")");
   return true;
 }
 
 bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams) {
-  if (const SaveTarget target = ChooseSaveTarget(path); target.format == SaveFormat::HtmlTurnPages) {
-    const FileSetResult result = ReplaceHtmlTurnPages(session.state, session.settings, path, target.baseName);
+  const std::filesystem::path target = PathFromText(path);
+  if (const SaveTarget chosen = ChooseSaveTarget(target); chosen.format == SaveFormat::HtmlTurnPages) {
+    const FileSetResult result = ReplaceHtmlTurnPages(session.state, session.settings, target, chosen.baseName);
     if (result.error == 0) return true;
-    return Refuse(streams, "kan " + result.failedPath.string() + " niet schrijven (" + ErrorText(result.error) + ")");
+    return Refuse(streams, "kan " + TextFromPath(result.failedPath) + " niet schrijven (" + ErrorText(result.error) + ")");
   }
-  const int error = SaveGame(session.state, session.settings, path, showMore);
+  const int error = SaveGame(session.state, session.settings, target, showMore);
   if (error != 0) return Refuse(streams, "kan " + path + " niet schrijven (" + ErrorText(error) + ")");
   return true;
 }

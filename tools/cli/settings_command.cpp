@@ -1,6 +1,8 @@
 // settings [FILE]: every field of the settings record as the program has it after start-up.
 #include "tools/cli/settings_command.h"
 
+#include "tools/cli/text_path.h"
+
 #include <charconv>
 #include <string>
 
@@ -124,7 +126,7 @@ int RunSettings(const CommandLine& c, const Environment& environment, Streams& s
   } else {
     const std::string& path = c.operands.front();
     int failure = 0;
-    const SettingsRead read = ReadSettingsAt(path, settings, letters, &failure);
+    const SettingsRead read = ReadSettingsAt(PathFromText(path), settings, letters, &failure);
     if (read == SettingsRead::CannotOpen) {
       return Fail(streams, "kan het instellingenbestand " + path + " niet openen (" + ErrorText(failure) + ")");
     }

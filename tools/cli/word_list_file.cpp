@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "tools/cli/text_path.h"
+
 namespace rasterbok::cli {
 
 std::string WordListDamageText(WordListError error) {
@@ -33,15 +35,15 @@ std::filesystem::path DefaultWordList(const Environment& environment) {
 
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
                                              Streams& streams) {
-  const std::filesystem::path path = options.triePath ? std::filesystem::path(*options.triePath) : DefaultWordList(environment);
+  const std::filesystem::path path = options.triePath ? PathFromText(*options.triePath) : DefaultWordList(environment);
   auto list = std::make_shared<WordList>();
   const WordListError error = LoadWordList(path, *list);
   if (error == WordListError::CannotOpen) {
-    Fail(streams, "kan de woordenlijst " + path.string() + " niet openen");
+    Fail(streams, "kan de woordenlijst " + TextFromPath(path) + " niet openen");
     return nullptr;
   }
   if (error != WordListError::None) {
-    Fail(streams, "de woordenlijst " + path.string() + " is beschadigd: " + WordListDamageText(error));
+    Fail(streams, "de woordenlijst " + TextFromPath(path) + " is beschadigd: " + WordListDamageText(error));
     return nullptr;
   }
   return list;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Windows build of rasterbok-cli (under Wine) against the Linux build on a real game: each
+# command must print the same (the Windows build's CR LF read as LF), end with the same status
+# and write the same files, byte for byte; mktrie.exe must have made the same comp.trie.
+#
+#   scripts/compare-windows-cli.sh LINUX_BUILD WINDOWS_BUILD
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+[[ $# -eq 2 ]] || { echo "usage: $0 LINUX_BUILD WINDOWS_BUILD" >&2; exit 2; }
+linux=$(cd "$1" && pwd)
+windows=$(cd "$2" && pwd)
+game="$root/tests/fixtures/games/dutch_2011.txt"
+work=$(mktemp -d "$windows/compare-cli.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+cmp "$linux/home/comp.trie" "$windows/home/comp.trie"
+cmp "$linux/home/comp.trie.sha256" "$windows/home/comp.trie.sha256"
+echo "comp.trie and comp.trie.sha256: the same from mktrie and mktrie.exe"
+
+failed=0
+# compare NAME ARGUMENT...: runs both builds in fresh folders NAME/linux and NAME/windows.
+compare() {
+  local name=$1
+  shift
+  mkdir -p "$work/$name/linux/out" "$work/$name/windows/out"
+  local linuxStatus=0 windowsStatus=0
+  (cd "$work/$name/linux/out" && RASTERBOK_HOME="$linux/home" "$linux/tools/cli/rasterbok-cli" "$@") \
+    >"$work/$name/linux/stdout" 2>"$work/$name/linux/stderr" || linuxStatus=$?
+  (cd "$work/$name/windows/out" && RASTERBOK_HOME="Z:$windows/home" \
+    timeout 600 "$root/scripts/wine-run.sh" "$windows/wine-prefix" "$windows/tools/cli/rasterbok-cli.exe" "$@") \
+    >"$work/$name/windows/stdout.crlf" 2>"$work/$name/windows/stderr.crlf" || windowsStatus=$?
+  sed -z 's/\r\n/\n/g' "$work/$name/windows/stdout.crlf" >"$work/$name/windows/stdout"
+  sed -z 's/\r\n/\n/g' "$work/$name/windows/stderr.crlf" >"$work/$name/windows/stderr"
+  local problems=()
+  [[ $linuxStatus -eq $windowsStatus ]] || problems+=("status $linuxStatus against $windowsStatus")
+  cmp -s "$work/$name/linux/stdout" "$work/$name/windows/stdout" || problems+=("standard output differs")
+  cmp -s "$work/$name/linux/stderr" "$work/$name/windows/stderr" || problems+=("standard error differs")
+  diff -r "$work/$name/linux/out" "$work/$name/windows/out" >/dev/null || problems+=("the files written differ")
+  local files
+  files=$(find "$work/$name/linux/out" -type f | wc -l)
+  if [[ ${#problems[@]} -eq 0 ]]; then
+    echo "same: $name (status $linuxStatus, $(wc -l <"$work/$name/linux/stdout") lines, $files files)"
+  else
+    echo "DIFFERENT: $name: ${problems[*]}"
+    diff "$work/$name/linux/stdout" "$work/$name/windows/stdout" | head -n 10 || true
+    diff "$work/$name/linux/stderr" "$work/$name/windows/stderr" | head -n 10 || true
+    diff -r "$work/$name/linux/out" "$work/$name/windows/out" | head -n 10 || true
+    failed=1
+  fi
+}
+
+# The first seven turns and the rack of the eighth (its best moves and the moves per square),
+# and the first seven alone (a draw for the eighth).
+head -n 7 "$game" >"$work/partij7.txt"
+{ cat "$work/partij7.txt"; sed -n 8p "$game" | cut -c1-7; } >"$work/partij8.txt"
+partial="$work/partij7.txt"
+rack="$work/partij8.txt"
+
+compare analyse analyse "$game"
+compare analyse-rack analyse "$rack"
+compare analyse-best-squares analyse "$rack" --beste --squares
+compare save-game save "$game" partij.txt
+compare save-analysis save "$game" partij.max --showmore
+compare save-page save "$game" partij.html
+compare save-turn-pages save "$game" partij.htm
+compare save-non-ascii-name save "$game" "$(printf '\xc5\x92uvre \xc3\xa9\xc3\xa9n \xc5\x91.htm')"
+compare draw draw "$partial" --seed 2024 --loops 20 --threads 2 -o getrokken.max
+compare auto auto --seed 7 --loops 2 --threads 2 --turns 11 -o avond.htm
+compare check check kwispelt kwispeltx
+# The sample evening of the documentation: its analysis, a slip stored into a new players file,
+# and the ranking of its players with every answer and the result page.
+sample="$root/docs/voorbeeld.txt"
+compare sample-analyse analyse "$sample"
+compare answer answer "$sample" avond.spelers "$(printf 'Ren\xc3\xa9')" 1 "ZOEKT D8h"
+compare answer-refused answer "$sample" avond.spelers Anna 3 "DOORZEND A1h"
+compare results results "$sample" "$root/fuzz/seeds/players_file/evening.spelers" --per-beurt -o web/uitslag.html
+compare missing-game analyse absent.txt
+
+[[ $failed -eq 0 ]] || { echo "the Windows build of rasterbok-cli differs from the Linux build" >&2; exit 1; }
+echo "rasterbok-cli.exe: the same as the Linux build"
