@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace rasterbok {
 
@@ -69,6 +70,10 @@ class Platform {
   // Makes the file an ordinary writable file (clears read-only). False when there is no such
   // file or its attributes cannot be changed.
   virtual bool SetNormalAttributes(const std::filesystem::path& path) = 0;
+
+  // Writes bytes to path through a temporary file renamed over it, so that a failed write leaves
+  // the old file whole. Returns 0 or the system's error number.
+  virtual int WriteFile(const std::filesystem::path& path, std::string_view bytes) = 0;
 
   // Fetches the address (https: checked against the system's certificates, http:, file:) into
   // target. The target is replaced only when the whole download succeeded.

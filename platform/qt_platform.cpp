@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/file_output.h"
 #include "platform/ansi_text.h"
 #include "platform/file_services.h"
 #include "platform/sound_data.h"
@@ -191,6 +192,8 @@ CopyResult QtPlatform::CopyFile(const std::filesystem::path& from, const std::fi
 }
 
 bool QtPlatform::SetNormalAttributes(const std::filesystem::path& path) { return SetNormalAttributesOnDisk(path); }
+
+int QtPlatform::WriteFile(const std::filesystem::path& path, std::string_view bytes) { return ReplaceFile(path, bytes); }
 
 DownloadResult QtPlatform::Download(const std::string& address, const std::filesystem::path& target) {
   return DownloadToFile(address, target);

@@ -14,6 +14,7 @@
 #include "engine/analysis.h"
 #include "engine/turn_editing.h"
 #include "files/game_file.h"
+#include "files/result_page.h"
 #include "platform/ansi_text.h"
 #include "ui/best_move_browser.h"
 #include "ui/long_work.h"
@@ -160,8 +161,11 @@ std::string MainWindow::ChooseGameFile(bool save) {
 void MainWindow::SaveGameAs() {
   const std::string path = ChooseGameFile(true);
   if (path.empty()) return;
-  SaveGame(state_, settings_, path, ui_.showMore);  // failures are not reported
-  if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
+  // Failures are not reported. A game file gets its players file beside it, web pages the result page.
+  const int error = SaveGameWithPlayers(state_, settings_, path, ui_.showMore, evening_.Players());
+  const SaveFormat format = ChooseSaveTarget(path).format;
+  if (error == 0 && format == SaveFormat::GameFile) gamePath_ = path;
+  if (format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 
 void MainWindow::OpenGame() {

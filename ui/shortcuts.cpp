@@ -39,6 +39,9 @@ std::vector<Accelerator> MainAccelerators() {
   add(Qt::Key_F4, Qt::NoModifier, CommandFirstBestMove);
   add(Qt::Key_4, Qt::NoModifier, CommandFirstBestMove);
   add(Qt::Key_F10, Qt::NoModifier, CommandTurnEntry);
+  add(Qt::Key_F6, Qt::NoModifier, CommandPlayers);
+  add(Qt::Key_F8, Qt::NoModifier, CommandAnswers);
+  add(Qt::Key_F12, Qt::NoModifier, CommandRanking);
   return table;
 }
 

@@ -21,7 +21,8 @@ struct Accelerator {
 };
 
 // The main window's table: Alt with the buttons' mnemonics, the function keys and the main
-// keyboard's digits 1, 2, 3, 4, 5 and 7.
+// keyboard's digits 1, 2, 3, 4, 5 and 7; F6, F8 and F12 for the evening's players, answers and
+// ranking.
 std::vector<Accelerator> MainAccelerators();
 
 // The command of the first entry that matches the key and modifiers. Keys of the numeric

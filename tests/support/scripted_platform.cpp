@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "files/file_output.h"
 #include "platform/file_services.h"
 
 namespace rasterbok {
@@ -49,6 +50,11 @@ bool ScriptedPlatform::SetNormalAttributes(const std::filesystem::path& path) {
   fileCalls.push_back("SetNormalAttributes " + path.string());
   readOnly.erase(path);
   return SetNormalAttributesOnDisk(path);
+}
+
+int ScriptedPlatform::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  if (readOnlyFolders.count(path.parent_path()) != 0) return EROFS;
+  return ReplaceFile(path, bytes);
 }
 
 DownloadResult ScriptedPlatform::Download(const std::string& address, const std::filesystem::path& target) {

@@ -233,7 +233,7 @@ TEST_F(KeyTest, KeysOfTheTable) {
   }
   QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);  // Alt+N: "&Nieuw", answered No
   QTest::keyClick(focus, Qt::Key_B, Qt::AltModifier);
-  QTest::keyClick(focus, Qt::Key_F6);
+  QTest::keyClick(focus, Qt::Key_F11);  // bound to nothing
   QTest::keyClick(focus, Qt::Key_5, Qt::ShiftModifier);
   EXPECT_EQ(commands_, (std::vector<int>{CommandClockKey, CommandEnterNextTurn, CommandFirstBestMove,
                                          CommandTurnEntry, CommandNew, CommandSave}));
