@@ -237,7 +237,12 @@ void MainWindow::Command(int command, bool altDown) {
     case CommandAnswers: OpenAnswersDialog(); break;
     default: break;
   }
-  if (AcceptsInput()) EveningChanged();
+  // While the clock runs the answers wait (the turn's slips come after it); the game is kept.
+  if (AcceptsInput()) {
+    EveningChanged();
+  } else {
+    WriteRecoveryIfChanged();
+  }
 }
 
 void MainWindow::NewGameCommand() {
