@@ -73,6 +73,7 @@ void MainWindow::DeleteTurn() {
     return;
   }
   RemoveTurn(state_, ui_.selectedTurn);
+  evening_.TurnDeleted(ui_.selectedTurn);  // the answers go with their turns
   // The best-move list keeps its entries; a choice there lays the move of the same index.
   StandardRefresh(state_, settings_);
   turnList_->setFocus();
@@ -86,6 +87,7 @@ void MainWindow::InsertTurn() {
     return;
   }
   InsertNewTurn(state_, ui_.selectedTurn);
+  evening_.TurnInserted(ui_.selectedTurn);
   StandardRefresh(state_, settings_);
   FillBestMoveList();
   ui_.turnEntryTitle = "Ingave beurt " + std::to_string(ui_.selectedTurn + 1);
