@@ -63,7 +63,7 @@ PlayersDialog::PlayersDialog(Evening& evening, Platform& platform, std::function
   addButton("&Toevoegen", "addButton", [this] { AddPlayer(); })->setDefault(true);
   addButton("&Hernoemen", "renameButton", [this] { RenamePlayer(); });
   addButton("&Verwijderen", "removeButton", [this] { RemovePlayer(); });
-  addButton("Om&hoog", "upButton", [this] { MovePlayer(-1); });
+  addButton("&Omhoog", "upButton", [this] { MovePlayer(-1); });
   addButton("Om&laag", "downButton", [this] { MovePlayer(1); });
   addButton("&Sluiten", "closeButton", [this] { accept(); });
   layout->addLayout(buttons);

@@ -118,12 +118,12 @@ TEST_F(EveningTest, TheAnswersDialogOpensOnTheSelectedTurnAndShiftEnterGoesBack)
   WhenModalOpens<AnswersDialog> type([](AnswersDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Antwoorden beurt 4 (top 104)"));  // TALUDS laid 45
     EXPECT_EQ(dialog.AnswerField(1)->text(), QString());
-    EXPECT_TRUE(dialog.AnswerField(0)->hasFocus());
+    EXPECT_EQ(dialog.focusWidget(), dialog.AnswerField(0));
     QTest::keyClick(dialog.AnswerField(0), Qt::Key_Return);
-    EXPECT_TRUE(dialog.AnswerField(1)->hasFocus());
+    EXPECT_EQ(dialog.focusWidget(), dialog.AnswerField(1));
     QTest::keyClicks(dialog.AnswerField(1), QStringLiteral("taluds c1"));  // a blank T and direction by order
     QTest::keyClick(dialog.AnswerField(1), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_TRUE(dialog.AnswerField(0)->hasFocus());
+    EXPECT_EQ(dialog.focusWidget(), dialog.AnswerField(0));
     dialog.reject();
   });
   Window().Command(CommandAnswers, false);
