@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "engine/analysis.h"
+#include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
 #include "tests/support/scripted_platform.h"
@@ -210,6 +212,74 @@ TEST_F(FailingRecoveryTest, AReadOnlyFolderLeavesPlayUntouched) {
   const std::optional<RecoveryRecord> record = ReadRecoveryRecord(folder.Path());
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(record->players, Window().Players().Players());
+}
+
+}  // namespace
+}  // namespace rasterbok
+
+namespace rasterbok {
+namespace {
+
+// The copy records the game's own path, which the file dialogs offer again after Ja; an
+// automatic game keeps every move it hands over.
+class RecoveredPathTest : public WindowTest {};
+
+TEST_F(RecoveredPathTest, TheSavedPathComesBackForTheFileDialogs) {
+  TempFolder folder;
+  struct BackHome {  // saving moves the working directory to the game's folder
+    std::filesystem::path start = std::filesystem::current_path();
+    ~BackHome() { std::filesystem::current_path(start); }
+  } backHome;
+  InitGameState(state_, DutchWordList());
+  ui_.programFolder = folder.Path();
+  Window().OfferRecoveryCopy();
+  Window().Players().AddPlayer("Anna");
+  Window().Command(CommandDraw, false);
+  Window().Command(CommandClockKey, false);
+  Window().Command(CommandFirstBestMove, false);
+  const QString saved = QString::fromStdString((folder / "avond.txt").string());
+  fileAnswers_ = {saved};
+  Window().Command(CommandSave, false);
+  ASSERT_EQ(ReadRecoveryRecord(folder.Path())->gamePath, (folder / "avond.txt").string());
+  window_.reset();  // gone without the closing question
+
+  GameState restarted;
+  InitGameState(restarted, DutchWordList());
+  UiState ui;
+  ui.programFolder = folder.Path();
+  platform_.answers = {MessageAnswer::Yes};
+  MainWindow again(restarted, settings_, ui, platform_, 1);
+  again.OfferRecoveryCopy();
+  EXPECT_EQ(again.LastGamePath(), saved);
+  EXPECT_EQ(restarted.turns[0], state_.turns[0]);
+  EXPECT_EQ(again.Players().Players(), (std::vector<Player>{{"Anna", {}}}));
+}
+
+TEST_F(RecoveredPathTest, AnAutomaticGameKeepsEveryMoveHandedOver) {
+  TempFolder folder;
+  InitGameState(state_, DutchWordList());
+  ui_.programFolder = folder.Path();
+  Window().OfferRecoveryCopy();
+  std::vector<int> laidInCopy;
+  Window().SetAutomaticGameRunner([&](GameState& game, const Settings& settings) {
+    for (int turn = 0; turn < 3; ++turn) {
+      DrawNextTurn(game, settings);
+      const Move best = game.bestMoves.front();
+      Turn& laid = game.turns[static_cast<std::size_t>(turn)];
+      laid.word = best.word;
+      laid.row = best.row;
+      laid.column = ColumnNumber(static_cast<char>(best.column));
+      laid.horizontal = best.horizontal;
+      StandardRefresh(game, settings);
+      game.callbacks.moveLaid();  // handed over: the window writes the copy before this returns
+      GameState kept;
+      InitGameState(kept, DutchWordList());
+      const bool read = LoadGame(kept, settings, folder / RecoveryGameFile) == 0;
+      laidInCopy.push_back(read && kept.turns[static_cast<std::size_t>(turn)].word == laid.word ? 1 : 0);
+    }
+  });
+  Window().Command(CommandAuto, false);
+  EXPECT_EQ(laidInCopy, (std::vector<int>{1, 1, 1}));
 }
 
 }  // namespace
