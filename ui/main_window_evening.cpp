@@ -59,7 +59,7 @@ void MainWindow::ToggleRankingWindow() {
       rankingWindow_->move(area.right() - rankingWindow_->width(), area.top());
     }
   }
-  evening_.Follow(state_, settings_);
+  if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   rankingWindow_->Refill(evening_);
   rankingWindow_->show();
   rankingWindow_->raise();

@@ -252,9 +252,11 @@ TEST_F(KeyTest, NoKeyActsInsideAModalDialog) {
   EXPECT_EQ(edit->text(), QStringLiteral("5"));
   EXPECT_TRUE(commands_.empty());
   EXPECT_TRUE(state_.turns[0].rack.empty());
+  QTest::keyClick(edit, Qt::Key_F12);  // the ranking alone shows over a dialog
+  EXPECT_EQ(commands_, std::vector<int>{CommandRanking});
   dialog.close();
   QTest::keyClick(Window().TurnList(), Qt::Key_5);
-  EXPECT_EQ(commands_, std::vector<int>{CommandDraw});
+  EXPECT_EQ(commands_, (std::vector<int>{CommandRanking, CommandDraw}));
 }
 
 }  // namespace
