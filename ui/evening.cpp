@@ -42,10 +42,12 @@ bool Evening::Follow(const GameState& game, const Settings& settings) {
   const int count = static_cast<int>(turns.size());
   int from = FirstChangedTurn(judgedTurns_, turns);
   if (from < 0) from = count;
+  if (!(game.letterTable == judgedLetters_)) from = 0;  // other values: every score changes
   from = std::min(from, pendingFrom_);
   const bool unjudged = !players_.empty() && results_.answers.size() != players_.size();
   if (from >= count && !unjudged) return false;
   judgedTurns_ = std::move(turns);
+  judgedLetters_ = game.letterTable;
   pendingFrom_ = NoneChanged;
   JudgeFrom(game, settings, from);
   if (from < count) Changed();

@@ -61,6 +61,7 @@ class Evening {
   EveningResults results_;
   std::vector<RankingEntry> ranking_;
   std::vector<Turn> judgedTurns_;  // the turns the answers were judged on (scores left out)
+  LetterTable judgedLetters_{};    // and the letter counts and values they were scored with
   int pendingFrom_ = 0;            // turns from here on are judged again whatever the game says
   std::uint64_t revision_ = 0;
 };

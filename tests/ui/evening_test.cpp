@@ -57,6 +57,14 @@ TEST_F(EveningTest, AChangedTurnRejudgesItAndEveryLaterOne) {
   EXPECT_EQ(evening.Results().answers[0][3].message, "Letter 'D' werd niet getrokken");
   ExpectJudgedAfresh(evening, state_, settings_);
   EXPECT_FALSE(evening.Follow(state_, settings_));  // nothing changed since
+
+  // Other letter values (the settings' letter table) rescore every turn.
+  for (auto& value : state_.letterTable.values) value += 1;
+  StandardRefresh(state_, settings_);
+  const int before = evening.Results().answers[0][0].score;
+  EXPECT_TRUE(evening.Follow(state_, settings_));
+  EXPECT_NE(evening.Results().answers[0][0].score, before);
+  ExpectJudgedAfresh(evening, state_, settings_);
 }
 
 TEST_F(EveningTest, DeleteAndInsertInTheTurnListMoveTheAnswersWithTheirTurns) {
