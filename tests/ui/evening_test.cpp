@@ -7,6 +7,7 @@
 
 #include "engine/analysis.h"
 #include "files/game_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/answers_dialog.h"
@@ -139,6 +140,21 @@ TEST_F(EveningTest, TheAnswersDialogOpensOnTheSelectedTurnAndShiftEnterGoesBack)
   const Evening& evening = Window().Players();
   EXPECT_EQ(AnswerCell(evening.Players()[1], 3), "taluds c1");
   ExpectJudgedAfresh(evening, state_, settings_);
+}
+
+TEST_F(EveningTest, ADamagedPlayersFileIsToldAndTheGameLoadsAllTheSame) {
+  TempFolder folder;
+  folder.Write("avond.txt", "KEESAAP KEES       8  G\r\n");
+  folder.Write("avond.spelers", "Rasterbok spelers 1\r\nAnna\t=5\r\n");  // cut before "einde"
+  Window().LoadGameFile((folder / "avond.txt").string());
+  EXPECT_EQ(state_.turns[0].word, "KEES");
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
+  EXPECT_NE(platform_.messages[0].text.find("afgebroken"), std::string::npos) << platform_.messages[0].text;
+  const Evening& evening = Window().Players();
+  ASSERT_EQ(evening.Players().size(), 2u);  // the players of the evening, without the other game's answers
+  EXPECT_TRUE(evening.Players()[0].answers.empty());
+  EXPECT_EQ(TempFolder::Read(folder / "avond.spelers"), "Rasterbok spelers 1\r\nAnna\t=5\r\n");
 }
 
 }  // namespace
