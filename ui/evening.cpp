@@ -12,12 +12,12 @@ bool SameTurn(const Turn& a, const Turn& b) {
   return a.rack == b.rack && a.word == b.word && a.row == b.row && a.column == b.column && a.horizontal == b.horizontal;
 }
 
-std::vector<Turn> TurnsOf(const GameState& game) {
+}  // namespace
+
+std::vector<Turn> GameTurns(const GameState& game) {
   const int count = std::clamp(game.turnCount, 0, MaxTurns);
   return {game.turns.begin(), game.turns.begin() + count};
 }
-
-}  // namespace
 
 int FirstChangedTurn(const std::vector<Turn>& before, const std::vector<Turn>& after) {
   const std::size_t common = std::min(before.size(), after.size());
@@ -38,7 +38,7 @@ int AnswersTurn(const GameState& game, int selectedTurn) {
 }
 
 bool Evening::Follow(const GameState& game, const Settings& settings) {
-  std::vector<Turn> turns = TurnsOf(game);
+  std::vector<Turn> turns = GameTurns(game);
   const int count = static_cast<int>(turns.size());
   int from = FirstChangedTurn(judgedTurns_, turns);
   if (from < 0) from = count;

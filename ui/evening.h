@@ -66,6 +66,9 @@ class Evening {
   std::uint64_t revision_ = 0;
 };
 
+// The game's turns, as far as its turn count goes.
+std::vector<Turn> GameTurns(const GameState& game);
+
 // The first turn where the two games differ in rack, word or square (scores are the analysis's
 // and follow from those), or the length of the shorter when one runs on; -1 when they are equal.
 int FirstChangedTurn(const std::vector<Turn>& before, const std::vector<Turn>& after);

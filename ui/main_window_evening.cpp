@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+
 #include "engine/analysis.h"
 #include "files/game_file.h"
 #include "ui/answers_dialog.h"
@@ -14,14 +15,6 @@
 #include "ui/turn_list.h"
 
 namespace rasterbok {
-namespace {
-
-std::vector<Turn> GameTurns(const GameState& game) {
-  const int count = std::clamp(game.turnCount, 0, MaxTurns);
-  return {game.turns.begin(), game.turns.begin() + count};
-}
-
-}  // namespace
 
 void MainWindow::EveningChanged() {
   evening_.Follow(state_, settings_);
