@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-
-#include "engine/analysis.h"
 #include "files/game_file.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
