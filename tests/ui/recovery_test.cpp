@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -87,7 +88,8 @@ TEST(RecoveryChild, PlaysUntilKilled) {
   PlayEvening(*program);
   std::ofstream(std::filesystem::path(folder) / "gespeeld.tmp", std::ios::binary) << EveningText(*program);
   std::filesystem::rename(std::filesystem::path(folder) / "gespeeld.tmp", std::filesystem::path(folder) / "gespeeld");
-  for (;;) QTest::qWait(50);  // in the middle of the evening until the signal comes
+  for (int wait = 0; wait < 6000; ++wait) QTest::qWait(50);  // in the middle of the evening until the signal
+  FAIL() << "never killed";
 }
 
 class RecoveryTest : public ::testing::Test {
@@ -102,6 +104,7 @@ class RecoveryTest : public ::testing::Test {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives a test that died before killing it
       setenv(ChildFolderVariable, folder_.Path().c_str(), 1);
       setenv("QT_QPA_PLATFORM", "offscreen", 1);
       execl("/proc/self/exe", "ui_tests", "--gtest_filter=RecoveryChild.PlaysUntilKilled", static_cast<char*>(nullptr));
