@@ -146,8 +146,9 @@ std::string CheckOnBoard(const GameState& game, const Settings& settings, const 
   }
   ScratchBoard scratch = board.scratch;
   LetterArray counts = board.counts;
-  return CheckPlacement(game, settings, board.turn, game.turns[board.turn].rack, scratch, counts, startRow,
-                        startColumn, answer.horizontal, word, true);
+  return CheckPlacement(game, settings,
+                        PlacedMove{game.turns[board.turn].rack, word, startRow, startColumn, answer.horizontal},
+                        PlacementOptions{board.turn, true}, scratch, counts);
 }
 
 }  // namespace
@@ -187,9 +188,10 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
   board.earlierFault.clear();
   for (int t = 0; t < std::clamp(turn, 0, MaxTurns); ++t) {
     const Turn& earlier = game.turns[t];
-    const std::string message = CheckPlacement(game, settings, t, earlier.rack, board.scratch, board.counts,
-                                               StoredIndex(earlier.row), StoredIndex(earlier.column), earlier.horizontal,
-                                               earlier.word, false);
+    const std::string message = CheckPlacement(
+        game, settings, PlacedMove{earlier.rack, earlier.word, StoredIndex(earlier.row), StoredIndex(earlier.column),
+                                   earlier.horizontal},
+        PlacementOptions{t, false}, board.scratch, board.counts);
     if (!message.empty()) {
       board.earlierFault = "Beurt " + std::to_string(t + 1) + ":" + message;
       return;
@@ -230,17 +232,16 @@ AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, 
     return result;
   }
   // Sound: the word lies on the board, at most 15 squares long.
-  GeneratorState& g = board.grid.generator;
   const int length = static_cast<int>(answer.word.size());
   std::uint8_t codes[MaxWordLength];
+  std::uint8_t blankFlags[MaxWordLength];
   for (int i = 0; i < length; ++i) {
-    g.blankFlags[i] = IsLowerLetter(answer.word[i]) ? 1 : 0;
+    blankFlags[i] = IsLowerLetter(answer.word[i]) ? 1 : 0;
     codes[i] = static_cast<std::uint8_t>(LetterCode(answer.word[i]));
   }
-  g.horizontal = answer.horizontal;
-  g.lineIndex = answer.horizontal ? answer.row : answer.column;
+  const int line = answer.horizontal ? answer.row : answer.column;
   const int start = answer.horizontal ? answer.column : answer.row;
-  result.score = ScoreMove(board.grid, codes, length, start + length - 1);
+  result.score = ScoreMove(board.grid, WordOnLine{answer.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
   return result;
 }
 

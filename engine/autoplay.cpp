@@ -19,8 +19,14 @@ void WriteNoMoveDiagnostics(GameState& state, int turn, const std::string& rack,
   const std::filesystem::path folder = workingFolder / "resultaten";
   {
     // CR LF line ends on every platform, like the program's other text outputs.
-    std::ofstream log(folder / "0trekkingen.txt", std::ios::binary | std::ios::app);
-    if (log) log << turn << '\t' << rack << "\r\n";
+    // Only a new or regular file: opening a pipe without reader for writing would wait for ever.
+    const std::filesystem::path logFile = folder / "0trekkingen.txt";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(logFile, error);
+    if (status.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(status)) {
+      std::ofstream log(logFile, std::ios::binary | std::ios::app);
+      if (log) log << turn << '\t' << rack << "\r\n";
+    }
   }
   const int page = ++state.diagnosticPageCounter;
   if (state.callbacks.writeHtmlPage) {

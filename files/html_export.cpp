@@ -345,7 +345,7 @@ int WriteHtmlPage(const GameState& state, const Settings& settings, const std::f
 
 std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& settings,
                                         const std::filesystem::path& path, const std::string& baseName) {
-  GameState game = ReplayCopy(state);
+  GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);  // the board and the scores of the whole game
   GameState work = game;
   const std::string linkBase = EncodeLinkName(baseName);
@@ -372,12 +372,18 @@ std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& 
   return pages;
 }
 
-int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
-                       const std::string& baseName) {
-  for (const HtmlTurnPage& page : HtmlTurnPages(state, settings, path, baseName)) {
-    if (const int failure = ReplaceTextFile(page.path, page.text); failure != 0) return failure;
+FileSetResult ReplaceHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                                   const std::string& baseName, const FileWriteStep& write) {
+  std::vector<FileSetItem> items;
+  for (HtmlTurnPage& page : HtmlTurnPages(state, settings, path, baseName)) {
+    items.push_back({std::move(page.path), TextModeBytes(page.text)});
   }
-  return 0;
+  return ReplaceFileSet(items, write);
+}
+
+int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                       const std::string& baseName, const FileWriteStep& write) {
+  return ReplaceHtmlTurnPages(state, settings, path, baseName, write).error;
 }
 
 }  // namespace rasterbok

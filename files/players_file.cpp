@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/game_state.h"
+#include "files/failure_reason.h"
 #include "files/file_output.h"
 
 namespace rasterbok {
@@ -172,25 +173,32 @@ PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<P
   std::vector<std::string> lines;
   PlayersFileRead result;
   result.error = ReadTextLines(path, MaxPlayers + 3, lines);
-  if (result.error == EFBIG) {
+  if (result.error == LineTooLong) {
     result.message = FileMessage(path, "een regel is te lang");
   } else if (result.error != 0) {
     result.message = FileMessage(path, result.error == ENOENT ? std::string("het bestand bestaat niet")
-                                                             : "foutcode " + std::to_string(result.error));
+                                                             : FailureReason(result.error));
   } else if (std::string fault = ParseLines(lines, players); !fault.empty()) {
     result.message = FileMessage(path, fault);
   }
   return result;
 }
 
-int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount) {
+int PlayersFileBytes(const std::vector<Player>& players, int turnCount, std::string& bytes) {
   for (const Player& player : players) {
     if (!IsValidPlayerName(player.name)) return EINVAL;
     for (const std::string& cell : player.answers) {
       if (!IsValidAnswerCell(cell)) return EINVAL;
     }
   }
-  return ReplaceTextFile(path, PlayersFileText(players, turnCount));
+  bytes = TextModeBytes(PlayersFileText(players, turnCount));
+  return 0;
+}
+
+int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount) {
+  std::string bytes;
+  if (const int failure = PlayersFileBytes(players, turnCount, bytes); failure != 0) return failure;
+  return ReplaceFile(path, bytes);
 }
 
 PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players) {

@@ -51,6 +51,10 @@ struct PlayersFileRead {
 // Reads the players file at path. On any failure players is left as it was.
 PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players);
 
+// The bytes of the players file as they go to the disk (CR LF line ends). Returns 0, or EINVAL
+// when a name or an answer cannot be stored (a tab, a control character, no UTF-8).
+int PlayersFileBytes(const std::vector<Player>& players, int turnCount, std::string& bytes);
+
 // Writes the players file through a temporary file renamed over the target, so that a failed
 // write leaves the old file whole. Returns 0 or the error code.
 int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount);

@@ -2,6 +2,7 @@
 
 #include "engine/analysis.h"
 #include "files/file_output.h"
+#include "files/file_set.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "files/players_file.h"
@@ -132,14 +133,20 @@ std::string PageBaseName(const std::filesystem::path& path, const SaveTarget& ta
   return path.stem().string();
 }
 
-int WriteChainWithLink(const GameState& state, const Settings& settings, const std::filesystem::path& path,
-                       const std::string& baseName) {
+// The chain's pages as set items, the closing page linking to the result page.
+void AddChainWithLink(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                      const std::string& baseName, std::vector<FileSetItem>& items) {
   std::vector<HtmlTurnPage> pages = HtmlTurnPages(state, settings, path, baseName);
   if (!pages.empty()) pages.back().text = WithResultLink(std::move(pages.back().text), baseName);
-  for (const HtmlTurnPage& page : pages) {
-    if (const int failure = ReplaceTextFile(page.path, page.text); failure != 0) return failure;
-  }
-  return 0;
+  for (HtmlTurnPage& page : pages) items.push_back({std::move(page.path), TextModeBytes(page.text)});
+}
+
+std::string ResultPageOfGame(const GameState& state, const Settings& settings, const std::vector<Player>& players) {
+  GameState game = CopyWithoutCallbacks(state);
+  StandardRefresh(game, settings);
+  EveningResults results;
+  ScoreEvening(game, settings, players, results);
+  return ResultPageText(players, results);
 }
 
 }  // namespace
@@ -190,24 +197,29 @@ int SaveGameWithPlayers(const GameState& state, const Settings& settings, const 
                         bool showMore, const std::vector<Player>& players) {
   if (players.empty()) return SaveGame(state, settings, path, showMore);
   const SaveTarget target = ChooseSaveTarget(path);
+  // Everything written for one save is committed as one set: a reader never finds the game of
+  // one save beside the players file or result page of another.
+  std::vector<FileSetItem> items;
   switch (target.format) {
     case SaveFormat::AnalysisListing: return SaveGame(state, settings, path, showMore);
     case SaveFormat::GameFile: {
-      if (const int failure = SaveGame(state, settings, path, showMore); failure != 0) return failure;
-      return WritePlayersFile(PlayersFilePath(path), players, state.turnCount);
+      std::string playersText;
+      if (const int failure = PlayersFileBytes(players, state.turnCount, playersText); failure != 0) return failure;
+      items.push_back({path, TextModeBytes(GameText(state, settings, {false, showMore}))});
+      items.push_back({PlayersFilePath(path), std::move(playersText)});
+      return ReplaceFileSet(items).error;
     }
     case SaveFormat::HtmlPage:
-    case SaveFormat::HtmlTurnPages: break;
+      items.push_back({path, TextModeBytes(HtmlPageText(state, settings))});
+      break;
+    case SaveFormat::HtmlTurnPages:
+      AddChainWithLink(state, settings, path, target.baseName, items);
+      break;
   }
   const std::string baseName = PageBaseName(path, target);
-  const int failure = target.format == SaveFormat::HtmlPage ? SaveGame(state, settings, path, showMore)
-                                                            : WriteChainWithLink(state, settings, path, baseName);
-  if (failure != 0) return failure;
-  GameState game = ReplayCopy(state);
-  StandardRefresh(game, settings);
-  EveningResults results;
-  ScoreEvening(game, settings, players, results);
-  return ReplaceTextFile(ResultPagePath(path.parent_path(), baseName), ResultPageText(players, results));
+  items.push_back({ResultPagePath(path.parent_path(), baseName),
+                   TextModeBytes(ResultPageOfGame(state, settings, players))});
+  return ReplaceFileSet(items).error;
 }
 
 }  // namespace rasterbok

@@ -35,7 +35,8 @@ std::string WithResultLink(std::string closingPage, std::string_view baseName);
 // What Save As writes for a game with players (the window's and the tool's one way to do it):
 // without players exactly SaveGame. With at least one player, a game file gets its players file
 // beside it, and ".htm" or ".html" pages get the result page beside them, the chain's closing
-// page linking to it. Returns 0 or the error code of the first file that could not be written.
+// page linking to it, all of it committed as one file set (file_set.h). Returns 0 or the error
+// code of the file that could not be written.
 int SaveGameWithPlayers(const GameState& state, const Settings& settings, const std::filesystem::path& path,
                         bool showMore, const std::vector<Player>& players);
 

@@ -20,6 +20,8 @@ bool PreparePackagedProgramFolder(const std::filesystem::path& programFolder, co
   const std::filesystem::path target = programFolder / "comp.trie";
   if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) return true;
 
+  // A checksum left from another list would refuse the packaged one as damaged.
+  std::filesystem::remove(programFolder / "comp.trie.sha256", error);
   std::filesystem::path part = target;
   part += ".part";
   std::filesystem::copy_file(packagedList, part, std::filesystem::copy_options::overwrite_existing, error);

@@ -64,6 +64,9 @@ SelfInstallResult SelfInstall(Platform& platform, const SelfInstallSetup& setup)
   const InstallTrace trace{!Exists(setup.programFolder), !Exists(wordList)};
   platform.CreateFolder(setup.programFolder);  // an existing folder is fine; not checked
 
+  // The checksum of a list made here would refuse the downloaded list as damaged.
+  std::error_code ignored;
+  std::filesystem::remove(setup.programFolder / "comp.trie.sha256", ignored);
   if (!platform.Download(setup.wordListAddress, wordList).ok) {
     RemoveWhatWasMade(trace, setup.programFolder, wordList);
     Tell(platform, "Kon de woordenlijst niet ophalen van de website", MessageIcon::Stop);

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "files/file_output.h"
+#include "files/file_set.h"
 #include "platform/ansi_text.h"
 #include "platform/file_services.h"
 #include "platform/sound_data.h"
@@ -169,6 +169,9 @@ bool QtPlatform::Beep(int frequency, int duration) {
 }
 
 bool QtPlatform::PlayWaveFile(const std::filesystem::path& file) {
+  // Only a regular file: a pipe would hold the signal up for ever, a device never ends.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -193,7 +196,11 @@ CopyResult QtPlatform::CopyFile(const std::filesystem::path& from, const std::fi
 
 bool QtPlatform::SetNormalAttributes(const std::filesystem::path& path) { return SetNormalAttributesOnDisk(path); }
 
-int QtPlatform::WriteFile(const std::filesystem::path& path, std::string_view bytes) { return ReplaceFile(path, bytes); }
+int QtPlatform::ReplaceFiles(const std::vector<FileContents>& files) {
+  std::vector<FileSetItem> items;
+  for (const FileContents& file : files) items.push_back({file.path, file.bytes});
+  return ReplaceFileSet(items).error;
+}
 
 DownloadResult QtPlatform::Download(const std::string& address, const std::filesystem::path& target) {
   return DownloadToFile(address, target);

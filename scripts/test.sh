@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" tests
-"$root/scripts/build.sh" "$root/build" -DRASTERBOK_TESTS=ON -DRASTERBOK_BENCH=ON
+"$root/scripts/build.sh" "$root/build" -DRASTERBOK_TESTS=ON -DRASTERBOK_BENCH=ON -DRASTERBOK_WERROR=ON
 jobs=$(nproc 2>/dev/null || echo 2)
 cd "$root/build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" --timeout 900

@@ -14,7 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/sha256.h"
 #include "engine/wordlist.h"
+#include "files/file_output.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/word_list_file.h"
 #include "tools/trie_builder.h"
@@ -135,7 +137,15 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
   }
   std::size_t distinct = 0;
   ForEachWord(list, [&](std::string_view) { ++distinct; });
+  // The old checksum goes first: a run stopped after the list was written then leaves a list
+  // without checksum, which loads, never one with a wrong checksum.
+  const std::filesystem::path checksum = WordListChecksumPath(output);
+  std::error_code removed;
+  std::filesystem::remove(checksum, removed);
   if (!WriteFileWhole(output, image, error)) return Fail(error);
+  if (const int failure = ReplaceFile(checksum, Sha256SumLine(image, output.filename().string())); failure != 0) {
+    return Fail("kan " + checksum.string() + " niet schrijven" + Reason(failure));
+  }
   std::printf("mktrie: %zu regels, %zu verschillende woorden, %zu knopen (%zu bytes) geschreven naar %s\n", read.lines, distinct,
               list.nodes.size(), image.size(), output.string().c_str());
   return ExitOk;

@@ -150,7 +150,7 @@ std::optional<LongWorkFailure> RunLongWork(QWidget* owner, GameState& state,
                                            const std::function<void(GameState&)>& work,
                                            const LongWorkOptions& options) {
   const EngineCallbacks window = state.callbacks;
-  GameState copy = state;
+  GameState copy = CopyWithoutCallbacks(state);
   PendingTexts pending;
   ProgressCell progress;
   std::atomic<bool> stop{false};
@@ -174,7 +174,6 @@ std::optional<LongWorkFailure> RunLongWork(QWidget* owner, GameState& state,
   };
 
   EngineCallbacks& worker = copy.callbacks;
-  worker = EngineCallbacks{};
   worker.setTurnListText = [&](int row, int column, const std::string& text) { pending.SetCell(row, column, text); };
   worker.setTotalText = [&](const std::string& text) { pending.SetTotal(text); };
   // The board is shown after each automatic move and at the end, never half replayed.
@@ -201,17 +200,20 @@ std::optional<LongWorkFailure> RunLongWork(QWidget* owner, GameState& state,
     std::mutex mutex;
     std::condition_variable shownChanged;
     bool shown = false;
+    // Taken before the call is queued and by the call first of all, so that the work's writes
+    // are ordered before the window's reads by a lock that race checkers see (Qt's queue orders
+    // them too, but waits in ways those checkers cannot see).
+    std::unique_lock lock(mutex);
     QMetaObject::invokeMethod(
         &loop,
         [&] {
+          // Also for the end: the work may return, ending the life of both, as soon as it is free.
+          std::lock_guard handedOver(mutex);
           showMove();
-          // Under the lock: the work may return, ending the life of both, as soon as it is free.
-          std::lock_guard lock(mutex);
           shown = true;
           shownChanged.notify_one();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(mutex);
     shownChanged.wait(lock, [&] { return shown; });
   };
   worker.writeHtmlPage = window.writeHtmlPage;

@@ -13,6 +13,7 @@
 
 #include "engine/analysis.h"
 #include "engine/turn_editing.h"
+#include "files/failure_reason.h"
 #include "files/game_file.h"
 #include "files/result_page.h"
 #include "platform/ansi_text.h"
@@ -163,10 +164,17 @@ std::string MainWindow::ChooseGameFile(bool save) {
 void MainWindow::SaveGameAs() {
   const std::string path = ChooseGameFile(true);
   if (path.empty()) return;
-  // Failures are not reported. A game file gets its players file beside it, web pages the result page.
-  const int error = SaveGameWithPlayers(state_, settings_, path, ui_.showMore, evening_.Players());
+  // A game file gets its players file beside it, web pages the result page, as one set.
+  if (const int failure = SaveGameWithPlayers(state_, settings_, path, ui_.showMore, evening_.Players());
+      failure != 0) {
+    // Else the evening's game would look saved and be lost at closing.
+    platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet bewaren: " +
+                               FailureReason(failure),
+                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    return;
+  }
   const SaveFormat format = ChooseSaveTarget(path).format;
-  if (error == 0 && format == SaveFormat::GameFile) gamePath_ = path;
+  if (format == SaveFormat::GameFile) gamePath_ = path;
   if (format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine/wordlist.h"
+#include "files/native_file.h"
 #include "files/settings_file.h"
 #include "install/packaged_start.h"
 #include "install/self_install.h"
@@ -67,8 +68,9 @@ std::optional<int> Program::Start() {
 
   auto words = std::make_shared<WordList>();
   if (const WordListError error = LoadWordList(setup_.programFolder / "comp.trie", *words); error != WordListError::None) {
-    platform_.ShowMessage({"Kan woordenlijst niet openen - voer de installatie opnieuw uit vanaf " +
-                               DownloadPageAddress(setup_.wordListAddress),
+    const bool damaged = error == WordListError::ChecksumMismatch || error == WordListError::NoWords;
+    platform_.ShowMessage({std::string(damaged ? "Woordenlijst is beschadigd" : "Kan woordenlijst niet openen") +
+                               " - voer de installatie opnieuw uit vanaf " + DownloadPageAddress(setup_.wordListAddress),
                            "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, false});
     return 1;
   }
@@ -105,11 +107,9 @@ std::optional<int> Program::Start() {
 int Program::Run() { return QApplication::exec(); }
 
 void Program::ReadColourFile() {
-  std::ifstream in(setup_.programFolder / "kleur.txt", std::ios::binary);
-  if (!in) return;
-  std::string line(ColourLineLimit, '\0');
-  in.read(line.data(), static_cast<std::streamsize>(line.size()));
-  line.resize(static_cast<std::size_t>(in.gcount()));
+  std::string line;
+  // A pipe or device in its place is passed over, as a missing file is.
+  if (ReadRegularFile(setup_.programFolder / "kleur.txt", ColourLineLimit, line) != 0) return;
   ui_.colours = ParseColourFile(line);
 }
 

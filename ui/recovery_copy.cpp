@@ -1,10 +1,10 @@
 #include "ui/recovery_copy.h"
 
-#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iterator>
 
+#include "files/failure_reason.h"
 #include "files/file_output.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
@@ -57,10 +57,8 @@ std::optional<RecoveryRecord> ParseRecoveryPlayersText(std::string_view text) {
 
 int WriteRecoveryCopy(Platform& platform, const std::filesystem::path& folder, const GameState& game,
                       const Settings& settings, const RecoveryRecord& record) {
-  if (const int error = platform.WriteFile(folder / RecoveryGameFile, TextModeBytes(GameText(game, settings, {})))) {
-    return error;
-  }
-  return platform.WriteFile(folder / RecoveryPlayersFile, TextModeBytes(RecoveryPlayersText(record)));
+  return platform.ReplaceFiles({{folder / RecoveryGameFile, TextModeBytes(GameText(game, settings, {}))},
+                                {folder / RecoveryPlayersFile, TextModeBytes(RecoveryPlayersText(record))}});
 }
 
 bool RecoveryCopyExists(const std::filesystem::path& folder) {
@@ -87,18 +85,7 @@ void RemoveRecoveryCopy(const std::filesystem::path& folder) {
   std::filesystem::remove(folder / RecoveryPlayersFile, ignored);
 }
 
-std::string RecoveryFailureText(int error) {
-  std::string reason;
-  switch (error) {
-    case ENOSPC: reason = "schijf vol"; break;
-    case EROFS: reason = "alleen-lezen bestandssysteem"; break;
-    case EACCES:
-    case EPERM: reason = "geen toegang"; break;
-    case ENOENT: reason = "de programmamap bestaat niet"; break;
-    default: reason = "foutcode " + std::to_string(error); break;
-  }
-  return "Kan de herstelkopie niet bewaren: " + reason;
-}
+std::string RecoveryFailureText(int error) { return "Kan de herstelkopie niet bewaren: " + FailureReason(error); }
 
 std::string RecoveryQuestion(int recordedTurns, int runningTurns) {
   std::string question;

@@ -36,8 +36,8 @@ std::string RecoveryPlayersText(const RecoveryRecord& record);
 // Reads that text; nothing when it is not a recovery record.
 std::optional<RecoveryRecord> ParseRecoveryPlayersText(std::string_view text);
 
-// Writes both files of the recovery copy into folder through the platform, the game first.
-// Returns 0 or the error number of the file that failed. The one place that writes the pair.
+// Writes both files of the recovery copy into folder through the platform, committed as one set.
+// Returns 0 or the error code. The one place that writes the pair.
 int WriteRecoveryCopy(Platform& platform, const std::filesystem::path& folder, const GameState& game,
                       const Settings& settings, const RecoveryRecord& record);
 

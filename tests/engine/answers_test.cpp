@@ -146,8 +146,10 @@ TEST(AnswerJudging, TheCheckIsTheTurnEntrysCheck) {
           answer.column = ColumnNumber(static_cast<char>(found.column));
           answer.horizontal = found.horizontal;
           const std::string expected =
-              ValidateTurnEntry(*game, settings, turn, game->turns[turn].rack, answer.word, answer.column - 1,
-                                answer.row - 1, answer.horizontal, false);
+              ValidateTurnEntry(*game, settings,
+                                PlacedMove{game->turns[turn].rack, answer.word, answer.row - 1, answer.column - 1,
+                                           answer.horizontal},
+                                PlacementOptions{turn, true});
           const AnswerResult result = CheckAndScoreMove(*game, settings, board, answer);
           EXPECT_EQ(result.message, expected) << turn << " " << found.word;
           if (shift == 0 && !faulty) {

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -86,6 +87,16 @@ TEST(PlayersFile, AHundredMegabyteLineIsRefusedWithAMessage) {
   const PlayersFileRead result = ReadPlayersFile(path, players);
   EXPECT_NE(result.error, 0);
   EXPECT_EQ(result.message, "Spelersbestand " + path.string() + " niet gelezen: een regel is te lang");
+  EXPECT_EQ(players, Evening);
+}
+
+TEST(PlayersFile, APipeIsRefusedAtOnceWithTheReason) {
+  TempFolder folder;
+  const auto path = folder / "pijp.spelers";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);  // nobody writes into it: a reader would wait for ever
+  std::vector<Player> players = Evening;
+  const PlayersFileRead result = ReadPlayersFile(path, players);
+  EXPECT_EQ(result.message, "Spelersbestand " + path.string() + " niet gelezen: geen gewoon bestand");
   EXPECT_EQ(players, Evening);
 }
 

@@ -1,6 +1,9 @@
 #include "files/result_page.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -94,6 +97,23 @@ TEST(ResultPage, SavingWithPlayersWritesThePlayersFileOrTheResultPageAndTheLink)
   ASSERT_EQ(SaveGameWithPlayers(game, Settings{}, folder / "los.html", false, Club), 0);
   EXPECT_EQ(ReadBytes(folder / "los.html"), TextModeBytes(HtmlPageText(game, Settings{})));
   EXPECT_EQ(ReadBytes(folder / "los_uitslag.html"), ReadBytes(folder / "web page_uitslag.html"));
+}
+
+// The game and what goes with it are one set: when one of them cannot be written (here a folder
+// stands where the players file or the result page would go), none of them is replaced.
+TEST(ResultPage, AGameWithPlayersIsSavedAsOneSetOrNotAtAll) {
+  const GameState game = ThreeTurns();
+  for (const auto& [name, blocked] : {std::pair{"avond.txt", "avond.spelers"}, std::pair{"avond.htm", "avond_uitslag.html"},
+                                      std::pair{"avond.html", "avond_uitslag.html"}}) {
+    TempFolder folder;
+    files_test::WriteBytes(folder / name, "oud\r\n");
+    std::filesystem::create_directory(folder / blocked);
+    EXPECT_NE(SaveGameWithPlayers(game, Settings{}, folder / name, false, Club), 0) << name;
+    EXPECT_EQ(ReadBytes(folder / name), "oud\r\n") << name;
+    std::vector<std::string> expected{blocked, name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder.Path()), expected) << name;
+  }
 }
 
 }  // namespace

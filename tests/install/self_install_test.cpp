@@ -1,5 +1,7 @@
 #include "install/self_install.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <fstream>
 
@@ -56,11 +58,15 @@ TEST_F(SelfInstallTest, NoDoesNothing) {
 
 TEST_F(SelfInstallTest, YesCreatesDownloadsListsAndCopies) {
   platform_.answers = {MessageAnswer::Yes};
+  // The checksum of an earlier list would refuse the downloaded one.
+  std::filesystem::create_directories(setup_.programFolder);
+  std::ofstream(setup_.programFolder / "comp.trie.sha256") << std::string(64, '0') << "  comp.trie\n";
   const SelfInstallResult result = SelfInstall(platform_, setup_);
   EXPECT_EQ(result, SelfInstallResult::Installed);
   EXPECT_EQ(SelfInstallExitCode(result), 0);
 
   EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the word list");
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie.sha256"));
   EXPECT_EQ(TempFolder::Read(Target()), "the program");
   // The listing was taken after the download and before the copy.
   const std::string log = TempFolder::Read(setup_.programFolder / "morvo.txt");
@@ -171,6 +177,8 @@ TEST(FolderListing, ListsEveryEntryAndAppends) {
   EXPECT_EQ(TempFolder::Read(log), twice + twice);
   EXPECT_EQ(FolderListing(folder / "absent"), " Directory of " + (folder / "absent").string() + "\r\n\r\nFile Not Found\r\n");
   EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "resultaten"));  // a folder is no log file
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "pijp.txt"));  // nor a pipe: it would wait for ever
 }
 
 TEST(WordListAddress, BuildOptionEnvironmentAndDownloadPage) {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "files/file_output.h"
+#include "files/file_set.h"
 #include "platform/file_services.h"
 
 namespace rasterbok {
@@ -52,9 +52,13 @@ bool ScriptedPlatform::SetNormalAttributes(const std::filesystem::path& path) {
   return SetNormalAttributesOnDisk(path);
 }
 
-int ScriptedPlatform::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  if (readOnlyFolders.count(path.parent_path()) != 0) return EROFS;
-  return ReplaceFile(path, bytes);
+int ScriptedPlatform::ReplaceFiles(const std::vector<FileContents>& files) {
+  std::vector<FileSetItem> items;
+  for (const FileContents& file : files) {
+    if (readOnlyFolders.count(file.path.parent_path()) != 0) return EROFS;
+    items.push_back({file.path, file.bytes});
+  }
+  return ReplaceFileSet(items).error;
 }
 
 DownloadResult ScriptedPlatform::Download(const std::string& address, const std::filesystem::path& target) {

@@ -56,8 +56,8 @@ class ScriptedPlatform final : public Platform {
   bool CreateFolder(const std::filesystem::path& folder) override;
   CopyResult CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   bool SetNormalAttributes(const std::filesystem::path& path) override;
-  // Fails with EROFS for a file in a folder of readOnlyFolders.
-  int WriteFile(const std::filesystem::path& path, std::string_view bytes) override;
+  // Fails with EROFS when a file lies in a folder of readOnlyFolders.
+  int ReplaceFiles(const std::vector<FileContents>& files) override;
   DownloadResult Download(const std::string& address, const std::filesystem::path& target) override;
 };
 

@@ -82,6 +82,16 @@ TEST_F(CliTest, MissingOrDamagedWordListIsStatusTwo) {
   EXPECT_EQ(damaged.out, "");
   EXPECT_THAT(damaged.err, HasSubstr("is beschadigd"));
   EXPECT_EQ(Lines(damaged.err).size(), 1u);
+
+  // Damage that only the checksum beside the list shows, and a list of zeros.
+  const std::string trie = (home / "comp.trie").string();
+  WriteTrie(home / "comp.trie", {"kat"});
+  WriteFile(home / "comp.trie.sha256", std::string(64, 'a') + "  comp.trie\n");
+  EXPECT_EQ(Run({"check", "kat"}).err,
+            "rasterbok-cli: de woordenlijst " + trie + " is beschadigd: de controlesom ernaast klopt niet\n");
+  std::filesystem::remove(home / "comp.trie.sha256");
+  WriteFile(home / "comp.trie", std::string(8 + 4 * 50, '\0'));
+  EXPECT_EQ(Run({"check", "kat"}).err, "rasterbok-cli: de woordenlijst " + trie + " is beschadigd: er staat geen enkel woord in\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/sha256.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -312,6 +313,22 @@ TEST_F(MktrieProcess, BuildsFromADirtyListAndListsItBack) {
 
   ASSERT_EQ(Run("--list " + output.string()), 0) << Err();
   EXPECT_EQ(Out(), "cafe\nfiets\nideeen\nkat\n");
+}
+
+// The checksum beside the list is the one sha256sum writes and checks; a new run replaces it.
+TEST_F(MktrieProcess, WritesTheChecksumOfTheListBesideIt) {
+  const auto output = folder_ / "comp.trie";
+  Write("comp.trie.sha256", "oud\n");
+  for (const char* words : {"kat\npoes\n", "kat\nkater\n"}) {
+    ASSERT_EQ(Run(Write("words.txt", words).string() + " " + output.string()), 0) << Err();
+    const std::string bytes = Read(output);
+    EXPECT_EQ(Read(folder_ / "comp.trie.sha256"),
+              Sha256SumLine(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "comp.trie"));
+    const std::string check = "cd " + folder_.string() + " && sha256sum --check --status comp.trie.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+    WordList list;
+    EXPECT_EQ(LoadWordList(output, list), WordListError::None);
+  }
 }
 
 TEST_F(MktrieProcess, ReportsBadUseAndBadFilesInDutchWithTheExitCodesOfTheCli) {

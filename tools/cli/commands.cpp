@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/game_state.h"
+#include "files/failure_reason.h"
 #include "tools/cli/draw_commands.h"
 #include "tools/cli/game_commands.h"
 #include "tools/cli/results_command.h"
@@ -37,19 +38,7 @@ int RunCheck(const CommandLine& c, const Environment& environment, Streams& stre
 
 }  // namespace
 
-std::string ErrorText(int error) {
-  switch (error) {
-    case ENOENT: return "bestand of map bestaat niet";
-    case EACCES:
-    case EPERM: return "geen toegang";
-    case EISDIR: return "is een map";
-    case ENOTDIR: return "een deel van het pad is geen map";
-    case ENOSPC: return "schijf vol";
-    case EROFS: return "alleen-lezen bestandssysteem";
-    case ENAMETOOLONG: return "naam te lang";
-    default: return "foutcode " + std::to_string(error);
-  }
-}
+std::string ErrorText(int error) { return FailureReason(error); }
 
 int Fail(Streams& streams, const std::string& text) {
   std::fprintf(streams.messages, "rasterbok-cli: %s\n", text.c_str());

@@ -37,7 +37,7 @@ int Fail(Streams& streams, const std::string& text);
 // and returns false.
 bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams);
 
-// A short Dutch description of an errno-style error code.
+// The Dutch words for an error code of the file layer (FailureReason).
 std::string ErrorText(int error);
 
 }  // namespace rasterbok::cli

@@ -23,8 +23,8 @@ int PlayedTurns(const GameState& state) { return std::clamp(state.turnCount, 0, 
 
 std::string Check(const GameState& state, const Settings& settings, int t, bool lookUpWords) {
   const Turn& turn = state.turns[static_cast<std::size_t>(t)];
-  return ValidateTurnEntry(state, settings, t, turn.rack, turn.word, turn.column - 1, turn.row - 1, turn.horizontal,
-                           !lookUpWords);
+  return ValidateTurnEntry(state, settings, PlacedMove{turn.rack, turn.word, turn.row - 1, turn.column - 1, turn.horizontal},
+                           PlacementOptions{t, lookUpWords});
 }
 
 }  // namespace

@@ -64,8 +64,9 @@ int RunValidate(const CommandLine& c, const Environment& environment, Streams& s
   std::unique_ptr<Session> session = OpenGame(c, environment, streams);
   if (!session) return ExitFailure;
   const TurnEntry& e = c.entry;
-  const std::string message = ValidateTurnEntry(session->state, session->settings, e.turn, e.rack, e.word,
-                                                e.column, e.row, e.horizontal, c.skipLookup);
+  const std::string message =
+      ValidateTurnEntry(session->state, session->settings, PlacedMove{e.rack, e.word, e.row, e.column, e.horizontal},
+                        PlacementOptions{.turnIndex = e.turn, .lookUpWords = !c.skipLookup});
   if (message.empty()) return ExitSuccess;
   std::fprintf(streams.results, "%s\n", message.c_str());
   return ExitNegative;

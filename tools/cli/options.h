@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/work_pool.h"
 
 namespace rasterbok::cli {
 
 enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate, Results, Answer };
 
 constexpr int MaxLoops = 9999;     // the settings dialog's field holds four digits
-constexpr int MaxThreads = 256;
+constexpr int MaxThreads = MaxWorkThreads;  // the draw's own limit
 
 // Options that every engine subcommand accepts; unset ones keep the program's defaults (or the
 // values of the --settings file).

@@ -15,6 +15,8 @@ std::string WordListDamageText(WordListError error) {
     case WordListError::UnterminatedList: return "een lijst loopt door tot voorbij het einde";
     case WordListError::BadLetter: return "een knoop heeft een ongeldige letter";
     case WordListError::DuplicateLetter: return "een lijst bevat dezelfde letter twee keer";
+    case WordListError::NoWords: return "er staat geen enkel woord in";
+    case WordListError::ChecksumMismatch: return "de controlesom ernaast klopt niet";
   }
   return "onbekende fout";
 }
