@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "files/file_set.h"
 #include "files/game_file.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
@@ -82,6 +83,8 @@ void MainWindow::WriteRecoveryIfChanged() {
 
 void MainWindow::OfferRecoveryCopy() {
   const std::filesystem::path& folder = ui_.programFolder;
+  // A copy whose commit a crash cut short is finished first: the pair is read whole, old or new.
+  if (!folder.empty()) FinishInterruptedCommits(folder);
   if (!folder.empty() && RecoveryCopyExists(folder)) {
     const std::optional<RecoveryRecord> record = ReadRecoveryRecord(folder);
     const int recordedTurns = record ? record->turnCount : state_.turnCount;
