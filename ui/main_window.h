@@ -1,7 +1,9 @@
 // The main window: the board on the left, the turn list on the right, six buttons under the
 // board, beside them the best-move list and the total-score field, and under everything the
 // bag line. It places its controls 100 ms after the last size change, turns commands and board
-// clicks into calls of the engine and the dialogs, and asks before the program ends.
+// clicks into calls of the engine and the dialogs, and asks before the program ends. It holds the
+// evening's players with their answers, kept in step with the game and copied to the program
+// folder after every change (main_window_evening.cpp).
 //
 // The engine reaches it only through GameState::callbacks, which the window fills in.
 #pragma once
