@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace rasterbok {
 
@@ -32,6 +33,12 @@ enum class SystemSound { Simple, Asterisk, Exclamation, Hand, Question, Ok };
 struct CopyResult {
   bool ok = false;
   int errorCode = 0;  // the system's error number when the copy failed (errno; GetLastError on Windows)
+};
+
+// One file of a set written together: its path and its whole new contents.
+struct FileContents {
+  std::filesystem::path path;
+  std::string bytes;
 };
 
 struct DownloadResult {
@@ -69,6 +76,10 @@ class Platform {
   // Makes the file an ordinary writable file (clears read-only). False when there is no such
   // file or its attributes cannot be changed.
   virtual bool SetNormalAttributes(const std::filesystem::path& path) = 0;
+
+  // Replaces the files as one set: a reader afterwards finds every old file or every new one,
+  // also after a crash halfway. Returns 0 or the error code (files/failure_reason.h).
+  virtual int ReplaceFiles(const std::vector<FileContents>& files) = 0;
 
   // Fetches the address (https: checked against the system's certificates, http:, file:) into
   // target. The target is replaced only when the whole download succeeded.

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/file_set.h"
 #include "platform/ansi_text.h"
 #include "platform/file_services.h"
 #include "platform/sound_data.h"
@@ -194,6 +195,12 @@ CopyResult QtPlatform::CopyFile(const std::filesystem::path& from, const std::fi
 }
 
 bool QtPlatform::SetNormalAttributes(const std::filesystem::path& path) { return SetNormalAttributesOnDisk(path); }
+
+int QtPlatform::ReplaceFiles(const std::vector<FileContents>& files) {
+  std::vector<FileSetItem> items;
+  for (const FileContents& file : files) items.push_back({file.path, file.bytes});
+  return ReplaceFileSet(items).error;
+}
 
 DownloadResult QtPlatform::Download(const std::string& address, const std::filesystem::path& target) {
   return DownloadToFile(address, target);

@@ -32,6 +32,7 @@ class QtPlatform final : public Platform {
   bool CreateFolder(const std::filesystem::path& folder) override;
   CopyResult CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   bool SetNormalAttributes(const std::filesystem::path& path) override;
+  int ReplaceFiles(const std::vector<FileContents>& files) override;
   DownloadResult Download(const std::string& address, const std::filesystem::path& target) override;
 
  private:

@@ -31,6 +31,9 @@ enum Command : int {
   CommandPrintHelp = 17,      // F9 in the help window
   CommandEnterNextTurn = 16,  // Ctrl+F5
   CommandHelp = 18,           // F1
+  CommandPlayers = 20,        // F6: "Spelers"
+  CommandAnswers = 21,        // F8: "Antwoorden"
+  CommandRanking = 22,        // F12: "Klassement"
 };
 
 struct ButtonSpec {

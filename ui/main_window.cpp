@@ -18,9 +18,14 @@
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
+#include "files/players_file.h"
 #include "platform/ansi_text.h"
+#include "ui/answers_dialog.h"
 #include "ui/best_move_browser.h"
 #include "ui/board_painter.h"
+#include "ui/players_dialog.h"
+#include "ui/ranking_window.h"
+#include "ui/recovery_copy.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
 #include "ui/turn_entry_dialog.h"
@@ -134,13 +139,19 @@ void MainWindow::CreateControls() {
     update();
   });
   connect(turnList_, &QTableWidget::cellActivated, this, [this] {
-    if (AcceptsInput()) OpenTurnEntry();
+    if (!AcceptsInput()) return;
+    OpenTurnEntry();
+    EveningChanged();
   });
   connect(turnList_, &TurnListView::deletePressed, this, [this] {
-    if (AcceptsInput()) DeleteTurn();
+    if (!AcceptsInput()) return;
+    DeleteTurn();
+    EveningChanged();
   });
   connect(turnList_, &TurnListView::insertPressed, this, [this] {
-    if (AcceptsInput()) InsertTurn();
+    if (!AcceptsInput()) return;
+    InsertTurn();
+    EveningChanged();
   });
   ui_.settingsEnvironment.turnListColumnWidth = [this](int column) { return turnList_->ColumnWidth(column); };
 }
@@ -160,7 +171,10 @@ void MainWindow::ConnectEngine() {
     }
   };
   callbacks.selectTurnListRow = [this](int row) { turnList_->SelectRow(row); };
-  callbacks.moveLaid = [this] { repaint(); };
+  callbacks.moveLaid = [this] {
+    repaint();
+    WriteRecoveryIfChanged();  // an automatic game: every move handed over is kept
+  };
   // Also called from the automatic game's thread: it reads only the state it is given.
   callbacks.writeHtmlPage = [&settings = settings_](const GameState& game, const std::string& path) {
     return WriteHtmlPage(game, settings, path) == 0;
@@ -196,6 +210,10 @@ void MainWindow::LayoutMainWindow() {
 }
 
 void MainWindow::Command(int command, bool altDown) {
+  if (command == CommandRanking) {  // only shows: acts whatever runs
+    ToggleRankingWindow();
+    return;
+  }
   const bool clockCommand = command == CommandClock || command == CommandClockKey;
   if (!AcceptsInput() && !(ui_.ClockRunning() && clockCommand)) return;
   switch (command) {
@@ -215,7 +233,15 @@ void MainWindow::Command(int command, bool altDown) {
     case CommandTurnEntry: OpenTurnEntry(); break;
     case CommandEnterNextTurn: EnterNextTurn(); break;
     case CommandHelp: OpenHelpWindow(MainHelpTextId); break;
+    case CommandPlayers: OpenPlayersDialog(); break;
+    case CommandAnswers: OpenAnswersDialog(); break;
     default: break;
+  }
+  // While the clock runs the answers wait (the turn's slips come after it); the game is kept.
+  if (AcceptsInput()) {
+    EveningChanged();
+  } else {
+    WriteRecoveryIfChanged();
   }
 }
 
@@ -225,6 +251,8 @@ void MainWindow::NewGameCommand() {
   if (answer != MessageAnswer::Yes) return;
   bestMoveList_->clear();
   NewGame(state_, settings_);  // empties the turns and their turn-list cells, then analyses
+  evening_.ClearAnswers();     // the same people play on
+  gamePath_.clear();
   update();
 }
 
@@ -252,7 +280,18 @@ void MainWindow::DrawCommand(bool altDown) {
 
 void MainWindow::LoadGameFile(const std::string& path) {
   if (LoadGame(state_, settings_, path) != 0) return;  // not reported; the game stays as it was
+  gamePath_ = path;
+  std::vector<Player> players = evening_.Players();
+  const PlayersFileRead read = LoadPlayersForGame(path, players);
+  if (!read.message.empty()) {
+    // The game is loaded all the same; the answers of the game before do not belong to it.
+    for (Player& player : players) player.answers.clear();
+    platform_.ShowMessage({Utf8ToAnsi(read.message), "Rasterbok probleem", MessageIcon::Exclamation,
+                           MessageButtons::Ok, true});
+  }
+  evening_.ReplacePlayers(std::move(players));
   FillBestMoveList();
+  EveningChanged();
 }
 
 void MainWindow::SelectFirstBestMove() {
@@ -264,6 +303,7 @@ void MainWindow::BestMoveChosen() {
   if (!AcceptsInput()) return;
   bestMoveBrowser_->LayChosen();
   state_.currentRackText.clear();
+  EveningChanged();
 }
 
 void MainWindow::BoardClick(QPoint position, bool right, bool control) {
@@ -290,6 +330,7 @@ void MainWindow::BoardClick(QPoint position, bool right, bool control) {
     StandardRefresh(state_, settings_);
     FillBestMoveList();
   }
+  EveningChanged();
 }
 
 bool MainWindow::ConfirmClosing() {
@@ -300,6 +341,7 @@ bool MainWindow::ConfirmClosing() {
 void MainWindow::ConfirmEndOfSession(QSessionManager& manager) {
   if (manager.allowsInteraction()) {
     const bool yes = ConfirmClosing();
+    if (yes && recoveryStarted_) RemoveRecoveryCopy(ui_.programFolder);
     manager.release();
     if (!yes) manager.cancel();
   }
@@ -339,6 +381,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  if (recoveryStarted_) RemoveRecoveryCopy(ui_.programFolder);  // the evening ended as it should
   Q_EMIT closeConfirmed();
 }
 

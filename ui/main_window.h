@@ -1,7 +1,9 @@
 // The main window: the board on the left, the turn list on the right, six buttons under the
 // board, beside them the best-move list and the total-score field, and under everything the
 // bag line. It places its controls 100 ms after the last size change, turns commands and board
-// clicks into calls of the engine and the dialogs, and asks before the program ends.
+// clicks into calls of the engine and the dialogs, and asks before the program ends. It holds the
+// evening's players with their answers, kept in step with the game and copied to the program
+// folder after every change (main_window_evening.cpp).
 //
 // The engine reaches it only through GameState::callbacks, which the window fills in.
 #pragma once
@@ -22,6 +24,7 @@
 #include "engine/settings.h"
 #include "platform/platform.h"
 #include "ui/font_spec.h"
+#include "ui/evening.h"
 #include "ui/help_window.h"
 #include "ui/main_layout.h"
 #include "ui/thinking_clock.h"
@@ -37,6 +40,7 @@ class QTimer;
 namespace rasterbok {
 
 class BestMoveBrowser;
+class RankingWindow;
 class TurnListView;
 
 // What the "&Inladen" and "&Bewaren" dialogs are opened with.
@@ -77,9 +81,22 @@ class MainWindow final : public QWidget {
   void LayoutMainWindow();
   // Rebuilds the best-move list's entries from the game's best moves.
   void FillBestMoveList();
-  // Replaces the game by the one in the file and shows it; a file that cannot be read changes
-  // nothing and is not reported.
+  // Replaces the game by the one in the file and shows it, with the players file beside it; a
+  // game file that cannot be read changes nothing and is not reported.
   void LoadGameFile(const std::string& path);
+
+  // The evening's players, their answers and the ranking.
+  Evening& Players() { return evening_; }
+  // The ranking window once F12 made it (it stays, hidden, when closed).
+  RankingWindow* Ranking() const { return rankingWindow_; }
+  // The players' answers follow the game: re-judged from the first changed turn, the ranking
+  // filled again and the recovery copy written. Cheap when nothing changed.
+  void EveningChanged();
+  // Start-up, after the games of the command line: offers the recovery copy of a run that did
+  // not end through the closing question, then writes one after every change.
+  void OfferRecoveryCopy();
+  // The path the file dialogs offer next.
+  const QString& LastGamePath() const { return lastGamePath_; }
   // "Wenst U het programma te verlaten?": true on Yes.
   bool ConfirmClosing();
   // The session is ending (log-off, shut-down): ask, and refuse it on No.
@@ -156,6 +173,11 @@ class MainWindow final : public QWidget {
   void OpenTurnEntry();
   void EnterNextTurn();
   void OpenHelpWindow(int textId);
+  void OpenPlayersDialog();
+  void OpenAnswersDialog();
+  void ToggleRankingWindow();
+  // Writes the recovery copy when the game or the answers changed since the last one written.
+  void WriteRecoveryIfChanged();
   void OpenSquarePossibilities(QPoint position);
   // Runs the turn entry dialog for ui.selectedTurn with ui.turnEntryTitle: 1 when it stored the
   // entry, 2 when it was cancelled.
@@ -178,6 +200,16 @@ class MainWindow final : public QWidget {
   std::unique_ptr<BestMoveBrowser> bestMoveBrowser_;
   int layoutCount_ = 0;
   QString lastGamePath_;  // shared by both file dialogs
+  std::string gamePath_;  // the game file last loaded or saved, for the recovery copy
+  Evening evening_;
+  RankingWindow* rankingWindow_ = nullptr;
+  // The recovery copy: written only once start-up offered the last one; what it holds.
+  bool recoveryStarted_ = false;
+  bool recoveryFailureTold_ = false;
+  bool recoveryWritten_ = false;
+  std::vector<Turn> recoveryTurns_;
+  std::uint64_t recoveryRevision_ = 0;
+  std::string recoveryPath_;
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;
   std::chrono::milliseconds longWorkDialogDelay_{500};

@@ -15,6 +15,7 @@
 #include "engine/turn_editing.h"
 #include "files/failure_reason.h"
 #include "files/game_file.h"
+#include "files/result_page.h"
 #include "platform/ansi_text.h"
 #include "ui/best_move_browser.h"
 #include "ui/long_work.h"
@@ -73,6 +74,7 @@ void MainWindow::DeleteTurn() {
     return;
   }
   RemoveTurn(state_, ui_.selectedTurn);
+  evening_.TurnDeleted(ui_.selectedTurn);  // the answers go with their turns
   // The best-move list keeps its entries; a choice there lays the move of the same index.
   StandardRefresh(state_, settings_);
   turnList_->setFocus();
@@ -86,6 +88,7 @@ void MainWindow::InsertTurn() {
     return;
   }
   InsertNewTurn(state_, ui_.selectedTurn);
+  evening_.TurnInserted(ui_.selectedTurn);
   StandardRefresh(state_, settings_);
   FillBestMoveList();
   ui_.turnEntryTitle = "Ingave beurt " + std::to_string(ui_.selectedTurn + 1);
@@ -161,14 +164,18 @@ std::string MainWindow::ChooseGameFile(bool save) {
 void MainWindow::SaveGameAs() {
   const std::string path = ChooseGameFile(true);
   if (path.empty()) return;
-  if (const int failure = SaveGame(state_, settings_, path, ui_.showMore); failure != 0) {
+  // A game file gets its players file beside it, web pages the result page, as one set.
+  if (const int failure = SaveGameWithPlayers(state_, settings_, path, ui_.showMore, evening_.Players());
+      failure != 0) {
     // Else the evening's game would look saved and be lost at closing.
     platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet bewaren: " +
                                FailureReason(failure),
                            "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
     return;
   }
-  if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
+  const SaveFormat format = ChooseSaveTarget(path).format;
+  if (format == SaveFormat::GameFile) gamePath_ = path;
+  if (format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 
 void MainWindow::OpenGame() {

@@ -100,6 +100,7 @@ std::optional<int> Program::Start() {
   for (const std::string& path : GamesToLoad(setup_.arguments)) {
     if (loadGame) loadGame(*this, path);
   }
+  window_->OfferRecoveryCopy();
   return std::nullopt;
 }
 

@@ -1,7 +1,9 @@
 // Makes the picture of the main window in docs/: a seeded game of a few turns with the Dutch
 // word list, each turn laid with its best move, the next rack drawn and its best moves listed,
 // the last laid turn selected. Run under a display (scripts/screenshot.sh uses xvfb-run).
-//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS]
+// With two more names, the same evening's answers dialog and ranking window as well: four
+// players' slips to every laid turn, the pictures taken after the main window's.
+//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png]]
 #include <QApplication>
 #include <QComboBox>
 #include <QPixmap>
@@ -17,8 +19,56 @@
 #include "engine/wordlist.h"
 #include "files/settings_file.h"
 #include "platform/qt_platform.h"
+#include "ui/answers_dialog.h"
 #include "ui/main_window.h"
+#include "ui/ranking_window.h"
 #include "ui/turn_list.h"
+
+namespace {
+
+using namespace rasterbok;
+
+// The slip of a move: word, column letter, row, direction.
+std::string Slip(const Move& move) {
+  return move.word + " " + static_cast<char>(move.column) + std::to_string(move.row) + (move.horizontal ? "h" : "v");
+}
+
+bool Save(QWidget& widget, const char* path) {
+  if (widget.grab().save(QString::fromLocal8Bit(path))) return true;
+  std::fprintf(stderr, "cannot write %s\n", path);
+  return false;
+}
+
+// Four players answer every laid turn: one finds each top, one the second move, one is scored by
+// hand, one writes a word that is not in the list. Then the answers of the last laid turn and
+// the ranking are pictured.
+int PictureEvening(MainWindow& window, GameState& state, const Settings& settings,
+                   const std::vector<BestMoveList>& moves, const char* answersPath, const char* rankingPath) {
+  Evening& evening = window.Players();
+  for (const char* name : {"Anna", "Bert", "Cas", "Dirk"}) evening.AddPlayer(name);
+  window.EveningChanged();
+  for (int turn = 0; turn < static_cast<int>(moves.size()); ++turn) {
+    const BestMoveList& list = moves[static_cast<std::size_t>(turn)];
+    evening.SetAnswer(state, settings, 0, turn, Slip(list.front()));
+    evening.SetAnswer(state, settings, 1, turn, Slip(list.size() > 1 ? list[1] : list.front()));
+    evening.SetAnswer(state, settings, 2, turn, "=" + std::to_string(list.front().score / 2 + turn));
+    evening.SetAnswer(state, settings, 3, turn, "QWERTY H8h");
+  }
+  window.EveningChanged();
+  const int last = static_cast<int>(moves.size()) - 1;
+  AnswersDialog answers(evening, state, settings, last, {}, &window);
+  answers.show();
+  static_cast<void>(QTest::qWaitForWindowExposed(&answers));
+  QTest::qWait(100);
+  if (!Save(answers, answersPath)) return 1;
+  answers.hide();
+  window.Command(CommandRanking, false);
+  static_cast<void>(QTest::qWaitForWindowExposed(window.Ranking()));
+  QTest::qWait(100);
+  return Save(*window.Ranking(), rankingPath) ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -45,9 +95,11 @@ int main(int argc, char** argv) {
 
   QtPlatform platform;
   MainWindow window(state, settings, ui, platform, 20260313);  // the same game every time
+  std::vector<BestMoveList> laidMoves;
   for (int turn = 0; turn < turns; ++turn) {
     DrawNextTurn(state, settings);
     if (state.bestMoves.empty()) break;
+    laidMoves.push_back(state.bestMoves);
     const Move& best = state.bestMoves.front();
     Turn& laid = state.turns[static_cast<std::size_t>(turn)];
     laid.word = best.word;
@@ -60,14 +112,12 @@ int main(int argc, char** argv) {
   window.FillBestMoveList();
   window.setGeometry(screen);
   window.showMaximized();
-  QTest::qWaitForWindowExposed(&window);
+  static_cast<void>(QTest::qWaitForWindowExposed(&window));
   QTest::qWait(300);  // the layout runs 100 ms after the last size change
   window.TurnList()->SelectRow(turns - 1);
   window.BestMoveList()->setCurrentIndex(0);
   QTest::qWait(100);
-  if (!window.grab().save(QString::fromLocal8Bit(argv[2]))) {
-    std::fprintf(stderr, "cannot write %s\n", argv[2]);
-    return 1;
-  }
+  if (!Save(window, argv[2])) return 1;
+  if (argc > 5 && !laidMoves.empty()) return PictureEvening(window, state, settings, laidMoves, argv[4], argv[5]);
   return 0;
 }

@@ -39,14 +39,19 @@ std::vector<Accelerator> MainAccelerators() {
   add(Qt::Key_F4, Qt::NoModifier, CommandFirstBestMove);
   add(Qt::Key_4, Qt::NoModifier, CommandFirstBestMove);
   add(Qt::Key_F10, Qt::NoModifier, CommandTurnEntry);
+  add(Qt::Key_F6, Qt::NoModifier, CommandPlayers);
+  add(Qt::Key_F8, Qt::NoModifier, CommandAnswers);
+  // The ranking shows whatever runs, also over the answers dialog that it follows.
+  table.push_back({Qt::Key_F12, Qt::NoModifier, CommandRanking, false, true});
   return table;
 }
 
-std::optional<int> MatchAccelerator(const std::vector<Accelerator>& table, int key, Qt::KeyboardModifiers modifiers) {
+std::optional<int> MatchAccelerator(const std::vector<Accelerator>& table, int key, Qt::KeyboardModifiers modifiers,
+                                    bool inDialog) {
   if (modifiers & Qt::KeypadModifier) return std::nullopt;
   const Qt::KeyboardModifiers held = modifiers & HeldModifiers;
   for (const Accelerator& entry : table) {
-    if (entry.key != key) continue;
+    if (entry.key != key || (inDialog && !entry.inDialogs)) continue;
     const Qt::KeyboardModifiers compared = entry.anyShift ? (held & ~Qt::ShiftModifier) : held;
     if (compared == entry.modifiers) return entry.command;
   }
@@ -64,10 +69,10 @@ void ApplicationShortcuts::AddTable(int priority, std::vector<Accelerator> table
 void ApplicationShortcuts::Install() { qApp->installEventFilter(this); }
 
 const ApplicationShortcuts::Table* ApplicationShortcuts::Find(const QKeyEvent& key, int& command) const {
-  if (QApplication::activeModalWidget() != nullptr) return nullptr;
+  const bool inDialog = QApplication::activeModalWidget() != nullptr;
   for (const Table& table : tables_) {
     if (table.active && !table.active()) continue;
-    if (const std::optional<int> match = MatchAccelerator(table.entries, key.key(), key.modifiers())) {
+    if (const std::optional<int> match = MatchAccelerator(table.entries, key.key(), key.modifiers(), inDialog)) {
       command = *match;
       return &table;
     }

@@ -1,6 +1,6 @@
 // The application-wide keys: each window's accelerator table, tried in order for every key
 // press of the program, whichever of its windows has the focus. None of them acts while a modal
-// dialog runs, so that digits can be typed there.
+// dialog runs, so that digits can be typed there, except the few marked to (F12, the ranking).
 #pragma once
 
 #include <QObject>
@@ -18,15 +18,19 @@ struct Accelerator {
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;   // exactly these must be held
   int command = 0;
   bool anyShift = false;  // a character accelerator: matches with and without Shift
+  bool inDialogs = false;  // acts while a modal dialog runs too (a key no dialog types with)
 };
 
 // The main window's table: Alt with the buttons' mnemonics, the function keys and the main
-// keyboard's digits 1, 2, 3, 4, 5 and 7.
+// keyboard's digits 1, 2, 3, 4, 5 and 7; F6, F8 and F12 for the evening's players, answers and
+// ranking.
 std::vector<Accelerator> MainAccelerators();
 
 // The command of the first entry that matches the key and modifiers. Keys of the numeric
 // keypad match nothing: only the main keyboard's digits are accelerators.
-std::optional<int> MatchAccelerator(const std::vector<Accelerator>& table, int key, Qt::KeyboardModifiers modifiers);
+// inDialog: a modal dialog runs, and only the entries marked inDialogs match.
+std::optional<int> MatchAccelerator(const std::vector<Accelerator>& table, int key, Qt::KeyboardModifiers modifiers,
+                                    bool inDialog = false);
 
 class ApplicationShortcuts final : public QObject {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "files/file_set.h"
 #include "platform/file_services.h"
 
 namespace rasterbok {
@@ -49,6 +50,15 @@ bool ScriptedPlatform::SetNormalAttributes(const std::filesystem::path& path) {
   fileCalls.push_back("SetNormalAttributes " + path.string());
   readOnly.erase(path);
   return SetNormalAttributesOnDisk(path);
+}
+
+int ScriptedPlatform::ReplaceFiles(const std::vector<FileContents>& files) {
+  std::vector<FileSetItem> items;
+  for (const FileContents& file : files) {
+    if (readOnlyFolders.count(file.path.parent_path()) != 0) return EROFS;
+    items.push_back({file.path, file.bytes});
+  }
+  return ReplaceFileSet(items).error;
 }
 
 DownloadResult ScriptedPlatform::Download(const std::string& address, const std::filesystem::path& target) {

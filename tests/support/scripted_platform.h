@@ -35,6 +35,8 @@ class ScriptedPlatform final : public Platform {
   // Files the simulated system holds as read-only: copying over one fails with EACCES until
   // SetNormalAttributes clears it (root could write them, so real modes cannot show this).
   std::set<std::filesystem::path> readOnly;
+  // Folders in which no file can be written (a read-only file system).
+  std::set<std::filesystem::path> readOnlyFolders;
   // Folders whose creation fails.
   std::set<std::filesystem::path> failingFolders;
   // The download; empty: every download fails as without a network.
@@ -54,6 +56,8 @@ class ScriptedPlatform final : public Platform {
   bool CreateFolder(const std::filesystem::path& folder) override;
   CopyResult CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) override;
   bool SetNormalAttributes(const std::filesystem::path& path) override;
+  // Fails with EROFS when a file lies in a folder of readOnlyFolders.
+  int ReplaceFiles(const std::vector<FileContents>& files) override;
   DownloadResult Download(const std::string& address, const std::filesystem::path& target) override;
 };
 

@@ -47,6 +47,31 @@ class WhenDialogOpens {
   int polls_ = 0;
 };
 
+// WhenDialogOpens for a modal dialog of any class.
+template <typename Dialog>
+class WhenModalOpens {
+ public:
+  explicit WhenModalOpens(std::function<void(Dialog&)> act) : act_(std::move(act)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+        timer_.stop();
+        opened_ = true;
+        act_(*dialog);
+      } else if (++polls_ > 500) {
+        timer_.stop();
+      }
+    });
+    timer_.start(5);
+  }
+  bool opened() const { return opened_; }
+
+ private:
+  std::function<void(Dialog&)> act_;
+  QTimer timer_;
+  bool opened_ = false;
+  int polls_ = 0;
+};
+
 // The dialog as it shows now.
 inline QImage Render(QWidget& widget) {
   QApplication::processEvents();

@@ -233,7 +233,7 @@ TEST_F(KeyTest, KeysOfTheTable) {
   }
   QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);  // Alt+N: "&Nieuw", answered No
   QTest::keyClick(focus, Qt::Key_B, Qt::AltModifier);
-  QTest::keyClick(focus, Qt::Key_F6);
+  QTest::keyClick(focus, Qt::Key_F11);  // bound to nothing
   QTest::keyClick(focus, Qt::Key_5, Qt::ShiftModifier);
   EXPECT_EQ(commands_, (std::vector<int>{CommandClockKey, CommandEnterNextTurn, CommandFirstBestMove,
                                          CommandTurnEntry, CommandNew, CommandSave}));
@@ -252,9 +252,11 @@ TEST_F(KeyTest, NoKeyActsInsideAModalDialog) {
   EXPECT_EQ(edit->text(), QStringLiteral("5"));
   EXPECT_TRUE(commands_.empty());
   EXPECT_TRUE(state_.turns[0].rack.empty());
+  QTest::keyClick(edit, Qt::Key_F12);  // the ranking alone shows over a dialog
+  EXPECT_EQ(commands_, std::vector<int>{CommandRanking});
   dialog.close();
   QTest::keyClick(Window().TurnList(), Qt::Key_5);
-  EXPECT_EQ(commands_, std::vector<int>{CommandDraw});
+  EXPECT_EQ(commands_, (std::vector<int>{CommandRanking, CommandDraw}));
 }
 
 }  // namespace

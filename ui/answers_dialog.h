@@ -1,0 +1,63 @@
+// "Antwoorden" (F8): the slips of one turn typed as fast as they come in. One row per player:
+// the name, the answer field, the score and the refusal message. Enter judges the answer at once
+// and moves to the next player, Shift+Enter to the one before, Esc closes. Rows whose answer
+// reached the turn's top are marked.
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/game_state.h"
+#include "engine/settings.h"
+#include "ui/evening.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace rasterbok {
+
+// The dialog's title: the turn counted from 1 and its top.
+std::string AnswersTitle(int turn, const Evening& evening);
+
+class AnswersDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // changed: told after every answer that was entered.
+  AnswersDialog(Evening& evening, const GameState& game, const Settings& settings, int turn,
+                std::function<void()> changed, QWidget* owner);
+
+  int Rows() const { return static_cast<int>(rows_.size()); }
+  QLineEdit* AnswerField(int row) const { return rows_[static_cast<std::size_t>(row)].answer; }
+  QLabel* ScoreLabel(int row) const { return rows_[static_cast<std::size_t>(row)].score; }
+  QLabel* MessageLabel(int row) const { return rows_[static_cast<std::size_t>(row)].message; }
+  bool RowMarkedTop(int row) const;
+
+  // Stores and judges the answer of the row, then shows its result.
+  void Enter(int row);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Row {
+    QLabel* name = nullptr;
+    QLineEdit* answer = nullptr;
+    QLabel* score = nullptr;
+    QLabel* message = nullptr;
+  };
+  void ShowResult(int row);
+  int RowOf(QObject* field) const;
+
+  Evening& evening_;
+  const GameState& game_;
+  const Settings& settings_;
+  int turn_;
+  std::function<void()> changed_;
+  std::vector<Row> rows_;
+};
+
+}  // namespace rasterbok

@@ -1,0 +1,114 @@
+// The main window's side of the evening's players: the players and answers dialogs, the ranking
+// window, and the recovery copy written after every change and offered at start-up.
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "files/file_set.h"
+#include "files/game_file.h"
+#include "ui/answers_dialog.h"
+#include "ui/main_window.h"
+#include "ui/players_dialog.h"
+#include "ui/ranking_window.h"
+#include "ui/recovery_copy.h"
+#include "ui/turn_list.h"
+
+namespace rasterbok {
+
+void MainWindow::EveningChanged() {
+  evening_.Follow(state_, settings_);
+  if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
+  WriteRecoveryIfChanged();
+}
+
+void MainWindow::OpenPlayersDialog() {
+  PlayersDialog dialog(evening_, platform_, [this] { EveningChanged(); }, this);
+  dialog.exec();
+}
+
+void MainWindow::OpenAnswersDialog() {
+  EveningChanged();  // the tops of the turn as it stands
+  const int turn = AnswersTurn(state_, turnList_->SelectedRow());
+  if (turn < 0 || evening_.Players().empty()) {
+    platform_.MessageBeep(SystemSound::Simple);
+    return;
+  }
+  AnswersDialog dialog(evening_, state_, settings_, turn, [this] { EveningChanged(); }, this);
+  dialog.exec();
+}
+
+void MainWindow::ToggleRankingWindow() {
+  if (rankingWindow_ != nullptr && rankingWindow_->isVisible()) {
+    rankingWindow_->hide();
+    return;
+  }
+  if (rankingWindow_ == nullptr) {
+    rankingWindow_ = new RankingWindow(this);
+    // Beside the main window: at the right of the screen it is on.
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      const QRect area = screen->availableGeometry();
+      rankingWindow_->move(area.right() - rankingWindow_->width(), area.top());
+    }
+  }
+  if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
+  rankingWindow_->Refill(evening_);
+  rankingWindow_->show();
+  rankingWindow_->raise();
+}
+
+void MainWindow::WriteRecoveryIfChanged() {
+  if (!recoveryStarted_ || ui_.programFolder.empty()) return;
+  std::vector<Turn> turns = GameTurns(state_);
+  if (recoveryWritten_ && turns == recoveryTurns_ && evening_.Revision() == recoveryRevision_ &&
+      gamePath_ == recoveryPath_) {
+    return;
+  }
+  const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players()};
+  if (const int error = WriteRecoveryCopy(platform_, ui_.programFolder, state_, settings_, record); error != 0) {
+    // Play goes on; the next change tries again. The user hears of it once.
+    recoveryWritten_ = false;
+    if (!recoveryFailureTold_) {
+      recoveryFailureTold_ = true;
+      platform_.ShowMessage(
+          {RecoveryFailureText(error), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    }
+    return;
+  }
+  recoveryWritten_ = true;
+  recoveryTurns_ = std::move(turns);
+  recoveryRevision_ = evening_.Revision();
+  recoveryPath_ = gamePath_;
+}
+
+void MainWindow::OfferRecoveryCopy() {
+  const std::filesystem::path& folder = ui_.programFolder;
+  // A copy whose commit a crash cut short is finished first: the pair is read whole, old or new.
+  if (!folder.empty()) FinishInterruptedCommits(folder);
+  if (!folder.empty() && RecoveryCopyExists(folder)) {
+    const std::optional<RecoveryRecord> record = ReadRecoveryRecord(folder);
+    const int recordedTurns = record ? record->turnCount : state_.turnCount;
+    if (platform_.ShowMessage({RecoveryQuestion(recordedTurns, state_.turnCount), "Rasterbok", MessageIcon::Question,
+                               MessageButtons::YesNo, true}) == MessageAnswer::Yes &&
+        LoadGame(state_, settings_, folder / RecoveryGameFile) == 0) {
+      FillBestMoveList();
+      if (record) {
+        evening_.ReplacePlayers(record->players);
+        gamePath_ = record->gamePath;
+        lastGamePath_ = QFile::decodeName(QByteArray::fromStdString(record->gamePath));
+      } else {
+        evening_.ReplacePlayers({});
+      }
+    }
+  }
+  // From here on every change is kept; what was there stays until the first one.
+  recoveryStarted_ = true;
+  evening_.Follow(state_, settings_);
+  recoveryWritten_ = true;
+  recoveryTurns_ = GameTurns(state_);
+  recoveryRevision_ = evening_.Revision();
+  recoveryPath_ = gamePath_;
+  if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
+}
+
+}  // namespace rasterbok
