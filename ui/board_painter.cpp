@@ -63,48 +63,6 @@ void PaintValue(QPainter& painter, const QFont& font, int value, int xOneDigit, 
   TextOut(painter, value > 9 ? xTwoDigits : xOneDigit, y, QString::number(value), Align::Centre, colour);
 }
 
-void PaintBoard(QPainter& painter, const GameState& state, const Settings& settings, const UiState& ui,
-                FontCache& fonts) {
-  const int cw = ui.cellWidth;
-  const int ch = ui.cellHeight;
-  const MarkedRange marked = SelectedWord(state, ui.selectedTurn);
-  for (int r = 0; r <= 15; ++r) {
-    for (int c = 0; c <= 15; ++c) {
-      if (r == 0 && c == 0) continue;
-      const bool coordinate = r == 0 || c == 0;
-      const int premium = coordinate ? 1 : PremiumAt(r, c);
-      Rectangle(painter, c * cw, r * ch, (c + 1) * cw, (r + 1) * ch, coordinate ? CoordinateColour : PremiumColour(premium));
-      if (!coordinate && marked.Contains(r, c)) {
-        Rectangle(painter, Trunc((c + 0.05) * cw), Trunc((r + 0.05) * ch), Trunc((c + 0.95) * cw),
-                  Trunc((r + 0.95) * ch), SelectionColour, Qt::white);
-      }
-      if (r == 0) {
-        painter.setFont(fonts.Get(settings.coordinateFont));
-        TextOut(painter, Trunc((c + settings.coordinateOffset.x) * cw), Trunc(settings.coordinateOffset.y * ch),
-                QString(QChar('A' + c - 1)), Align::Centre);
-        continue;
-      }
-      if (c == 0) {
-        painter.setFont(fonts.Get(settings.coordinateFont));
-        TextOut(painter, Trunc(settings.coordinateOffset.x * cw), Trunc((r + settings.coordinateOffset.y) * ch),
-                QString::number(r), Align::Centre);
-        continue;
-      }
-      const Square& square = state.board[static_cast<std::size_t>(SquareIndex(r, c))];
-      if (square.letter == '?') continue;
-      const QColor colour = premium == -3 || premium == 3 ? QColor(Qt::white) : QColor(Qt::black);
-      painter.setFont(fonts.Get(settings.wordFont));
-      TextOut(painter, Trunc((c + settings.wordOffset.x) * cw), Trunc((r + settings.wordOffset.y) * ch),
-              Ansi(std::string(1, square.letter)), Align::Centre, colour);
-      if (!settings.hideLetterValues) {
-        PaintValue(painter, fonts.Get(settings.letterValueFont), square.value,
-                   Trunc((c + settings.letterValueOffset.x) * cw), Trunc((c + 0.9 * settings.letterValueOffset.x) * cw),
-                   Trunc((r + settings.letterValueOffset.y) * ch), colour);
-      }
-    }
-  }
-}
-
 FontSpec BigRackFont(int cellWidth, int cellHeight) {
   FontSpec description;
   SetFaceName(description, "Courier New");
@@ -156,6 +114,65 @@ QColor PremiumColour(int premium) {
   return PlainColour;
 }
 
+void PaintBoard(QPainter& painter, const GameState& state, const Settings& settings, const BoardView& view,
+                FontCache& fonts) {
+  const int cw = view.cellWidth;
+  const int ch = view.cellHeight;
+  const MarkedRange marked = SelectedWord(state, view.markedTurn);
+  painter.save();
+  painter.translate(view.origin);
+  for (int r = 0; r <= 15; ++r) {
+    for (int c = 0; c <= 15; ++c) {
+      if (r == 0 && c == 0) continue;
+      const bool coordinate = r == 0 || c == 0;
+      const int premium = coordinate ? 1 : PremiumAt(r, c);
+      Rectangle(painter, c * cw, r * ch, (c + 1) * cw, (r + 1) * ch, coordinate ? CoordinateColour : PremiumColour(premium));
+      if (!coordinate && marked.Contains(r, c)) {
+        Rectangle(painter, Trunc((c + 0.05) * cw), Trunc((r + 0.05) * ch), Trunc((c + 0.95) * cw),
+                  Trunc((r + 0.95) * ch), SelectionColour, Qt::white);
+      }
+      if (r == 0) {
+        painter.setFont(fonts.Get(settings.coordinateFont));
+        TextOut(painter, Trunc((c + settings.coordinateOffset.x) * cw), Trunc(settings.coordinateOffset.y * ch),
+                QString(QChar('A' + c - 1)), Align::Centre);
+        continue;
+      }
+      if (c == 0) {
+        painter.setFont(fonts.Get(settings.coordinateFont));
+        TextOut(painter, Trunc(settings.coordinateOffset.x * cw), Trunc((r + settings.coordinateOffset.y) * ch),
+                QString::number(r), Align::Centre);
+        continue;
+      }
+      const Square& square = state.board[static_cast<std::size_t>(SquareIndex(r, c))];
+      if (square.letter == '?') continue;
+      const QColor colour = premium == -3 || premium == 3 ? QColor(Qt::white) : QColor(Qt::black);
+      painter.setFont(fonts.Get(settings.wordFont));
+      TextOut(painter, Trunc((c + settings.wordOffset.x) * cw), Trunc((r + settings.wordOffset.y) * ch),
+              Ansi(std::string(1, square.letter)), Align::Centre, colour);
+      if (!settings.hideLetterValues) {
+        PaintValue(painter, fonts.Get(settings.letterValueFont), square.value,
+                   Trunc((c + settings.letterValueOffset.x) * cw), Trunc((c + 0.9 * settings.letterValueOffset.x) * cw),
+                   Trunc((r + settings.letterValueOffset.y) * ch), colour);
+      }
+    }
+  }
+  painter.restore();
+}
+
+void PaintTile(QPainter& painter, const QRect& tile, char letter, int value, const Settings& settings,
+               const QFont& letterFont, const QFont& valueFont) {
+  const int tw = tile.width();
+  const int th = tile.height();
+  Rectangle(painter, tile.left(), tile.top(), tile.left() + tw, tile.top() + th, PlainColour);
+  painter.setFont(letterFont);
+  TextOut(painter, tile.left() + Trunc(settings.wordOffset.x * tw), tile.top() + Trunc(settings.wordOffset.y * th),
+          Ansi(std::string(1, letter)), Align::Centre);
+  if (value < 0 || settings.hideLetterValues) return;
+  PaintValue(painter, valueFont, value, tile.left() + Trunc(settings.letterValueOffset.x * tw),
+             tile.left() + Trunc(0.9 * settings.letterValueOffset.x * tw),
+             tile.top() + Trunc(settings.letterValueOffset.y * th), Qt::black);
+}
+
 void PaintMainWindow(QPainter& painter, const QRect& client, const GameState& state, const Settings& settings,
                      UiState& ui, FontCache& fonts) {
   const CellSize cell = BoardCellSize(client.right() + 1, client.bottom() + 1, settings.bagLineHeight);
@@ -167,7 +184,7 @@ void PaintMainWindow(QPainter& painter, const QRect& client, const GameState& st
   TextOut(painter, statusX, Trunc(13.5 * ui.cellHeight), QString::fromLatin1(HelpStatusText), Align::Left);
   TextOut(painter, statusX, Trunc(15.5 * ui.cellHeight), QString::fromLatin1(VersionText), Align::Left);
 
-  PaintBoard(painter, state, settings, ui, fonts);
+  PaintBoard(painter, state, settings, {QPoint(0, 0), ui.cellWidth, ui.cellHeight, ui.selectedTurn}, fonts);
   if (!ui.ClockRunning()) return;
   PaintRack(painter, state, settings, ui, fonts);
   PaintClock(painter, settings, ui, fonts);

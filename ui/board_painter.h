@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -30,6 +32,25 @@ inline const QColor CoordinateColour{192, 192, 192};  // the stock light grey br
 QColor PremiumColour(int premium);
 
 inline constexpr char HelpStatusText[] = "F1=Help F2=Config F4=Max zet F7=Check";
+
+// Where a board is painted: its top-left corner, the size of a square, and the turn whose word
+// is marked in the selection colour (-1: none).
+struct BoardView {
+  QPoint origin;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  int markedTurn = -1;
+};
+
+// The board with its coordinates, premium colours, tiles and values, and the marked word; the
+// main window's and the room display's.
+void PaintBoard(QPainter& painter, const GameState& state, const Settings& settings, const BoardView& view,
+                FontCache& fonts);
+
+// One tile off the board, in the look of the board's: the letter, and its value when value is
+// not negative (and values are shown), at the settings' offsets within the tile.
+void PaintTile(QPainter& painter, const QRect& tile, char letter, int value, const Settings& settings,
+               const QFont& letterFont, const QFont& valueFont);
 
 // Paints into client (the client rectangle); writes ui.cellWidth and ui.cellHeight and reads
 // ui.selectedTurn, which the caller refreshes from the turn list first.
