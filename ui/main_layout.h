@@ -34,6 +34,8 @@ enum Command : int {
   CommandPlayers = 20,        // F6: "Spelers"
   CommandAnswers = 21,        // F8: "Antwoorden"
   CommandRanking = 22,        // F12: "Klassement"
+  CommandRoomDisplay = 23,    // F11: "Zaalscherm"
+  CommandRoomFullScreen = 24, // Shift+F11
 };
 
 struct ButtonSpec {

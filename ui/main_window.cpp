@@ -26,6 +26,7 @@
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
 #include "ui/recovery_copy.h"
+#include "ui/room_display.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
 #include "ui/turn_entry_dialog.h"
@@ -173,6 +174,7 @@ void MainWindow::ConnectEngine() {
   callbacks.selectTurnListRow = [this](int row) { turnList_->SelectRow(row); };
   callbacks.moveLaid = [this] {
     repaint();
+    RoomDisplayFollows();
     WriteRecoveryIfChanged();  // an automatic game: every move handed over is kept
   };
   // Also called from the automatic game's thread: it reads only the state it is given.
@@ -210,8 +212,17 @@ void MainWindow::LayoutMainWindow() {
 }
 
 void MainWindow::Command(int command, bool altDown) {
-  if (command == CommandRanking) {  // only shows: acts whatever runs
+  // The windows that only show act whatever runs.
+  if (command == CommandRanking) {
     ToggleRankingWindow();
+    return;
+  }
+  if (command == CommandRoomDisplay) {
+    ToggleRoomDisplay();
+    return;
+  }
+  if (command == CommandRoomFullScreen) {
+    if (roomDisplay_ != nullptr) roomDisplay_->ToggleFullScreen();
     return;
   }
   const bool clockCommand = command == CommandClock || command == CommandClockKey;
@@ -358,6 +369,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
   PaintMainWindow(painter, rect(), state_, settings_, ui_, fonts_);
   painter.end();
   UpdateBagLine();
+  RoomDisplayFollows();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -41,6 +41,7 @@ namespace rasterbok {
 
 class BestMoveBrowser;
 class RankingWindow;
+class RoomDisplay;
 class TurnListView;
 
 // What the "&Inladen" and "&Bewaren" dialogs are opened with.
@@ -89,6 +90,9 @@ class MainWindow final : public QWidget {
   Evening& Players() { return evening_; }
   // The ranking window once F12 made it (it stays, hidden, when closed).
   RankingWindow* Ranking() const { return rankingWindow_; }
+  // F11: the room display, made at its first opening (it stays, hidden, when closed).
+  void ToggleRoomDisplay();
+  RoomDisplay* Room() const { return roomDisplay_; }
   // The players' answers follow the game: re-judged from the first changed turn, the ranking
   // filled again and the recovery copy written. Cheap when nothing changed.
   void EveningChanged();
@@ -176,6 +180,8 @@ class MainWindow final : public QWidget {
   void OpenPlayersDialog();
   void OpenAnswersDialog();
   void ToggleRankingWindow();
+  // The room display paints again whenever this window does, and at every change of the evening.
+  void RoomDisplayFollows();
   // Writes the recovery copy when the game or the answers changed since the last one written.
   void WriteRecoveryIfChanged();
   void OpenSquarePossibilities(QPoint position);
@@ -203,6 +209,7 @@ class MainWindow final : public QWidget {
   std::string gamePath_;  // the game file last loaded or saved, for the recovery copy
   Evening evening_;
   RankingWindow* rankingWindow_ = nullptr;
+  RoomDisplay* roomDisplay_ = nullptr;
   // The recovery copy: written only once start-up offered the last one; what it holds.
   bool recoveryStarted_ = false;
   bool recoveryFailureTold_ = false;

@@ -1,5 +1,6 @@
 // The main window's side of the evening's players: the players and answers dialogs, the ranking
-// window, and the recovery copy written after every change and offered at start-up.
+// window, the room display, and the recovery copy written after every change and offered at
+// start-up.
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
 #include "ui/recovery_copy.h"
+#include "ui/room_display.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
@@ -18,7 +20,18 @@ namespace rasterbok {
 void MainWindow::EveningChanged() {
   evening_.Follow(state_, settings_);
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
+  RoomDisplayFollows();
   WriteRecoveryIfChanged();
+}
+
+void MainWindow::ToggleRoomDisplay() {
+  if (roomDisplay_ == nullptr) roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
+  if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
+  roomDisplay_->Toggle();
+}
+
+void MainWindow::RoomDisplayFollows() {
+  if (roomDisplay_ != nullptr) roomDisplay_->Follow();
 }
 
 void MainWindow::OpenPlayersDialog() {

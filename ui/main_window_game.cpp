@@ -142,6 +142,7 @@ void MainWindow::ShowControlsForClock() {
 void MainWindow::ClockTick() {
   const bool timeUp = clock_.Tick();
   update();  // the digits
+  RoomDisplayFollows();
   if (timeUp) {
     ToggleClock();
     turnList_->setFocus();

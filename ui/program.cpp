@@ -101,6 +101,7 @@ std::optional<int> Program::Start() {
     if (loadGame) loadGame(*this, path);
   }
   window_->OfferRecoveryCopy();
+  if (RoomDisplayFromArguments(setup_.arguments)) window_->ToggleRoomDisplay();
   return std::nullopt;
 }
 

@@ -43,6 +43,9 @@ std::vector<Accelerator> MainAccelerators() {
   add(Qt::Key_F8, Qt::NoModifier, CommandAnswers);
   // The ranking shows whatever runs, also over the answers dialog that it follows.
   table.push_back({Qt::Key_F12, Qt::NoModifier, CommandRanking, false, true});
+  // So does the room display, which is only looked at.
+  table.push_back({Qt::Key_F11, Qt::NoModifier, CommandRoomDisplay, false, true});
+  table.push_back({Qt::Key_F11, Qt::ShiftModifier, CommandRoomFullScreen, false, true});
   return table;
 }
 

@@ -1,6 +1,7 @@
 // The application-wide keys: each window's accelerator table, tried in order for every key
 // press of the program, whichever of its windows has the focus. None of them acts while a modal
-// dialog runs, so that digits can be typed there, except the few marked to (F12, the ranking).
+// dialog runs, so that digits can be typed there, except the few marked to (F12, the ranking;
+// F11 and Shift+F11, the room display).
 #pragma once
 
 #include <QObject>
@@ -23,7 +24,7 @@ struct Accelerator {
 
 // The main window's table: Alt with the buttons' mnemonics, the function keys and the main
 // keyboard's digits 1, 2, 3, 4, 5 and 7; F6, F8 and F12 for the evening's players, answers and
-// ranking.
+// ranking; F11 and Shift+F11 for the room display and its full screen.
 std::vector<Accelerator> MainAccelerators();
 
 // The command of the first entry that matches the key and modifiers. Keys of the numeric

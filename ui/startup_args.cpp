@@ -50,6 +50,10 @@ StartupSwitches SwitchesFromCommandLine(std::string_view commandLine) {
   return switches;
 }
 
+bool RoomDisplayFromArguments(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), "/zaal") != arguments.end();
+}
+
 std::vector<std::string> GamesToLoad(const std::vector<std::string>& arguments) {
   std::vector<std::string> games;
   for (const std::string& argument : arguments) {

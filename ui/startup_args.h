@@ -32,6 +32,9 @@ struct StartupSwitches {
 // Case-sensitive substring search of each switch anywhere in the command line.
 StartupSwitches SwitchesFromCommandLine(std::string_view commandLine);
 
+// Whether one argument is exactly "/zaal": the room display opens at start.
+bool RoomDisplayFromArguments(const std::vector<std::string>& arguments);
+
 // The paths of the arguments that begin with "/laad=", in order.
 std::vector<std::string> GamesToLoad(const std::vector<std::string>& arguments);
 

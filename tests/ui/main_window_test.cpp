@@ -233,10 +233,12 @@ TEST_F(KeyTest, KeysOfTheTable) {
   }
   QTest::keyClick(focus, Qt::Key_N, Qt::AltModifier | Qt::ShiftModifier);  // Alt+N: "&Nieuw", answered No
   QTest::keyClick(focus, Qt::Key_B, Qt::AltModifier);
-  QTest::keyClick(focus, Qt::Key_F11);  // bound to nothing
+  QTest::keyClick(focus, Qt::Key_F11);
+  QTest::keyClick(focus, Qt::Key_F11, Qt::ShiftModifier);
+  QTest::keyClick(focus, Qt::Key_F11, Qt::ControlModifier);  // bound to nothing
   QTest::keyClick(focus, Qt::Key_5, Qt::ShiftModifier);
-  EXPECT_EQ(commands_, (std::vector<int>{CommandClockKey, CommandEnterNextTurn, CommandFirstBestMove,
-                                         CommandTurnEntry, CommandNew, CommandSave}));
+  EXPECT_EQ(commands_, (std::vector<int>{CommandClockKey, CommandEnterNextTurn, CommandFirstBestMove, CommandTurnEntry,
+                                         CommandNew, CommandSave, CommandRoomDisplay, CommandRoomFullScreen}));
   EXPECT_TRUE(ui_.bigRack);  // Alt+F3
   EXPECT_EQ(platform_.messages.size(), 1u);
 }
@@ -252,11 +254,12 @@ TEST_F(KeyTest, NoKeyActsInsideAModalDialog) {
   EXPECT_EQ(edit->text(), QStringLiteral("5"));
   EXPECT_TRUE(commands_.empty());
   EXPECT_TRUE(state_.turns[0].rack.empty());
-  QTest::keyClick(edit, Qt::Key_F12);  // the ranking alone shows over a dialog
-  EXPECT_EQ(commands_, std::vector<int>{CommandRanking});
+  QTest::keyClick(edit, Qt::Key_F12);  // only the windows that show act over a dialog
+  QTest::keyClick(edit, Qt::Key_F11);
+  EXPECT_EQ(commands_, (std::vector<int>{CommandRanking, CommandRoomDisplay}));
   dialog.close();
   QTest::keyClick(Window().TurnList(), Qt::Key_5);
-  EXPECT_EQ(commands_, (std::vector<int>{CommandRanking, CommandDraw}));
+  EXPECT_EQ(commands_, (std::vector<int>{CommandRanking, CommandRoomDisplay, CommandDraw}));
 }
 
 }  // namespace

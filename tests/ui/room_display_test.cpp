@@ -1,0 +1,247 @@
+// The room display (F11): what it paints at a projector's and a small screen's size, that it
+// never shows the turn's analysis before the move is laid, that it leaves the keyboard to the
+// main window, and its place kept in "zaalscherm.txt".
+#include "ui/room_display.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/wordlists.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/board_painter.h"
+#include "ui/shortcuts.h"
+#include "ui/startup_args.h"
+#include "ui/turn_list.h"
+
+namespace rasterbok {
+namespace {
+
+int CountPixels(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& match) {
+  int count = 0;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) count += match(image.pixelColor(x, y)) ? 1 : 0;
+  }
+  return count;
+}
+bool Dark(const QColor& c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
+bool Red(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
+
+// The rows from the first to the last that hold a dark pixel.
+int InkHeight(const QImage& image, const QRect& area) {
+  int first = -1, last = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    if (CountPixels(image, QRect(area.left(), y, area.width(), 1), Dark) > 0) {
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  return first < 0 ? 0 : last - first + 1;
+}
+
+class RoomDisplayTest : public WindowTest {
+ protected:
+  RoomDisplayTest() {
+    InitGameState(state_, DutchWordList());
+    ui_.programFolder = folder_.Path();
+    MainWindow& window = Window();
+    window.resize(1200, 800);
+    window.show();
+    ui_.clientWidth = 1200;
+    ui_.clientHeight = 800;
+    window.LayoutMainWindow();
+    shortcuts_.AddTable(100, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
+      Window().Command(command, modifiers.testFlag(Qt::AltModifier));
+    });
+    shortcuts_.Install();
+  }
+
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Window().TurnList(), key, modifiers);
+  }
+  RoomDisplay& Room() {
+    if (Window().Room() == nullptr || !Window().Room()->isVisible()) Key(Qt::Key_F11);
+    return *Window().Room();
+  }
+  QImage Render(int width, int height) {
+    RoomDisplay& room = Room();
+    room.resize(width, height);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    room.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return image;
+  }
+  static QRect Cell(const RoomLayout& layout, int row, int column) {
+    return QRect(layout.boardOrigin.x() + column * layout.cell, layout.boardOrigin.y() + row * layout.cell, layout.cell,
+                 layout.cell);
+  }
+  static QRect BoardArea(const RoomLayout& layout) {
+    return QRect(layout.boardOrigin, QSize(16 * layout.cell, 16 * layout.cell));
+  }
+
+  TempFolder folder_;
+  ApplicationShortcuts shortcuts_;
+};
+
+TEST_F(RoomDisplayTest, RackClockBoardAndRankingAtBothSizes) {
+  Window().Players().AddPlayer("Anna");
+  Window().Players().AddPlayer("Bert");
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(ui_.ClockRunning());
+  ui_.clockSeconds = 95;
+  for (const QSize size : {QSize(1920, 1080), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.width());
+    const RoomLayout layout = RoomLayoutFor(size.width(), size.height());
+    QImage image = Render(size.width(), size.height());
+    // Seven tiles in the board's plain colour, each with its letter at least 1/12 of the height
+    // (the ink of a capital is about 70 % of the font's height) and its value at the lower right.
+    ASSERT_EQ(state_.currentRackText.size(), 7u);
+    for (const QRect& tile : layout.tiles) {
+      EXPECT_GT(CountPixels(image, tile, [](const QColor& c) { return c == PlainColour; }), tile.width() * tile.height() / 2);
+      EXPECT_GE(InkHeight(image, tile.adjusted(2, 2, -2, -2)), size.height() / 12 * 6 / 10);
+      const char letter = state_.currentRackText[static_cast<std::size_t>(&tile - layout.tiles.data())];
+      if (letter == settings_.blankSymbol) continue;
+      const QRect value(tile.left() + tile.width() * 62 / 100, tile.top() + tile.height() * 68 / 100,
+                        tile.width() * 35 / 100, tile.height() * 30 / 100);
+      EXPECT_GT(CountPixels(image, value, Dark), 5);
+    }
+    EXPECT_GE(layout.tileLetterPixels, size.height() / 12);
+    // The clock's digits in black, at least 1/12 of the height; red in the last 30 seconds.
+    EXPECT_GE(InkHeight(image, layout.clock), size.height() / 12);
+    EXPECT_EQ(CountPixels(image, layout.clock, Red), 0);
+    ui_.clockSeconds = 30;
+    image = Render(size.width(), size.height());
+    EXPECT_GT(CountPixels(image, layout.clock, Red), 100);
+    EXPECT_EQ(CountPixels(image, layout.clock, Dark), 0);
+    ui_.clockSeconds = 95;
+    // The premium colours of the board.
+    EXPECT_EQ(image.pixelColor(Cell(layout, 1, 1).center()), TripleWordColour);
+    EXPECT_EQ(image.pixelColor(Cell(layout, 1, 4).center()), DoubleLetterColour);
+    EXPECT_EQ(image.pixelColor(Cell(layout, 2, 6).center()), TripleLetterColour);
+    // Two ranking rows, the first on the plain colour, with their text; no third.
+    const int row = layout.rankingRowHeight;
+    const QRect first(layout.ranking.left(), layout.ranking.top(), layout.ranking.width(), row - 1);
+    EXPECT_GT(CountPixels(image, first, Dark), 20);
+    EXPECT_GT(CountPixels(image, first, [](const QColor& c) { return c == PlainColour; }), first.width() * row / 3);
+    EXPECT_GT(CountPixels(image, first.translated(0, row), Dark), 20);
+    EXPECT_EQ(CountPixels(image, first.translated(0, 2 * row), Dark), 0);
+  }
+}
+
+TEST_F(RoomDisplayTest, TheClockEndsAtZeroInRed) {
+  Key(Qt::Key_F5);
+  ui_.clockSeconds = 1;
+  Window().ClockTick();  // the last second: the clock stops, the move is not laid yet
+  ASSERT_FALSE(ui_.ClockRunning());
+  EXPECT_EQ(RoomContentOf(state_, ui_).clockSeconds, std::optional<int>(0));
+  const RoomLayout layout = RoomLayoutFor(1024, 768);
+  const QImage image = Render(1024, 768);
+  EXPECT_GT(CountPixels(image, layout.clock, Red), 100);
+}
+
+// Nothing of the turn's analysis until its move is laid, also with "/beste"; then the move with
+// its square and score, and its squares marked on the board.
+TEST_F(RoomDisplayTest, NoBestMoveBeforeTheMoveIsLaid) {
+  for (const bool bestOnly : {false, true}) {
+    SCOPED_TRACE(bestOnly);
+    ui_.bestOnly = bestOnly;
+    const RoomLayout layout = RoomLayoutFor(1024, 768);
+    const QImage before = Render(1024, 768);
+    const int laidBefore = RoomContentOf(state_, ui_).lastLaidTurn;
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(ui_.ClockRunning());
+    ASSERT_FALSE(state_.bestMoves.empty());
+    const auto unchanged = [&](const QImage& image) {
+      EXPECT_EQ(image.copy(BoardArea(layout)), before.copy(BoardArea(layout)));
+      EXPECT_EQ(CountPixels(image, layout.moveLines, Dark), 0);
+      EXPECT_EQ(RoomContentOf(state_, ui_).lastLaidTurn, laidBefore);
+    };
+    unchanged(Render(1024, 768));
+    Key(Qt::Key_F3);  // the clock stopped: still nothing until the move is laid
+    ASSERT_FALSE(ui_.ClockRunning());
+    unchanged(Render(1024, 768));
+
+    Key(Qt::Key_F4);
+    const RoomContent content = RoomContentOf(state_, ui_);
+    ASSERT_EQ(content.lastLaidTurn, laidBefore + 1);
+    ASSERT_TRUE(content.showLaidMove);
+    const QImage after = Render(1024, 768);
+    EXPECT_GT(CountPixels(after, layout.moveLines, Dark), 50);
+    const Turn& turn = state_.turns[static_cast<std::size_t>(content.lastLaidTurn)];
+    const QRect square = Cell(layout, turn.row, turn.column);
+    EXPECT_GT(CountPixels(after, square, [](const QColor& c) { return c == SelectionColour; }), 50);
+    EXPECT_GT(CountPixels(after, square, Dark), 10);  // the tile's letter
+  }
+}
+
+TEST_F(RoomDisplayTest, LaidMoveLinesShowTheTopOnlyWhenMissed) {
+  Turn turn;
+  turn.word = "KAAS";
+  turn.row = 8;
+  turn.column = 8;
+  turn.score = 14;
+  EXPECT_EQ(LaidMoveLines(turn, 14), (std::vector<std::string>{"KAAS H8h 14"}));
+  EXPECT_EQ(LaidMoveLines(turn, 20), (std::vector<std::string>{"KAAS H8h 14", "Top: 20"}));
+  turn.horizontal = false;
+  EXPECT_EQ(LaidMoveLines(turn, -1).size(), 1u);
+}
+
+TEST_F(RoomDisplayTest, OpensWithoutTakingTheFocus) {
+  QApplication::setActiveWindow(&Window());
+  Window().TurnList()->setFocus();
+  QWidget* focused = QApplication::focusWidget();
+  RoomDisplay& room = Room();
+  ASSERT_TRUE(room.isVisible());
+  EXPECT_TRUE(room.testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(room.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+  EXPECT_EQ(room.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(QApplication::focusWidget(), focused);
+  Key(Qt::Key_F5);  // still dealt by the main window
+  EXPECT_TRUE(ui_.ClockRunning());
+  Key(Qt::Key_F11, Qt::ShiftModifier);  // acts while the clock runs
+  EXPECT_TRUE(room.isFullScreen());
+  Key(Qt::Key_F11, Qt::ShiftModifier);
+  EXPECT_FALSE(room.isFullScreen());
+  Key(Qt::Key_F11);
+  EXPECT_FALSE(room.isVisible());
+  EXPECT_TRUE(ui_.ClockRunning());
+}
+
+TEST_F(RoomDisplayTest, PlaceKeptInItsFile) {
+  RoomDisplay& room = Room();
+  room.setGeometry(40, 50, 640, 480);
+  Key(Qt::Key_F11);  // closed: the place is written
+  ASSERT_FALSE(room.isVisible());
+  const RoomDisplayPlace kept = ReadRoomDisplayPlace(folder_.Path());
+  EXPECT_EQ(kept, room.Place());
+  EXPECT_EQ(kept.width, 640);
+  EXPECT_EQ(kept.height, 480);
+  EXPECT_EQ(TempFolder::Read(folder_ / RoomDisplayFileName), FormatRoomDisplayPlace(kept));
+}
+
+TEST_F(RoomDisplayTest, DamagedPlaceFileGivesDefaults) {
+  const RoomDisplayPlace place{-20, 30, 800, 600, 2, true};
+  EXPECT_EQ(ParseRoomDisplayPlace(FormatRoomDisplayPlace(place)), place);
+  EXPECT_EQ(ParseRoomDisplayPlace("1 2 3 4 0 0\r\nrest"), (RoomDisplayPlace{1, 2, 3, 4, 0, false}));
+  for (const char* damaged : {"", "1 2 3", "1 2 0 4 0 0", "1 2 3 4 0 2", "a b c d e f", "1 2 3 4 0 0 7",
+                              "99999999999999999999 2 3 4 0 0", "1 2 -3 4 0 0", "\x01\xff garbage"}) {
+    SCOPED_TRACE(damaged);
+    EXPECT_EQ(ParseRoomDisplayPlace(damaged), RoomDisplayPlace{});
+  }
+  folder_.Write(RoomDisplayFileName, "1 2 nonsense\n");
+  EXPECT_EQ(ReadRoomDisplayPlace(folder_.Path()), RoomDisplayPlace{});
+  EXPECT_TRUE(Room().isVisible());  // opens at the defaults
+}
+
+TEST(RoomDisplayArgumentTest, OnlyAWholeArgument) {
+  EXPECT_TRUE(RoomDisplayFromArguments({"/zaal"}));
+  EXPECT_TRUE(RoomDisplayFromArguments({"/beste", "/zaal"}));
+  EXPECT_FALSE(RoomDisplayFromArguments({}));
+  EXPECT_FALSE(RoomDisplayFromArguments({"/zaalscherm"}));
+  EXPECT_FALSE(RoomDisplayFromArguments({"x/zaal"}));
+  EXPECT_FALSE(RoomDisplayFromArguments({"/Zaal"}));
+}
+
+}  // namespace
+}  // namespace rasterbok
