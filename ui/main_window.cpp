@@ -96,6 +96,8 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
 }
 
 MainWindow::~MainWindow() {
+  delete roomDisplay_;  // it reads the evening, which goes before the child windows do
+  roomDisplay_ = nullptr;
   state_.callbacks = EngineCallbacks{};
   ui_.settingsEnvironment.turnListColumnWidth = {};
 }

@@ -121,6 +121,7 @@ void MainWindow::ToggleClock() {
   ui_.mode = start ? WindowMode::ClockRunning : WindowMode::Idle;
   ShowControlsForClock();
   if (start) {
+    ui_.clockRanOut = false;
     clock_.Start();
     update();
   } else {
@@ -144,6 +145,7 @@ void MainWindow::ClockTick() {
   update();  // the digits
   RoomDisplayFollows();
   if (timeUp) {
+    ui_.clockRanOut = true;
     ToggleClock();
     turnList_->setFocus();
   }

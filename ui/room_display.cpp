@@ -108,7 +108,7 @@ RoomContent RoomContentOf(const GameState& state, const UiState& ui) {
   if (turnOpen) content.rack = state.currentRackText;
   if (ui.ClockRunning()) {
     content.clockSeconds = std::max(ui.clockSeconds, 0);
-  } else if (turnOpen && ui.clockSeconds <= 0) {
+  } else if (turnOpen && ui.clockRanOut) {
     content.clockSeconds = 0;  // ran out; the move is not laid yet
   }
   content.showLaidMove = !ui.ClockRunning() && !turnOpen && content.lastLaidTurn >= 0;

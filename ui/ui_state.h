@@ -50,6 +50,7 @@ struct UiState {
 
   // The clock.
   int clockSeconds = 0;
+  bool clockRanOut = false;  // the last clock ran to its end (not stopped with F3)
 };
 
 }  // namespace rasterbok

@@ -131,6 +131,9 @@ TEST_F(RoomDisplayTest, RackClockBoardAndRankingAtBothSizes) {
 
 TEST_F(RoomDisplayTest, TheClockEndsAtZeroInRed) {
   Key(Qt::Key_F5);
+  Key(Qt::Key_F3);  // stopped by hand: no digits
+  EXPECT_EQ(RoomContentOf(state_, ui_).clockSeconds, std::nullopt);
+  Key(Qt::Key_F3);
   ui_.clockSeconds = 1;
   Window().ClockTick();  // the last second: the clock stops, the move is not laid yet
   ASSERT_FALSE(ui_.ClockRunning());
