@@ -2,10 +2,12 @@
 // word list, each turn laid with its best move, the next rack drawn and its best moves listed,
 // the last laid turn selected. Run under a display (scripts/screenshot.sh uses xvfb-run).
 // With two more names, the same evening's answers dialog and ranking window as well: four
-// players' slips to every laid turn, the pictures taken after the main window's.
-//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png]]
+// players' slips to every laid turn, the pictures taken after the main window's; with one more,
+// the room display of that evening beside the main window.
+//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png [ROOM.png]]]
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -22,6 +24,7 @@
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
 #include "ui/ranking_window.h"
+#include "ui/room_display.h"
 #include "ui/turn_list.h"
 
 namespace {
@@ -66,6 +69,27 @@ int PictureEvening(MainWindow& window, GameState& state, const Settings& setting
   static_cast<void>(QTest::qWaitForWindowExposed(window.Ranking()));
   QTest::qWait(100);
   return Save(*window.Ranking(), rankingPath) ? 0 : 1;
+}
+
+// The room display at 1280 × 720 to the right of the main window, drawn at the same height.
+int PictureRoomDisplay(MainWindow& window, const char* path) {
+  window.Ranking()->hide();
+  window.Command(CommandRoomDisplay, false);
+  RoomDisplay& room = *window.Room();
+  room.resize(1280, 720);
+  static_cast<void>(QTest::qWaitForWindowExposed(&room));
+  QTest::qWait(100);
+  const QImage main = window.grab().toImage().scaledToHeight(720, Qt::SmoothTransformation);
+  const QImage shown = room.grab().toImage();
+  QImage both(main.width() + 16 + shown.width(), 720, QImage::Format_RGB32);
+  both.fill(QColor(64, 64, 64));
+  QPainter painter(&both);
+  painter.drawImage(0, 0, main);
+  painter.drawImage(main.width() + 16, 0, shown);
+  painter.end();
+  if (both.save(QString::fromLocal8Bit(path))) return 0;
+  std::fprintf(stderr, "cannot write %s\n", path);
+  return 1;
 }
 
 }  // namespace
@@ -118,6 +142,7 @@ int main(int argc, char** argv) {
   window.BestMoveList()->setCurrentIndex(0);
   QTest::qWait(100);
   if (!Save(window, argv[2])) return 1;
-  if (argc > 5 && !laidMoves.empty()) return PictureEvening(window, state, settings, laidMoves, argv[4], argv[5]);
-  return 0;
+  if (argc <= 5 || laidMoves.empty()) return 0;
+  if (const int failed = PictureEvening(window, state, settings, laidMoves, argv[4], argv[5])) return failed;
+  return argc > 6 ? PictureRoomDisplay(window, argv[6]) : 0;
 }
