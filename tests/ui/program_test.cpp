@@ -11,6 +11,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/trie_builder.h"
 #include "ui/main_window.h"
+#include "ui/room_display.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
@@ -51,11 +52,19 @@ TEST_F(ProgramTest, CommandLineTurnCountSwitchesAndGames) {
   EXPECT_EQ(loaded_, (std::vector<std::string>{"first.txt", "30"}));
   EXPECT_TRUE(program->Window()->isVisible());
   EXPECT_TRUE(program->Window()->isMaximized());
+  EXPECT_EQ(program->Window()->Room(), nullptr);  // no "/zaal" among the arguments
   EXPECT_TRUE(platform_.messages.empty());
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder_.Path()));
   // The settings are there: the default fonts for the screen, and the bag line's height.
   EXPECT_NE(program->Options().wordFont.lfHeight, 0);
   EXPECT_GT(program->Options().bagLineHeight, 0);
+}
+
+TEST_F(ProgramTest, ZaalOpensTheRoomDisplay) {
+  auto program = Make({"/zaal"});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  ASSERT_NE(program->Window()->Room(), nullptr);
+  EXPECT_TRUE(program->Window()->Room()->isVisible());
 }
 
 TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
