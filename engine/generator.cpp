@@ -220,6 +220,11 @@ std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn) {
   return FirstRankedMove(state);
 }
 
+void GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity) {
+  FreeTopMoves(state.generator);
+  Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .chooser = &chooser, .capacity = capacity});
+}
+
 void PrepareLinesForRacks(GameState& state) {
   ComputeCrossChecks(state);
   GeneratorState& g = state.generator;

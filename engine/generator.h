@@ -91,6 +91,23 @@ std::optional<Move> BestOfRuns(GameState& state, const std::vector<std::vector<T
 // generation leaves, ranked into result.
 void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
 
+// Names the anchors of a later turn's search one at a time, for a search that takes them in an
+// order of its own and may stop early: Next gives the line (0..14 the rows, 15..29 the columns)
+// and the anchor's index in that line, or false to end the search. Between two anchors it may
+// read and free the top-move table.
+class AnchorChooser {
+ public:
+  virtual bool Next(int& lineNumber, int& anchorIndex) = 0;
+
+ protected:
+  ~AnchorChooser() = default;
+};
+
+// The moves of the anchors the chooser names, on a board as GenerateBestMoveAgain needs it, into
+// a top-move table of `capacity` slots (not the square lists); zevenzetFound is set for a seven-tile
+// move of those anchors. Left parts are made once, as long as the anchors of every line allow.
+void GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity);
+
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.
 void RankTopMoves(GameState& state, BestMoveList& result);

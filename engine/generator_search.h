@@ -31,6 +31,11 @@ struct SearchMode {
   int endPart = WholeGeneration;
   // When set, every move that enters the top-move table is appended here as it enters.
   std::vector<TopMoveSlot>* entrants = nullptr;
+  // When set, a later turn's search takes the anchors it names one at a time, in its order,
+  // instead of those of the lines firstPart .. endPart - 1 in generation order.
+  AnchorChooser* chooser = nullptr;
+  // The top-move table's capacity for this search; 0: the state's.
+  int capacity = 0;
 };
 
 namespace {
@@ -169,9 +174,11 @@ class Generator {
   Generator(GameState& state, const WordIndex& index, const SearchMode& mode)
       : state_(state), g_(state.generator), nodes_(index.nodes.data()),
         listGrandchildren_(index.listGrandchildren.data()), root_(index.root),
-        capacity_(TopMoveCapacity(state)), fileSquares_(mode.fileSquares && capacity_ > 1),
+        capacity_(mode.capacity > 0 ? std::min(mode.capacity, MaxTopMoveCapacity) : TopMoveCapacity(state)),
+        fileSquares_(mode.fileSquares && capacity_ > 1),
         sameBoard_(mode.sameBoard), firstPart_(std::max(mode.firstPart, 0)),
-        endPart_(mode.firstTurn ? mode.endPart : std::min(mode.endPart, 2 * BoardLines)), entrants_(mode.entrants) {
+        endPart_(mode.firstTurn ? mode.endPart : std::min(mode.endPart, 2 * BoardLines)), entrants_(mode.entrants),
+        chooser_(mode.chooser) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
     // A word never takes more than 15 tiles, so counts beyond that behave alike.
     for (int k = 0; k < LetterKinds; ++k) {
@@ -282,6 +289,7 @@ class Generator {
   int firstPart_;
   int endPart_;
   std::vector<TopMoveSlot>* entrants_;
+  AnchorChooser* chooser_;
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
@@ -361,12 +369,24 @@ void Generator<Ascending>::LaterMoves() {
     }
   }
   if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
-  for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
+  auto enterLine = [&](int lineNumber) {
     horizontal_ = lineNumber < BoardLines;
     lineIndex_ = lineNumber % BoardLines + 1;
     g_.horizontal = horizontal_;
     g_.lineIndex = lineIndex_;
     line_ = &g_.lines[lineNumber];
+  };
+  if (chooser_) {
+    int lineNumber = 0;
+    int a = 0;
+    while (chooser_->Next(lineNumber, a)) {
+      enterLine(lineNumber);
+      AnchorMoves(g_.anchors[lineNumber][a]);
+    }
+    return;
+  }
+  for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
+    enterLine(lineNumber);
     for (int a = 0; a < g_.anchorCounts[lineNumber]; ++a) AnchorMoves(g_.anchors[lineNumber][a]);
   }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "engine/best_move_search.h"
 #include "engine/drawing.h"
 #include "engine/generator.h"
 
@@ -60,6 +61,10 @@ struct RackAnalysis {
   int score = -1;
   bool zevenzet = false;
   Move best;                  // when hasMove: the move the ranking puts first
+  // Only "no move scores above bar" is known (the loop's question answered no): then hasMove is
+  // false, and a loop whose score to beat is below bar must analyse the rack again.
+  bool bounded = false;
+  int bar = -1;
 };
 
 RackAnalysis AnalysisOf(const std::optional<Move>& best, bool zevenzet) {
@@ -94,8 +99,10 @@ RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int turn, c
 class LoopAnalyser {
  public:
   // prepared: the state was readied by Prepare (or is a copy of one that was).
-  LoopAnalyser(GameState& state, const Settings& settings, int turn, bool prepared = false)
-      : state_(state), settings_(settings), turn_(turn), replayed_(prepared), lastWasFull_(!prepared) {}
+  LoopAnalyser(GameState& state, const Settings& settings, int turn, bool prepared = false,
+               LoopSearch search = LoopSearch::Bounded)
+      : state_(state), settings_(settings), turn_(turn), search_(search), replayed_(prepared),
+        lastWasFull_(!prepared) {}
 
   // Readies the state for the loops without analysing a rack, so that copies of it start where
   // the first full analysis would have left them. Returns whether every rack of full size now
@@ -124,7 +131,11 @@ class LoopAnalyser {
     return analysis;
   }
 
-  RackAnalysis Analyse(const std::string& rack) {
+  RackAnalysis Analyse(const std::string& rack) { return AnalyseAbove(rack, -1); }
+
+  // The analysis of a rack as far as the loops need it when `bar` is the score to beat: in full
+  // when its best move scores above bar (or bar is negative), else possibly only bounded.
+  RackAnalysis AnalyseAbove(const std::string& rack, int bar) {
     if (!replayed_ || rack.size() != RackSize) {
       state_.turns[turn_].rack = rack;
       ClearSquareMoveLists(state_);
@@ -140,11 +151,26 @@ class LoopAnalyser {
     state_.turns[turn_].rack = rack;
     lastWasFull_ = false;
     const std::string tiles = TilesOf(rack);
-    if (const auto known = analysed_.find(tiles); known != analysed_.end()) return known->second;
+    if (const auto known = analysed_.find(tiles);
+        known != analysed_.end() && (!known->second.bounded || known->second.bar <= bar)) {
+      return known->second;
+    }
     LoadRackCounts(state_, rack, settings_.blankSymbol);
     state_.zevenzetFound = false;
-    const std::optional<Move> best = GenerateBestMoveAgain(state_, turn_ == 0);
-    RackAnalysis analysis = AnalysisOf(best, state_.zevenzetFound);
+    RackAnalysis analysis;
+    if (search_ == LoopSearch::EveryMove) {
+      const std::optional<Move> best = GenerateBestMoveAgain(state_, turn_ == 0);
+      analysis = AnalysisOf(best, state_.zevenzetFound);
+    } else {
+      if (!bounds_) bounds_.emplace(state_, turn_ == 0);
+      const BestMoveAnswer answer = bar < 0 ? bounds_->Best(state_) : bounds_->BestAbove(state_, bar);
+      if (answer.decided) {
+        analysis = AnalysisOf(answer.best, answer.zevenzet);
+      } else {
+        analysis.bounded = true;
+        analysis.bar = bar;
+      }
+    }
     Remember(tiles, analysis);
     return analysis;
   }
@@ -165,14 +191,16 @@ class LoopAnalyser {
     const bool plain = std::all_of(rack.begin(), rack.end(), [&](char c) {
       return IsUpperLetter(c) || c == settings_.blankSymbol;
     });
-    if (plain) analysed_.emplace(TilesOf(rack), analysis);
+    if (plain) analysed_.insert_or_assign(TilesOf(rack), analysis);
   }
 
   GameState& state_;
   const Settings& settings_;
   const int turn_;
+  const LoopSearch search_;
   bool replayed_;
   bool lastWasFull_;
+  std::optional<BestMoveSearch> bounds_;   // of the board of the quick analyses, once needed
   std::unordered_map<std::string, RackAnalysis> analysed_;  // by TilesOf(rack)
 };
 
@@ -193,8 +221,11 @@ class RackKeeper {
   // One loop's rack and its analysis. analyseChanged(rack) analyses a rack whose blanks were
   // changed; bag is the bag the analysis left. Returns true when the loops end here.
   template <typename AnalyseChanged>
-  bool Take(const std::string& drawn, const RackAnalysis& analysis, const Bag& bag, AnalyseChanged&& analyseChanged) {
+  // A bounded analysis whose bar lies above the score to beat is made whole with analyseChanged.
+  bool Take(const std::string& drawn, const RackAnalysis& given, const Bag& bag, AnalyseChanged&& analyseChanged) {
     lastAnalysed_ = drawn;
+    if (given.bounded && given.bar <= best_) return false;
+    const RackAnalysis analysis = given.bounded ? analyseChanged(drawn) : given;
     if (!analysis.hasMove || analysis.score <= best_) return false;  // a tie keeps the earlier rack
     best_ = analysis.score;
     kept_ = drawn;
@@ -238,7 +269,7 @@ class RackKeeper {
 RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   RackChoice choice;
   RackKeeper keeper(settings);
-  LoopAnalyser analyser(state, settings, turn);
+  LoopAnalyser analyser(state, settings, turn, false, options.loopSearch);
   const int loops = settings.optimisationLoops;
   while (choice.loopsDone < loops) {
     const std::string drawn = DrawRack(state, settings);
@@ -246,7 +277,7 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
       choice.bagExhausted = true;
       break;
     }
-    const RackAnalysis analysis = analyser.Analyse(drawn);
+    const RackAnalysis analysis = analyser.AnalyseAbove(drawn, keeper.Best());
     const bool zevenzetStop = keeper.Take(drawn, analysis, state.bag, [&](const std::string& changed) {
       return analyser.Analyse(changed);
     });
@@ -374,8 +405,8 @@ struct TaskList {
 // analysis leaves, and the generator is put back to where the last loop reached left it.
 class ParallelLoops {
  public:
-  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool)
-      : state_(state), settings_(settings), turn_(turn), pool_(pool),
+  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool, LoopSearch search)
+      : state_(state), settings_(settings), turn_(turn), pool_(pool), search_(search),
         loops_(settings.optimisationLoops),
         window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
         base_(WorkingCopy(state)),
@@ -392,9 +423,10 @@ class ParallelLoops {
     // Runs only where the quick analysis works: on a turn that the replay reaches. A first turn's
     // racks in the loops are analysed whole: their analyses are short, and a first letter can
     // hold a third of a rack's words, so that runs would save little time and cost more work.
+    // The bounded search of a rack is short and not spread.
     for (int blanks = 0; blanks <= 2; ++blanks) {
       generationRuns_[static_cast<std::size_t>(blanks)] =
-          quick_ && turn_ != 0 ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
+          quick_ && turn_ != 0 && search_ == LoopSearch::EveryMove ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
                                : std::vector<int>{0, WholeGeneration};
     }
     std::size_t mostRuns = 1;
@@ -426,14 +458,14 @@ class ParallelLoops {
       if (remember && slot.runs != 0) Decide(TilesKey(slot.rack), drawn);
       const bool zevenzetStop = keeper.Take(slot.rack, drawn, replayBag_, [&](const std::string& changed) {
         const std::uint64_t tiles = TilesKey(changed);
-        if (remember && decidedIndex_.Find(tiles) >= 0) return Decided(tiles);
+        if (remember && decidedIndex_.Find(tiles) >= 0 && !Decided(tiles).bounded) return Decided(tiles);
         RackAnalysis analysis;
         if (slot.outcome.changed && slot.outcome.changedRack == changed) {
           analysis = *slot.outcome.changed;
         } else {
           if (!deciderCopy) {
             deciderCopy.emplace(quick_ ? prepared_ : base_);
-            deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_);
+            deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_, search_);
           }
           analysis = deciderAnalyser->Analyse(changed);
         }
@@ -485,8 +517,13 @@ class ParallelLoops {
     return decided_[static_cast<std::size_t>(decidedIndex_.Find(tiles))];
   }
 
+  // A bounded analysis gives way to a whole one of the same tiles.
   void Decide(std::uint64_t tiles, const RackAnalysis& analysis) {
-    if (decidedIndex_.Insert(tiles, static_cast<int>(decided_.size()))) decided_.push_back(analysis);
+    if (decidedIndex_.Insert(tiles, static_cast<int>(decided_.size()))) {
+      decided_.push_back(analysis);
+    } else if (!analysis.bounded) {
+      decided_[static_cast<std::size_t>(decidedIndex_.Find(tiles))] = analysis;
+    }
   }
 
   std::atomic<int>& DoneMark(int loop) { return doneMarks_[static_cast<std::size_t>(loop % window_)]; }
@@ -601,7 +638,7 @@ class ParallelLoops {
   void Work() {
     try {
       GameState copy = quick_ ? prepared_ : base_;
-      LoopAnalyser analyser(copy, settings_, turn_, quick_);
+      LoopAnalyser analyser(copy, settings_, turn_, quick_, search_);
       LoopTask task;
       while (TakeTask(task)) {
         if (task.runs == 1) {
@@ -692,7 +729,7 @@ class ParallelLoops {
   // loop order, never on the threads' timing.
   LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
     LoopOutcome outcome;
-    outcome.drawn = analyser.Analyse(rack);
+    outcome.drawn = analyser.AnalyseAbove(rack, speculateAbove);
     Speculate(copy, analyser, rack, speculateAbove, outcome);
     return outcome;
   }
@@ -789,6 +826,7 @@ class ParallelLoops {
   const Settings& settings_;
   const int turn_;
   DrawThreadPool& pool_;
+  const LoopSearch search_;
   const int loops_;
   const int window_;
   const GameState base_;
@@ -915,12 +953,12 @@ void DrawThreadPool::Serve() {
 RackChoice ChooseRack(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   if (turn < 0 || turn >= state.turnCount || turn >= MaxTurns) return {};
   if (options.threads && options.threads->Size() > 1 && settings.optimisationLoops > 1) {
-    return ParallelLoops(state, settings, turn, *options.threads).Run(options);
+    return ParallelLoops(state, settings, turn, *options.threads, options.loopSearch).Run(options);
   }
   const int threads = std::min(DrawThreadCount(settings), settings.optimisationLoops);
   if (!options.threads && threads > 1) {
     DrawThreadPool pool(threads);
-    if (pool.Size() > 1) return ParallelLoops(state, settings, turn, pool).Run(options);
+    if (pool.Size() > 1) return ParallelLoops(state, settings, turn, pool, options.loopSearch).Run(options);
   }
   return ChooseRackOneByOne(state, settings, turn, options);
 }

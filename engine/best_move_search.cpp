@@ -1,0 +1,557 @@
+#include "engine/best_move_search.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/generator.h"
+#include "engine/word_index.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr std::int64_t NoMove = std::numeric_limits<std::int64_t>::min();
+constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
+
+// Why a bound is never below the score of a move it covers.
+//
+// A later turn's move built from an anchor at position p of a line covers the squares s..e of
+// that line: s is the start of the tiles lying just before p when there are any (leftLimit < 0),
+// else one of p - leftLimit .. p (the left part takes at most leftLimit free squares); e >= p,
+// the square after e is empty or the border (the generator records a word only there), e > s,
+// and every empty square q >= p of s..e allows some letter (the generator lays a tile only where
+// the cross-check has the letter's bit). Every empty square of s..e gets a rack tile, so the
+// number t of empty squares is at most the tiles in hand. MakeAnchorBounds goes through exactly
+// these spans, stopping a start's ends at the first square that allows no letter or at the eighth
+// empty square.
+//
+// The generator scores a move as its Tally does: with W the product of the word premiums of the
+// laid squares, T the sum of the values of the tiles lying in s..e, and for a laid square q the
+// letter premium l(q), word premium w(q), cross sum x(q) and cross(q) whether a word forms across,
+//   score = W * (T + sum l(q) v(q)) + sum over cross(q) of (x(q) + l(q) v(q)) w(q) + bonus
+//         = K + sum c(q) v(q) + bonus,
+// with K = W T + sum over cross(q) of x(q) w(q), c(q) = l(q) (W + (cross(q) ? w(q) : 0)) >= 0,
+// v(q) the letter value of the tile laid on q (the blank's entry for a blank) and bonus
+// ZevenzetBonus when t = 7. K, W, c and t depend on the span alone; only the v(q) depend on the
+// rack. The v(q) are the values of t different tiles of the rack. With each value raised to 0
+// where it is negative (c >= 0, so this never lowers the sum) and the rack's values sorted high
+// to low as r1 >= r2 >= ..., and the c(q) sorted high to low as c1 >= c2 >= ..., the sum
+// c(q) v(q) is at most c1 r1 + ... + ct rt (rearrangement: pairing the largest factors together
+// gives the largest sum of products, and using the t largest values of the rack is never worse
+// than using others, for the factors are not negative). Per anchor and t the bound keeps the
+// largest K and, place by place, the largest ci over its spans: a sorted list again, and since
+// every ri >= 0 its sum of products is at least that of every one of those spans. So the bound of
+// an anchor is at least the score of every move built from it, and BoundOf takes the largest
+// over the t that the tiles in hand allow.
+//
+// The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
+// the starts 9 - L .. 8 scores W * sum l(i) v(i) + bonus, no cross words, no tiles. With maxW(L)
+// the largest W over those starts and m(L) the most squares with a letter premium in any of them,
+// each of premium at most lmax, sum l(i) v(i) <= sum v(i) + (lmax - 1) * m(L) * vmax, vmax the
+// largest value of the rack (raised to 0). Below a node reached with letters of values summing S,
+// a word of L letters adds L - depth tiles still in hand, whose values sum to at most the L - depth
+// largest of the tiles still in hand. FirstTurnBound takes the largest such bound over the L the
+// tiles allow.
+
+// A later turn's search in the order of the anchors' bounds, highest first, and among equal
+// bounds in generation order. It keeps the best move found with its anchor's place in generation
+// order; a move of a later anchor wins only with a higher score, of an earlier anchor with an equal
+// one as well, so the winner is the one the whole generation puts first. An anchor whose bound
+// cannot beat the best (nor reach above `above`) is not searched; once the bounds fall below
+// what must be beaten the search ends.
+class BoundOrder final : public AnchorChooser {
+ public:
+  struct Entry {
+    std::int64_t bound = 0;
+    int order = 0;   // the anchor's place in generation order
+    int line = 0;
+    int anchor = 0;
+    bool sevenTiles = false;  // some placement through it lays seven tiles
+  };
+
+  BoundOrder(GameState& state, std::vector<Entry> entries, std::int32_t above, bool ties)
+      : state_(state), entries_(std::move(entries)), searched_(entries_.size(), 0), above_(above), ties_(ties) {
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      return a.bound != b.bound ? a.bound > b.bound : a.order < b.order;
+    });
+  }
+
+  bool Next(int& lineNumber, int& anchorIndex) override {
+    if (current_ >= 0) Collect();
+    current_ = -1;
+    for (; next_ < entries_.size(); ++next_) {
+      const Entry& entry = entries_[next_];
+      if (entry.bound <= above_ || entry.bound < bestScore_) return false;
+      // An equal bound can only tie, and a tie goes to the earlier anchor; with ties wanted every
+      // tie is looked at.
+      if (entry.bound == bestScore_ && !ties_ && entry.order > bestOrder_) continue;
+      current_ = static_cast<int>(next_++);
+      searched_[static_cast<std::size_t>(current_)] = 1;
+      lineNumber = entry.line;
+      anchorIndex = entry.anchor;
+      return true;
+    }
+    return false;
+  }
+
+  // The anchors with a seven-tile placement that were not searched.
+  std::vector<Entry> UnsearchedSevens() const {
+    std::vector<Entry> left;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (!searched_[i] && entries_[i].sevenTiles) left.push_back(entries_[i]);
+    }
+    return left;
+  }
+
+  std::int32_t BestScore() const { return bestScore_; }
+  bool Tied() const { return tied_; }
+  const TopMoveSlot& BestSlot() const { return bestSlot_; }
+
+ private:
+  // The best of the anchor just searched: the first slot of the highest score (the table has one
+  // slot, or two when ties are wanted: two of the highest score are a tie).
+  void Collect() {
+    TopMoveTable& table = state_.generator.topMoves;
+    const Entry& entry = entries_[static_cast<std::size_t>(current_)];
+    int best = -1;
+    for (int i = 0; i < table.used; ++i) {
+      if (best < 0 || table.slots[i].score > table.slots[best].score) best = i;
+    }
+    if (best >= 0) {
+      const TopMoveSlot& slot = table.slots[best];
+      const bool tiedHere = table.used == 2 && table.slots[0].score == table.slots[1].score;
+      if (slot.score > bestScore_) {
+        bestScore_ = slot.score;
+        bestOrder_ = entry.order;
+        bestSlot_ = slot;
+        tied_ = tiedHere;
+      } else if (slot.score == bestScore_) {
+        tied_ = true;
+        if (entry.order < bestOrder_) {
+          bestOrder_ = entry.order;
+          bestSlot_ = slot;
+        }
+      }
+    }
+    FreeTopMoves(state_.generator);
+  }
+
+  GameState& state_;
+  std::vector<Entry> entries_;
+  std::vector<char> searched_;
+  std::size_t next_ = 0;
+  int current_ = -1;
+  const std::int32_t above_;
+  const bool ties_;
+  std::int32_t bestScore_ = 0;   // moves of 0 points are never kept
+  int bestOrder_ = 0;
+  bool tied_ = false;
+  TopMoveSlot bestSlot_;
+};
+
+// Searches the given anchors until one of them has a seven-tile move.
+class UntilSevenTiles final : public AnchorChooser {
+ public:
+  UntilSevenTiles(const GameState& state, std::vector<BoundOrder::Entry> entries)
+      : state_(state), entries_(std::move(entries)) {}
+
+  bool Next(int& lineNumber, int& anchorIndex) override {
+    if (state_.zevenzetFound || next_ >= entries_.size()) return false;
+    lineNumber = entries_[next_].line;
+    anchorIndex = entries_[next_].anchor;
+    ++next_;
+    return true;
+  }
+
+ private:
+  const GameState& state_;
+  std::vector<BoundOrder::Entry> entries_;
+  std::size_t next_ = 0;
+};
+
+BestMoveAnswer Undecided() {
+  BestMoveAnswer answer;
+  answer.decided = false;
+  return answer;
+}
+
+Move MoveOf(const TopMoveSlot& slot) {
+  Move move;
+  move.word.assign(slot.word.data(), slot.length);
+  move.row = slot.row;
+  move.column = slot.column;
+  move.horizontal = slot.horizontal;
+  move.score = slot.score;
+  return move;
+}
+
+// Today's answer from the whole generation: where only a tie of the table's slot order decides.
+BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
+  state.zevenzetFound = false;
+  BestMoveAnswer answer;
+  answer.best = GenerateBestMoveAgain(state, firstTurn);
+  answer.zevenzet = state.zevenzetFound;
+  return answer;
+}
+
+// The first turn's search: the words of the rack along the letter tree in stored order, as
+// GenerateFirstMoves takes them, each scored at every start over H8, leftmost first; a node
+// whose bound (see above) cannot beat the best word found, nor reach above `above`, is left
+// with all the words below it.
+class FirstTurnWalk {
+ public:
+  FirstTurnWalk(const GameState& state, std::int32_t above, bool ties)
+      : index_(*state.wordIndex), above_(above), ties_(ties) {
+    for (int k = 0; k < LetterKinds; ++k) {
+      values_[k] = state.letterTable.values[k];
+      counts_[k] = std::clamp(state.generator.rackCounts[k], 0, MaxWordLength + 1);
+      tiles_ += counts_[k];
+    }
+    // Kinds in hand, highest value first, for the largest values still in hand.
+    for (int k = 0; k < LetterKinds; ++k) {
+      if (counts_[k] > 0) kinds_[kindCount_++] = k;
+    }
+    std::stable_sort(kinds_.begin(), kinds_.begin() + kindCount_,
+                     [&](int a, int b) { return values_[a] > values_[b]; });
+    for (int i = 0; i < kindCount_; ++i) vmax_ = std::max(vmax_, std::max<std::int64_t>(values_[kinds_[i]], 0));
+    for (int p = 1; p <= BoardSize; ++p) {
+      const int premium = PremiumAt(CentreRow, p);
+      letterMultiplier_[p] = premium >= 0 ? premium : 1;
+      wordMultiplier_[p] = premium >= 0 ? 1 : -premium;
+    }
+    for (int length = 2; length <= RackSize; ++length) {
+      std::int64_t w = 0;
+      int premiums = 0;
+      std::int64_t lmax = 1;
+      for (int start = CentreRow + 1 - length; start <= CentreRow; ++start) {
+        std::int64_t product = 1;
+        int withPremium = 0;
+        for (int p = start; p < start + length; ++p) {
+          product *= wordMultiplier_[p];
+          if (letterMultiplier_[p] > 1) ++withPremium;
+          lmax = std::max<std::int64_t>(lmax, letterMultiplier_[p]);
+        }
+        w = std::max(w, product);
+        premiums = std::max(premiums, withPremium);
+      }
+      maxWord_[length] = w;
+      letterExtra_[length] = (lmax - 1) * premiums;
+    }
+  }
+
+  void Run() {
+    if (index_.root.children == 0) return;
+    Walk(index_.root, false, 0, 0);
+  }
+
+  // Whether a seven-letter word of the rack exists, in case the walk left them unseen.
+  bool AnySevenLetterWord() {
+    if (sevenSeen_ || tiles_ < RackSize) return sevenSeen_;
+    return SevenBelow(index_.root, 0);
+  }
+
+  std::int64_t RootBound() { return Bound(0, 0, false); }
+
+  std::int32_t bestScore = 0;
+  bool tied = false;
+  std::optional<Move> best;
+  bool sevenSeen_ = false;
+
+ private:
+  // Calls f(child, letter) for the children in stored order whose letter a tile in hand lays.
+  template <typename F>
+  void ForEachLayable(TreeNode node, F&& f) {
+    if (!NodeHasChildren(node.value)) return;
+    for (std::uint32_t i = NodeFirstChild(node.value);; ++i) {
+      const TreeNode child = index_.nodes[i];
+      const unsigned k = NodeLetter(child.value);
+      if (k < LetterKinds && k > 0 && (counts_[k] > 0 || counts_[0] > 0)) f(child, k);
+      if (NodeLastSibling(child.value)) break;
+    }
+  }
+
+  // Lays letter k as a real tile, then as a blank, as the generator does.
+  template <typename F>
+  void LayFromHand(unsigned k, F&& f) {
+    if (counts_[k] > 0) {
+      --counts_[k];
+      f(false);
+      ++counts_[k];
+      if (counts_[0] < 1) return;
+    }
+    --counts_[0];
+    f(true);
+    ++counts_[0];
+  }
+
+  // The sum of the `k` largest values (raised to 0) of the tiles still in hand.
+  std::int64_t LargestInHand(int k) const {
+    std::int64_t sum = 0;
+    for (int i = 0; i < kindCount_ && k > 0; ++i) {
+      const int kind = kinds_[i];
+      const int take = std::min(k, counts_[kind]);
+      sum += take * std::max<std::int64_t>(values_[kind], 0);
+      k -= take;
+    }
+    return sum;
+  }
+
+  std::int64_t Bound(int depth, std::int64_t sum, bool isWord) const {
+    int inHand = 0;
+    for (int i = 0; i < kindCount_; ++i) inHand += counts_[kinds_[i]];
+    std::int64_t bound = NoMove;
+    for (int length = std::max(depth, 2); length <= std::min(RackSize, depth + inHand); ++length) {
+      if (length == depth && !isWord) continue;
+      const std::int64_t letters = sum + LargestInHand(length - depth) + letterExtra_[length] * vmax_;
+      bound = std::max(bound, maxWord_[length] * letters + (length == RackSize ? ZevenzetBonus : 0));
+    }
+    return bound;
+  }
+
+  bool Prunable(std::int64_t bound) const {
+    if (bound <= above_ || bound < bestScore) return true;
+    return bound == bestScore && !ties_;
+  }
+
+  void Walk(TreeNode node, bool isWord, int depth, std::int64_t sum) {
+    if (depth > 0 && Prunable(Bound(depth, sum, isWord))) return;
+    if (isWord && depth >= 2) {
+      if (depth == RackSize) sevenSeen_ = true;
+      for (int endPlus1 = CentreRow + 1; endPlus1 <= depth + CentreRow; ++endPlus1) Record(depth, endPlus1);
+    }
+    if (depth >= RackSize) return;
+    ForEachLayable(node, [&](TreeNode child, unsigned k) {
+      LayFromHand(k, [&](bool blank) {
+        word_[depth] = static_cast<char>(blank ? k | 96 : k | 64);
+        kind_[depth] = blank ? 0 : k;
+        Walk(child, NodeEndOfWord(child.value), depth + 1,
+             sum + std::max<std::int64_t>(values_[blank ? 0 : k], 0));
+      });
+    });
+  }
+
+  void Record(int length, int endPlus1) {
+    const int start = endPlus1 - length;
+    std::int64_t letters = 0;
+    std::int64_t multiplier = 1;
+    for (int i = 0; i < length; ++i) {
+      letters += values_[kind_[i]] * letterMultiplier_[start + i];
+      multiplier *= wordMultiplier_[start + i];
+    }
+    const auto score =
+        static_cast<std::int32_t>(multiplier * letters + (length == RackSize ? ZevenzetBonus : 0));
+    if (score <= 0) return;   // never kept
+    if (score == bestScore) tied = true;
+    if (score <= bestScore) return;
+    bestScore = score;
+    tied = false;
+    Move& move = best.emplace();
+    move.word.assign(word_, static_cast<std::size_t>(length));
+    move.row = CentreRow;
+    move.column = 64 + start;
+    move.horizontal = true;
+    move.score = score;
+  }
+
+  bool SevenBelow(TreeNode node, int depth) {
+    if (depth == RackSize) return NodeEndOfWord(node.value);
+    bool found = false;
+    ForEachLayable(node, [&](TreeNode child, unsigned k) {
+      if (found) return;
+      LayFromHand(k, [&](bool) {
+        if (!found) found = SevenBelow(child, depth + 1);
+      });
+    });
+    return found;
+  }
+
+  const WordIndex& index_;
+  const std::int32_t above_;
+  const bool ties_;
+  std::int64_t values_[LetterKinds] = {};
+  int counts_[LetterKinds] = {};
+  int tiles_ = 0;
+  std::array<int, LetterKinds> kinds_{};
+  int kindCount_ = 0;
+  std::int64_t vmax_ = 0;
+  std::array<std::int64_t, GridSize> letterMultiplier_{};
+  std::array<std::int64_t, GridSize> wordMultiplier_{};
+  std::array<std::int64_t, RackSize + 1> maxWord_{};
+  std::array<std::int64_t, RackSize + 1> letterExtra_{};
+  char word_[MaxWordLength] = {};
+  unsigned kind_[MaxWordLength] = {};
+};
+
+}  // namespace
+
+int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values) {
+  values.fill(0);
+  int tiles = 0;
+  for (int k = 0; k < LetterKinds; ++k) {
+    const int count = std::clamp(state.generator.rackCounts[k], 0, MaxWordLength + 1);
+    const std::int64_t value = std::max<std::int64_t>(state.letterTable.values[k], 0);
+    for (int i = 0; i < count; ++i, ++tiles) {
+      if (tiles >= RackSize && value <= values[RackSize - 1]) continue;
+      // Insertion into the first RackSize, highest first.
+      int j = std::min(tiles, RackSize - 1);
+      for (; j > 0 && values[j - 1] < value; --j) values[j] = values[j - 1];
+      values[j] = value;
+    }
+  }
+  return tiles;
+}
+
+BestMoveSearch::BestMoveSearch(const GameState& state, bool firstTurn) : firstTurn_(firstTurn) {
+  if (firstTurn) return;
+  const GeneratorState& g = state.generator;
+  for (int line = 0; line < 2 * BoardLines; ++line) {
+    for (int a = 0; a < g.anchorCounts[line]; ++a) {
+      AnchorBounds bounds = MakeAnchorBounds(state, line, a);
+      if (bounds.tileCounts != 0) anchors_.push_back(bounds);
+    }
+  }
+}
+
+BestMoveSearch::AnchorBounds BestMoveSearch::MakeAnchorBounds(const GameState& state, int lineNumber, int a) {
+  const GeneratorState& g = state.generator;
+  const Line& line = g.lines[lineNumber];
+  const Anchor& anchor = g.anchors[lineNumber][a];
+  const int p = anchor.position;
+  AnchorBounds bounds;
+  bounds.line = static_cast<std::int8_t>(lineNumber);
+  bounds.anchor = static_cast<std::int8_t>(a);
+  for (auto& constant : bounds.constant) constant = NoMove;
+  int firstStart = p;
+  int lastStart = p;
+  if (anchor.leftLimit < 0) {
+    while (!line[firstStart - 1].empty) --firstStart;
+    lastStart = firstStart;
+  } else {
+    firstStart = p - std::min<int>(anchor.leftLimit, RackSize - 1);
+  }
+  for (int s = firstStart; s <= lastStart; ++s) {
+    std::int64_t w = 1;
+    std::int64_t tileSum = 0;
+    std::int64_t crossConstant = 0;
+    int t = 0;
+    std::array<const LineCell*, RackSize> laid{};
+    for (int e = s; e <= BoardSize; ++e) {
+      const LineCell& cell = line[e];
+      if (cell.empty) {
+        if (e >= p && (cell.allowed & LetterBits) == 0) break;
+        if (t == RackSize) break;
+        laid[static_cast<std::size_t>(t++)] = &cell;
+        w *= cell.wordMultiplier;
+        if (cell.crossWord) crossConstant += static_cast<std::int64_t>(cell.crossSum) * cell.wordMultiplier;
+      } else {
+        tileSum += cell.value;
+      }
+      if (e < p || e == s || !line[e + 1].empty) continue;
+      std::array<std::int32_t, RackSize> c{};
+      for (int i = 0; i < t; ++i) {
+        const LineCell& q = *laid[static_cast<std::size_t>(i)];
+        c[static_cast<std::size_t>(i)] =
+            static_cast<std::int32_t>(q.letterMultiplier * (w + (q.crossWord ? q.wordMultiplier : 0)));
+      }
+      // Highest first; an insertion sort of at most seven.
+      for (int i = 1; i < t; ++i) {
+        for (int j = i; j > 0 && c[static_cast<std::size_t>(j - 1)] < c[static_cast<std::size_t>(j)]; --j) {
+          std::swap(c[static_cast<std::size_t>(j - 1)], c[static_cast<std::size_t>(j)]);
+        }
+      }
+      bounds.tileCounts |= static_cast<std::uint8_t>(1u << t);
+      bounds.constant[t] = std::max(bounds.constant[t], w * tileSum + crossConstant);
+      for (int i = 0; i < t; ++i) {
+        bounds.coefficient[t][i] = std::max(bounds.coefficient[t][i], c[static_cast<std::size_t>(i)]);
+      }
+    }
+  }
+  return bounds;
+}
+
+std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const std::array<std::int64_t, RackSize>& values,
+                                     int tiles) {
+  std::int64_t best = NoMove;
+  for (int t = 1; t <= std::min(tiles, RackSize); ++t) {
+    if (!(bounds.tileCounts >> t & 1u)) continue;
+    std::int64_t bound = bounds.constant[t] + (t == RackSize ? ZevenzetBonus : 0);
+    for (int i = 0; i < t; ++i) bound += bounds.coefficient[t][i] * values[static_cast<std::size_t>(i)];
+    best = std::max(best, bound);
+  }
+  return best;
+}
+
+std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
+  if (firstTurn_) {
+    FirstTurnWalk walk(state, 0, false);
+    return walk.RootBound();
+  }
+  std::array<std::int64_t, RackSize> values{};
+  const int tiles = SortedRackValues(state, values);
+  std::int64_t best = NoMove;
+  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, values, tiles));
+  return best;
+}
+
+BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) const {
+  return firstTurn_ ? SearchFirst(state, above) : SearchLater(state, above);
+}
+
+BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
+  const bool exact = above == 0;
+  std::array<std::int64_t, RackSize> values{};
+  const int tiles = SortedRackValues(state, values);
+  std::vector<BoundOrder::Entry> entries;
+  entries.reserve(anchors_.size());
+  std::int64_t highest = NoMove;
+  for (const AnchorBounds& bounds : anchors_) {
+    const std::int64_t bound = BoundOf(bounds, values, tiles);
+    if (bound == NoMove) continue;
+    highest = std::max(highest, bound);
+    entries.push_back({bound, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor,
+                       tiles == RackSize && (bounds.tileCounts >> RackSize & 1u) != 0});
+  }
+  if (!exact && highest <= above) return Undecided();
+  // With more than one slot the table's order decides between equal scores, and only the whole
+  // generation knows it: a tie for the best is handed to it.
+  const bool ties = TopMoveCapacity(state) > 1;
+  state.zevenzetFound = false;
+  BoundOrder order(state, std::move(entries), above, ties);
+  GenerateChosenAnchors(state, order, ties ? 2 : 1);
+  if (order.BestScore() <= above) {
+    if (!exact) return Undecided();
+    // No move at all; a seven-tile move of 0 points or fewer would still count.
+    UntilSevenTiles sevens(state, order.UnsearchedSevens());
+    GenerateChosenAnchors(state, sevens, 1);
+    FreeTopMoves(state.generator);
+    BestMoveAnswer none;
+    none.zevenzet = state.zevenzetFound;
+    return none;
+  }
+  if (ties && order.Tied()) return WholeGenerationAnswer(state, false);
+  BestMoveAnswer answer;
+  answer.best = MoveOf(order.BestSlot());
+  if (!state.zevenzetFound) {
+    UntilSevenTiles sevens(state, order.UnsearchedSevens());
+    GenerateChosenAnchors(state, sevens, 1);
+    FreeTopMoves(state.generator);
+  }
+  answer.zevenzet = state.zevenzetFound;
+  return answer;
+}
+
+BestMoveAnswer BestMoveSearch::SearchFirst(GameState& state, std::int32_t above) const {
+  const bool exact = above == 0;
+  const bool ties = TopMoveCapacity(state) > 1;
+  FirstTurnWalk walk(state, above, ties);
+  if (!exact && walk.RootBound() <= above) return Undecided();
+  walk.Run();
+  if (walk.bestScore <= above && !exact) return Undecided();
+  if (ties && walk.tied) return WholeGenerationAnswer(state, true);
+  BestMoveAnswer answer;
+  answer.best = walk.best;
+  answer.zevenzet = walk.AnySevenLetterWord();
+  state.zevenzetFound = answer.zevenzet;
+  return answer;
+}
+
+}  // namespace rasterbok

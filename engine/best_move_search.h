@@ -1,0 +1,73 @@
+// The best move of a rack without generating all its moves: what GenerateBestMoveAgain returns
+// (engine/generator.h), found by searching the anchors from the highest score bound down and
+// stopping once no bound left can beat the best found; and the question of the optimised draw's
+// loops, whether a rack's best move scores above a given score, answered without any search when
+// no bound reaches above it.
+//
+// A bound is computed from the rack's tile values, the squares' premiums, the cross words' sums
+// and the seven-tile bonus only; it never looks words up. The board part of every bound is made
+// once per board (BestMoveSearch), the rack part per rack.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/game_state.h"
+
+namespace rasterbok {
+
+struct BestMoveAnswer {
+  // False only for a "beats S?" question answered no: no move of the rack scores above S, and
+  // neither the best move nor zevenzet were looked for.
+  bool decided = true;
+  std::optional<Move> best;   // the move the ranking puts first; none when the rack has no move
+  bool zevenzet = false;      // as a full analysis sets zevenzetFound
+};
+
+// The bounds of one board: of a later turn's board as GenerateBestMoveAgain needs it (its lines
+// and anchors made), or of the first turn. Valid while that board stays as it is.
+class BestMoveSearch {
+ public:
+  BestMoveSearch(const GameState& state, bool firstTurn);
+
+  // GenerateBestMoveAgain's answer for the rack in generator.rackCounts, with the state's
+  // topMoveCapacity, and zevenzet as a full analysis sets it.
+  BestMoveAnswer Best(GameState& state) const { return Search(state, 0); }
+
+  // Whether a move of that rack scores above `score`: when one does, the whole answer as Best
+  // gives it; otherwise an undecided answer.
+  BestMoveAnswer BestAbove(GameState& state, std::int32_t score) const { return Search(state, std::max(score, 0)); }
+
+  // The highest bound of the rack: no move of the rack scores more.
+  std::int64_t RackBound(const GameState& state) const;
+
+ private:
+  // One anchor's bounds by the number of tiles laid (1..7): a constant and coefficients of the
+  // tile values sorted high to low, each the highest over the placements through the anchor that
+  // lay that many tiles (see MakeAnchorBounds).
+  struct AnchorBounds {
+    std::int8_t line = 0;
+    std::int8_t anchor = 0;
+    std::uint8_t tileCounts = 0;   // bit t: some placement lays t tiles
+    std::array<std::int64_t, RackSize + 1> constant{};
+    std::array<std::array<std::int32_t, RackSize>, RackSize + 1> coefficient{};
+  };
+
+  static AnchorBounds MakeAnchorBounds(const GameState& state, int line, int anchor);
+  static std::int64_t BoundOf(const AnchorBounds& bounds, const std::array<std::int64_t, RackSize>& values,
+                              int tiles);
+  BestMoveAnswer Search(GameState& state, std::int32_t above) const;
+  BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
+  BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;
+
+  bool firstTurn_;
+  std::vector<AnchorBounds> anchors_;
+};
+
+// The rack's tile values (generator.rackCounts with the letter table), highest first, negative
+// ones as 0, the first `RackSize` of them; and the number of tiles in hand.
+int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values);
+
+}  // namespace rasterbok
