@@ -1,6 +1,7 @@
 #include "engine/best_move_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "engine/generator.h"
@@ -20,7 +21,7 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // the square after e is empty or the border (the generator records a word only there), e > s,
 // and every empty square q >= p of s..e allows some letter (the generator lays a tile only where
 // the cross-check has the letter's bit). Every empty square of s..e gets a rack tile, so the
-// number t of empty squares is at most the tiles in hand. MakeAnchorBounds goes through exactly
+// number t of empty squares is at most the tiles in hand. AddAnchorBounds goes through exactly
 // these spans, stopping a start's ends at the first square that allows no letter or at the eighth
 // empty square.
 //
@@ -32,16 +33,19 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // with K = W T + sum over cross(q) of x(q) w(q), c(q) = l(q) (W + (cross(q) ? w(q) : 0)) >= 0,
 // v(q) the letter value of the tile laid on q (the blank's entry for a blank) and bonus
 // ZevenzetBonus when t = 7. K, W, c and t depend on the span alone; only the v(q) depend on the
-// rack. The v(q) are the values of t different tiles of the rack. With each value raised to 0
-// where it is negative (c >= 0, so this never lowers the sum) and the rack's values sorted high
-// to low as r1 >= r2 >= ..., and the c(q) sorted high to low as c1 >= c2 >= ..., the sum
-// c(q) v(q) is at most c1 r1 + ... + ct rt (rearrangement: pairing the largest factors together
-// gives the largest sum of products, and using the t largest values of the rack is never worse
-// than using others, for the factors are not negative). Per anchor and t the bound keeps the
-// largest K and, place by place, the largest ci over its spans: a sorted list again, and since
-// every ri >= 0 its sum of products is at least that of every one of those spans. So the bound of
-// an anchor is at least the score of every move built from it, and BoundOf takes the largest
-// over the t that the tiles in hand allow.
+// rack. The v(q) are the values of t different tiles of the rack; raising a negative value to 0
+// never lowers the sum, for c >= 0. Split the laid squares into those with a cross-check (some
+// letter is refused there) and the free ones. On a square q with a cross-check only a tile in
+// hand whose letter the check allows can lie (a blank: any allowed letter), so v(q) <= cap(q), the
+// highest such value, and when no tile in hand fits, no move covers the span. On the f free
+// squares, with their c sorted high to low as c1 >= ... >= cf and the rack's values as
+// r1 >= r2 >= ..., the sum of c(q) v(q) is at most c1 r1 + ... + cf rf (rearrangement: pairing
+// the largest factors gives the largest sum of products, and the f largest values of the rack
+// are never worse than others, the factors not being negative). The two parts are bounded apart,
+// which can only count a tile twice, never too little. So the span's bound, K + bonus + the
+// checked squares' c(q) cap(q) + the free squares' c1 r1 + ... + cf rf, is at least the score of
+// every move covering it, and BoundOf takes the largest over the spans of the anchor that the
+// tiles in hand allow (t at most their number).
 //
 // The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
 // the starts 9 - L .. 8 scores W * sum l(i) v(i) + bonus, no cross words, no tiles. With maxW(L)
@@ -404,14 +408,17 @@ BestMoveSearch::BestMoveSearch(const GameState& state, bool firstTurn) : firstTu
   if (firstTurn) return;
   const GeneratorState& g = state.generator;
   for (int line = 0; line < 2 * BoardLines; ++line) {
-    for (int a = 0; a < g.anchorCounts[line]; ++a) {
-      AnchorBounds bounds = MakeAnchorBounds(state, line, a);
-      if (bounds.tileCounts != 0) anchors_.push_back(bounds);
+    for (int p = 1; p <= BoardSize; ++p) {
+      const LineCell& cell = g.lines[line][p];
+      if (cell.empty && (cell.allowed & LetterBits) != LetterBits) {
+        checked_.push_back({static_cast<std::uint8_t>(line), static_cast<std::uint8_t>(p), cell.allowed & LetterBits});
+      }
     }
+    for (int a = 0; a < g.anchorCounts[line]; ++a) AddAnchorBounds(state, line, a);
   }
 }
 
-BestMoveSearch::AnchorBounds BestMoveSearch::MakeAnchorBounds(const GameState& state, int lineNumber, int a) {
+void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int a) {
   const GeneratorState& g = state.generator;
   const Line& line = g.lines[lineNumber];
   const Anchor& anchor = g.anchors[lineNumber][a];
@@ -419,7 +426,7 @@ BestMoveSearch::AnchorBounds BestMoveSearch::MakeAnchorBounds(const GameState& s
   AnchorBounds bounds;
   bounds.line = static_cast<std::int8_t>(lineNumber);
   bounds.anchor = static_cast<std::int8_t>(a);
-  for (auto& constant : bounds.constant) constant = NoMove;
+  bounds.firstSpan = static_cast<std::uint32_t>(spans_.size());
   int firstStart = p;
   int lastStart = p;
   if (anchor.leftLimit < 0) {
@@ -433,48 +440,86 @@ BestMoveSearch::AnchorBounds BestMoveSearch::MakeAnchorBounds(const GameState& s
     std::int64_t tileSum = 0;
     std::int64_t crossConstant = 0;
     int t = 0;
-    std::array<const LineCell*, RackSize> laid{};
+    std::array<int, RackSize> laid{};
     for (int e = s; e <= BoardSize; ++e) {
       const LineCell& cell = line[e];
       if (cell.empty) {
         if (e >= p && (cell.allowed & LetterBits) == 0) break;
         if (t == RackSize) break;
-        laid[static_cast<std::size_t>(t++)] = &cell;
+        laid[static_cast<std::size_t>(t++)] = e;
         w *= cell.wordMultiplier;
         if (cell.crossWord) crossConstant += static_cast<std::int64_t>(cell.crossSum) * cell.wordMultiplier;
       } else {
         tileSum += cell.value;
       }
       if (e < p || e == s || !line[e + 1].empty) continue;
-      std::array<std::int32_t, RackSize> c{};
+      SpanBound span;
+      span.constant = w * tileSum + crossConstant;
+      span.tiles = static_cast<std::uint8_t>(t);
       for (int i = 0; i < t; ++i) {
-        const LineCell& q = *laid[static_cast<std::size_t>(i)];
-        c[static_cast<std::size_t>(i)] =
-            static_cast<std::int32_t>(q.letterMultiplier * (w + (q.crossWord ? q.wordMultiplier : 0)));
-      }
-      // Highest first; an insertion sort of at most seven.
-      for (int i = 1; i < t; ++i) {
-        for (int j = i; j > 0 && c[static_cast<std::size_t>(j - 1)] < c[static_cast<std::size_t>(j)]; --j) {
-          std::swap(c[static_cast<std::size_t>(j - 1)], c[static_cast<std::size_t>(j)]);
+        const int q = laid[static_cast<std::size_t>(i)];
+        const LineCell& square = line[q];
+        const auto c = static_cast<std::int32_t>(square.letterMultiplier * (w + (square.crossWord ? square.wordMultiplier : 0)));
+        if ((square.allowed & LetterBits) != LetterBits) {
+          span.checkedCoefficient[span.checkedCount] = c;
+          span.checkedSquare[span.checkedCount++] = static_cast<std::uint8_t>(q);
+        } else {
+          // Highest first; an insertion of at most seven.
+          int j = span.freeCount++;
+          for (; j > 0 && span.freeCoefficient[static_cast<std::size_t>(j - 1)] < c; --j) {
+            span.freeCoefficient[static_cast<std::size_t>(j)] = span.freeCoefficient[static_cast<std::size_t>(j - 1)];
+          }
+          span.freeCoefficient[static_cast<std::size_t>(j)] = c;
         }
       }
-      bounds.tileCounts |= static_cast<std::uint8_t>(1u << t);
-      bounds.constant[t] = std::max(bounds.constant[t], w * tileSum + crossConstant);
-      for (int i = 0; i < t; ++i) {
-        bounds.coefficient[t][i] = std::max(bounds.coefficient[t][i], c[static_cast<std::size_t>(i)]);
-      }
+      if (t == RackSize) bounds.sevenTiles = true;
+      spans_.push_back(span);
     }
   }
-  return bounds;
+  bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
+  if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
 }
 
-std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const std::array<std::int64_t, RackSize>& values,
-                                     int tiles) {
+BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) const {
+  RackPart rack;
+  rack.tiles = SortedRackValues(state, rack.values);
+  const auto& counts = state.generator.rackCounts;
+  LetterMask inHand = 0;
+  for (int k = 1; k < LetterKinds; ++k) {
+    if (counts[k] > 0) inHand |= LetterMask{1} << k;
+  }
+  const bool blank = counts[0] > 0;
+  const std::int64_t blankValue = std::max<std::int64_t>(state.letterTable.values[0], 0);
+  for (const CheckedSquare& square : checked_) {
+    std::int64_t cap = blank && square.allowed != 0 ? blankValue : -1;
+    for (LetterMask fits = square.allowed & inHand; fits != 0; fits &= fits - 1) {
+      cap = std::max<std::int64_t>(cap, std::max<std::int64_t>(state.letterTable.values[std::countr_zero(fits)], 0));
+    }
+    rack.cap[square.line][square.position] = cap;
+  }
+  return rack;
+}
+
+std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart& rack) const {
   std::int64_t best = NoMove;
-  for (int t = 1; t <= std::min(tiles, RackSize); ++t) {
-    if (!(bounds.tileCounts >> t & 1u)) continue;
-    std::int64_t bound = bounds.constant[t] + (t == RackSize ? ZevenzetBonus : 0);
-    for (int i = 0; i < t; ++i) bound += bounds.coefficient[t][i] * values[static_cast<std::size_t>(i)];
+  const auto& caps = rack.cap[static_cast<std::size_t>(bounds.line)];
+  for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
+    const SpanBound& span = spans_[i];
+    if (span.tiles > rack.tiles) continue;
+    std::int64_t bound = span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0);
+    bool possible = true;
+    for (int j = 0; j < span.checkedCount; ++j) {
+      const std::int64_t cap = caps[span.checkedSquare[static_cast<std::size_t>(j)]];
+      if (cap < 0) {
+        possible = false;
+        break;
+      }
+      bound += span.checkedCoefficient[static_cast<std::size_t>(j)] * cap;
+    }
+    if (!possible) continue;
+    for (int j = 0; j < span.freeCount; ++j) {
+      bound += span.freeCoefficient[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
+    }
     best = std::max(best, bound);
   }
   return best;
@@ -485,10 +530,9 @@ std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
     FirstTurnWalk walk(state, 0, false);
     return walk.RootBound();
   }
-  std::array<std::int64_t, RackSize> values{};
-  const int tiles = SortedRackValues(state, values);
+  const RackPart rack = RackPartOf(state);
   std::int64_t best = NoMove;
-  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, values, tiles));
+  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack));
   return best;
 }
 
@@ -498,17 +542,17 @@ BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) cons
 
 BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
   const bool exact = above == 0;
-  std::array<std::int64_t, RackSize> values{};
-  const int tiles = SortedRackValues(state, values);
+  const RackPart rack = RackPartOf(state);
   std::vector<BoundOrder::Entry> entries;
   entries.reserve(anchors_.size());
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
-    const std::int64_t bound = BoundOf(bounds, values, tiles);
+    const std::int64_t bound = BoundOf(bounds, rack);
+    // NoMove: no span of the anchor can take this rack, so it has no move either.
     if (bound == NoMove) continue;
     highest = std::max(highest, bound);
     entries.push_back({bound, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor,
-                       tiles == RackSize && (bounds.tileCounts >> RackSize & 1u) != 0});
+                       rack.tiles == RackSize && bounds.sevenTiles});
   }
   if (!exact && highest <= above) return Undecided();
   // With more than one slot the table's order decides between equal scores, and only the whole

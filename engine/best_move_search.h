@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/generator_state.h"
 
 namespace rasterbok {
 
@@ -44,26 +45,51 @@ class BestMoveSearch {
   std::int64_t RackBound(const GameState& state) const;
 
  private:
-  // One anchor's bounds by the number of tiles laid (1..7): a constant and coefficients of the
-  // tile values sorted high to low, each the highest over the placements through the anchor that
-  // lay that many tiles (see MakeAnchorBounds).
+  // One span of squares s..e that a move through an anchor may cover (see AddAnchorBounds): the
+  // part of the score that does not depend on the rack, the coefficients of the tile values on
+  // its empty squares without a cross-check, high to low, and those of its squares with one,
+  // square by square.
+  struct SpanBound {
+    std::int64_t constant = 0;
+    std::uint8_t tiles = 0;
+    std::uint8_t freeCount = 0;
+    std::uint8_t checkedCount = 0;
+    std::array<std::int32_t, RackSize> freeCoefficient{};
+    std::array<std::int32_t, RackSize> checkedCoefficient{};
+    std::array<std::uint8_t, RackSize> checkedSquare{};   // position in the line
+  };
   struct AnchorBounds {
     std::int8_t line = 0;
     std::int8_t anchor = 0;
-    std::uint8_t tileCounts = 0;   // bit t: some placement lays t tiles
-    std::array<std::int64_t, RackSize + 1> constant{};
-    std::array<std::array<std::int32_t, RackSize>, RackSize + 1> coefficient{};
+    bool sevenTiles = false;       // some span has seven empty squares
+    std::uint32_t firstSpan = 0;   // its spans in spans_
+    std::uint32_t endSpan = 0;
+  };
+  // A square with a cross-check, by line.
+  struct CheckedSquare {
+    std::uint8_t line = 0;
+    std::uint8_t position = 0;
+    LetterMask allowed = 0;
+  };
+  // The rack's part of the bounds: its values high to low (negative ones as 0), its tiles, and for
+  // every square with a cross-check the highest value of a tile in hand that it allows (-1: none).
+  struct RackPart {
+    std::array<std::int64_t, RackSize> values{};
+    int tiles = 0;
+    std::array<std::array<std::int64_t, GridSize>, 2 * BoardLines> cap{};
   };
 
-  static AnchorBounds MakeAnchorBounds(const GameState& state, int line, int anchor);
-  static std::int64_t BoundOf(const AnchorBounds& bounds, const std::array<std::int64_t, RackSize>& values,
-                              int tiles);
+  void AddAnchorBounds(const GameState& state, int line, int anchor);
+  RackPart RackPartOf(const GameState& state) const;
+  std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack) const;
   BestMoveAnswer Search(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;
 
   bool firstTurn_;
   std::vector<AnchorBounds> anchors_;
+  std::vector<SpanBound> spans_;
+  std::vector<CheckedSquare> checked_;
 };
 
 // The rack's tile values (generator.rackCounts with the letter table), highest first, negative
