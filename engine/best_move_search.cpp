@@ -70,6 +70,7 @@ class BoundOrder final : public AnchorChooser {
     int line = 0;
     int anchor = 0;
     bool sevenTiles = false;  // some placement through it lays seven tiles
+    std::array<std::int64_t, RackSize> byLeft{};  // the bound by the length of the left part
   };
 
   BoundOrder(GameState& state, std::vector<Entry> entries, std::int32_t above, bool ties)
@@ -79,22 +80,34 @@ class BoundOrder final : public AnchorChooser {
     });
   }
 
-  bool Next(int& lineNumber, int& anchorIndex) override {
+  bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
     if (current_ >= 0) Collect();
     current_ = -1;
     for (; next_ < entries_.size(); ++next_) {
       const Entry& entry = entries_[next_];
       if (entry.bound <= above_ || entry.bound < bestScore_) return false;
-      // An equal bound can only tie, and a tie goes to the earlier anchor; with ties wanted every
-      // tie is looked at.
-      if (entry.bound == bestScore_ && !ties_ && entry.order > bestOrder_) continue;
+      if (!Useful(entry.bound, entry.order)) continue;
       current_ = static_cast<int>(next_++);
       searched_[static_cast<std::size_t>(current_)] = 1;
       lineNumber = entry.line;
       anchorIndex = entry.anchor;
+      // Left parts whose words cannot be useful either are not built on: the moves of this anchor
+      // that could change the answer come from the others.
+      leftLengths = 0;
+      for (int length = 0; length < RackSize; ++length) {
+        if (Useful(entry.byLeft[static_cast<std::size_t>(length)], entry.order)) leftLengths |= 1u << length;
+      }
       return true;
     }
     return false;
+  }
+
+  // Whether a move of this bound at the anchor of this place in generation order could change the
+  // answer: it must reach above `above` and beat the best, or tie it where a tie counts (ties
+  // wanted, or an anchor earlier in generation order, to which a tie goes).
+  bool Useful(std::int64_t bound, int order) const {
+    if (bound <= above_ || bound < bestScore_) return false;
+    return bound > bestScore_ || ties_ || order < bestOrder_;
   }
 
   // The anchors with a seven-tile placement that were not searched.
@@ -158,8 +171,9 @@ class UntilSevenTiles final : public AnchorChooser {
   UntilSevenTiles(const GameState& state, std::vector<BoundOrder::Entry> entries)
       : state_(state), entries_(std::move(entries)) {}
 
-  bool Next(int& lineNumber, int& anchorIndex) override {
+  bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
     if (state_.zevenzetFound || next_ >= entries_.size()) return false;
+    leftLengths = ~0u;
     lineNumber = entries_[next_].line;
     anchorIndex = entries_[next_].anchor;
     ++next_;
@@ -456,6 +470,7 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
       SpanBound span;
       span.constant = w * tileSum + crossConstant;
       span.tiles = static_cast<std::uint8_t>(t);
+      span.leftLength = static_cast<std::uint8_t>(anchor.leftLimit < 0 ? 0 : p - s);
       for (int i = 0; i < t; ++i) {
         const int q = laid[static_cast<std::size_t>(i)];
         const LineCell& square = line[q];
@@ -500,8 +515,10 @@ BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) cons
   return rack;
 }
 
-std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart& rack) const {
+std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart& rack,
+                                     std::array<std::int64_t, RackSize>* byLeft) const {
   std::int64_t best = NoMove;
+  if (byLeft) byLeft->fill(NoMove);
   const auto& caps = rack.cap[static_cast<std::size_t>(bounds.line)];
   for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
     const SpanBound& span = spans_[i];
@@ -521,6 +538,7 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart&
       bound += span.freeCoefficient[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
     }
     best = std::max(best, bound);
+    if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
   }
   return best;
 }
@@ -547,12 +565,13 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   entries.reserve(anchors_.size());
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
-    const std::int64_t bound = BoundOf(bounds, rack);
+    std::array<std::int64_t, RackSize> byLeft{};
+    const std::int64_t bound = BoundOf(bounds, rack, &byLeft);
     // NoMove: no span of the anchor can take this rack, so it has no move either.
     if (bound == NoMove) continue;
     highest = std::max(highest, bound);
     entries.push_back({bound, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor,
-                       rack.tiles == RackSize && bounds.sevenTiles});
+                       rack.tiles == RackSize && bounds.sevenTiles, byLeft});
   }
   if (!exact && highest <= above) return Undecided();
   // With more than one slot the table's order decides between equal scores, and only the whole

@@ -54,6 +54,7 @@ class BestMoveSearch {
     std::uint8_t tiles = 0;
     std::uint8_t freeCount = 0;
     std::uint8_t checkedCount = 0;
+    std::uint8_t leftLength = 0;   // free squares before the anchor that it takes
     std::array<std::int32_t, RackSize> freeCoefficient{};
     std::array<std::int32_t, RackSize> checkedCoefficient{};
     std::array<std::uint8_t, RackSize> checkedSquare{};   // position in the line
@@ -81,7 +82,9 @@ class BestMoveSearch {
 
   void AddAnchorBounds(const GameState& state, int line, int anchor);
   RackPart RackPartOf(const GameState& state) const;
-  std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack) const;
+  // The bound of the anchor, and in byLeft the bound of its spans by the left part's length.
+  std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack,
+                       std::array<std::int64_t, RackSize>* byLeft = nullptr) const;
   BestMoveAnswer Search(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;

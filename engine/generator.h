@@ -92,12 +92,13 @@ std::optional<Move> BestOfRuns(GameState& state, const std::vector<std::vector<T
 void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
 
 // Names the anchors of a later turn's search one at a time, for a search that takes them in an
-// order of its own and may stop early: Next gives the line (0..14 the rows, 15..29 the columns)
-// and the anchor's index in that line, or false to end the search. Between two anchors it may
-// read and free the top-move table.
+// order of its own and may stop early: Next gives the line (0..14 the rows, 15..29 the columns),
+// the anchor's index in that line and the lengths of the left parts to build words from there
+// (bit n: left parts of n tiles), or false to end the search. Between two anchors it may read
+// and free the top-move table.
 class AnchorChooser {
  public:
-  virtual bool Next(int& lineNumber, int& anchorIndex) = 0;
+  virtual bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) = 0;
 
  protected:
   ~AnchorChooser() = default;

@@ -290,6 +290,7 @@ class Generator {
   int endPart_;
   std::vector<TopMoveSlot>* entrants_;
   AnchorChooser* chooser_;
+  std::uint32_t leftLengths_ = ~0u;   // left parts of these lengths are tried (bit n: n tiles)
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
@@ -379,10 +380,11 @@ void Generator<Ascending>::LaterMoves() {
   if (chooser_) {
     int lineNumber = 0;
     int a = 0;
-    while (chooser_->Next(lineNumber, a)) {
+    while (chooser_->Next(lineNumber, a, leftLengths_)) {
       enterLine(lineNumber);
       AnchorMoves(g_.anchors[lineNumber][a]);
     }
+    leftLengths_ = ~0u;
     return;
   }
   for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
@@ -508,10 +510,11 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
       continue;
     }
     if (part.length > 0) SetLetter(part.length - 1, part.letter, part.blank != 0);
-    if ((part.next & allowed) && (!tileAfter || (part.afterNext & after)) && AnchorReachable(part, allowed)) {
+    if ((leftLengths_ >> part.length & 1u) && (part.next & allowed) && (!tileAfter || (part.afterNext & after)) &&
+        AnchorReachable(part, allowed)) {
       FromLeftPart(part);
     }
-    i = part.length == anchor.leftLimit ? part.end : i + 1;
+    i = part.length == anchor.leftLimit || (leftLengths_ >> part.length >> 1) == 0 ? part.end : i + 1;
   }
 }
 
