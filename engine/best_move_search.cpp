@@ -102,6 +102,19 @@ class BoundOrder final : public AnchorChooser {
     return false;
   }
 
+  // Left parts longer than any that may reach above `above` are never asked for. (A fixed start
+  // of tiles before an anchor needs no left part.)
+  int LongestLeftPart() const override {
+    int longest = -1;
+    for (const Entry& entry : entries_) {
+      if (entry.bound <= above_) break;
+      for (int length = RackSize - 1; length > longest; --length) {
+        if (entry.byLeft[static_cast<std::size_t>(length)] > above_) longest = length;
+      }
+    }
+    return longest;
+  }
+
   // Whether a move of this bound at the anchor of this place in generation order could change the
   // answer: it must reach above `above` and beat the best, or tie it where a tie counts (ties
   // wanted, or an anchor earlier in generation order, to which a tie goes).
@@ -170,6 +183,8 @@ class UntilSevenTiles final : public AnchorChooser {
  public:
   UntilSevenTiles(const GameState& state, std::vector<BoundOrder::Entry> entries)
       : state_(state), entries_(std::move(entries)) {}
+
+  int LongestLeftPart() const override { return RackSize - 1; }
 
   bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
     if (state_.zevenzetFound || next_ >= entries_.size()) return false;

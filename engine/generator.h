@@ -99,6 +99,8 @@ void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& run
 class AnchorChooser {
  public:
   virtual bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) = 0;
+  // The longest left part that Next will ask for; left parts are made up to that length only.
+  virtual int LongestLeftPart() const = 0;
 
  protected:
   ~AnchorChooser() = default;

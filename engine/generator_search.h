@@ -369,6 +369,7 @@ void Generator<Ascending>::LaterMoves() {
       longestLeft = std::max<int>(longestLeft, g_.anchors[lineNumber][a].leftLimit);
     }
   }
+  if (chooser_) longestLeft = std::min(longestLeft, chooser_->LongestLeftPart());
   if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
   auto enterLine = [&](int lineNumber) {
     horizontal_ = lineNumber < BoardLines;
