@@ -41,14 +41,15 @@ std::shared_ptr<const WordList> List() {
   return list;
 }
 
-// A game with `laid` turns laid by an automatic game of 20 loops from a seed; the next is open.
-GameState GameAfter(int laid, std::uint32_t seed) {
+// A game with `laid` turns laid by an automatic game of `loops` loops from a seed; the next is
+// open.
+GameState GameAfter(int laid, std::uint32_t seed, int loops = 20) {
   GameState state;
   InitGameState(state, List());
   Settings settings;
   StandardRefresh(state, settings);
   if (laid == 0) return state;
-  settings.optimisationLoops = 20;
+  settings.optimisationLoops = loops;
   state.random.Seed(seed);
   int done = 0;
   state.callbacks.moveLaid = [&] { ++done; };
@@ -239,7 +240,8 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
 void BM_BestOnlyRatio(benchmark::State& bench) {
   const int laid = static_cast<int>(bench.range(0));
   const int blanks = static_cast<int>(bench.range(1));
-  const GameState game = GameAfter(laid, 2002);
+  // Each turn the best move of the first rack drawn, as the generator bench lays its games.
+  const GameState game = GameAfter(laid, 2002, 1);
   GameState probe = game;
   const int turn = AnalyseTurns(probe, Settings{});
   GroupRatios ratios;
@@ -272,6 +274,10 @@ void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&)
   const double aimLater[] = {0.7, 0.12, 0.03};
   for (const auto& [key, r] : GroupResults()) {
     const auto [laid, blanks] = key;
+    if (r.bounded.empty()) {
+      std::printf("%5d %6d | no rack could be drawn\n", laid, blanks);
+      continue;
+    }
     const double aim = (laid == 0 ? aimFirst : aimLater)[blanks];
     const double bounded = Median(r.bounded);
     std::printf("%5d %6d | %10.3f %12.3f | <= %.2f %s\n", laid, blanks, bounded, Median(r.today), aim,

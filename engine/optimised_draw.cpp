@@ -472,6 +472,7 @@ class ParallelLoops {
         if (remember) Decide(tiles, analysis);
         return analysis;
       });
+      decidedBest_.store(keeper.Best(), std::memory_order_relaxed);
       randomAfterDecided = slot.randomAfter;
       ++choice.loopsDone;
       ReportProgress(state_, turn_, choice.loopsDone, loops_);
@@ -643,7 +644,7 @@ class ParallelLoops {
       while (TakeTask(task)) {
         if (task.runs == 1) {
           LoopSlot& slot = SlotOf(task.loop);
-          slot.outcome = Analyse(copy, analyser, slot.rack, slot.speculateAbove);
+          slot.outcome = Analyse(copy, analyser, slot.rack, BarOf(slot));
           Finish(task.loop);
         } else {
           AnalyseRun(copy, analyser, task);
@@ -725,8 +726,9 @@ class ParallelLoops {
 
   // The analysis of a drawn rack and, when it beats the best score decided at its draw (and so may
   // well be kept), of its rack with blanks changed, so that the decisions in loop order seldom
-  // have to analyse anything themselves. Which racks get the second analysis depends only on the
-  // loop order, never on the threads' timing.
+  // have to analyse anything themselves. With the search of every move, which racks get the second
+  // analysis depends only on the loop order; with the bounded search the bar may be higher than
+  // at the draw (BarOf), which changes the work done but never the results.
   LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
     LoopOutcome outcome;
     outcome.drawn = analyser.AnalyseAbove(rack, speculateAbove);
@@ -743,6 +745,11 @@ class ParallelLoops {
         outcome.changedRack = std::move(changed);
       }
     }
+  }
+
+  int BarOf(const LoopSlot& slot) const {
+    if (search_ == LoopSearch::EveryMove) return slot.speculateAbove;
+    return std::max(slot.speculateAbove, decidedBest_.load(std::memory_order_relaxed));
   }
 
   // What a run of the last analysis leaves.
@@ -858,6 +865,11 @@ class ParallelLoops {
   std::atomic<int> awaited_{-1};             // the loop the calling thread sleeps for
   std::atomic<int> waitingWorkers_{0};
   std::atomic<bool> finished_{false};
+  // The score to beat after the loops decided so far. A worker's bounded search asks whether a
+  // rack beats the higher of this and the score at its draw: the higher the bar, the less it
+  // searches; an answer "no" whose bar turns out above the score to beat at the rack's decision
+  // is made whole there (RackKeeper::Take), so the results never depend on the threads' timing.
+  std::atomic<int> decidedBest_{-1};
   std::mutex mutex_;                         // for the sleeps, and failure_
   std::condition_variable workReady_;
   std::condition_variable resultReady_;
