@@ -6,7 +6,8 @@
 // arguments: case, threads (0: every core), rounds.
 // BM_BestOnlyRatio: per group of positions (turns laid, blanks on the rack), the best-only call
 // on a prepared board, new and today's, against a full analysis of capacity 80 with square lists;
-// the summary prints the group medians of the ratios.
+// the summary prints the group medians of the ratios, with beside them the new call on a table of
+// one slot (the automatic game's) and the loops' question "beats S?" with S the rack's best score.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -174,8 +175,10 @@ constexpr int Stages[] = {0, 5, 10, 15};
 constexpr int RacksPerGroup = 5;
 
 struct GroupRatios {
-  std::vector<double> bounded;   // new best-only / full analysis
-  std::vector<double> today;     // GenerateBestMoveAgain / full analysis
+  std::vector<double> bounded;    // new best-only / full analysis
+  std::vector<double> today;      // GenerateBestMoveAgain / full analysis
+  std::vector<double> oneSlot;    // new best-only with a table of one slot / full analysis
+  std::vector<double> beatsBest;  // "beats S?" with S the rack's best score (answer no) / full analysis
 };
 std::map<std::pair<int, int>, GroupRatios>& GroupResults() {
   static std::map<std::pair<int, int>, GroupRatios> results;
@@ -208,9 +211,12 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
   prepared.turns[turn].rack = rack;
   ReplayForRacks(prepared, settings);
   const BestMoveSearch search(prepared, turn == 0);
+  GameState oneSlot = prepared;
+  oneSlot.topMoveCapacity = 1;
+  const int top = full.bestMoves.empty() ? 0 : full.bestMoves.front().score;
   const double once = Milliseconds([&] { StandardRefresh(full, settings); });
   const int reps = std::clamp(static_cast<int>(5.0 / std::max(once, 1e-3)), 1, 2000);
-  double best[3] = {1e300, 1e300, 1e300};
+  double best[5] = {1e300, 1e300, 1e300, 1e300, 1e300};
   for (int round = 0; round < 5; ++round) {
     best[0] = std::min(best[0], Milliseconds([&] {
       for (int i = 0; i < reps; ++i) {
@@ -232,9 +238,23 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
         benchmark::DoNotOptimize(search.Best(prepared));
       }
     }));
+    best[3] = std::min(best[3], Milliseconds([&] {
+      for (int i = 0; i < reps; ++i) {
+        LoadRackCounts(oneSlot, rack, settings.blankSymbol);
+        benchmark::DoNotOptimize(search.Best(oneSlot));
+      }
+    }));
+    best[4] = std::min(best[4], Milliseconds([&] {
+      for (int i = 0; i < reps; ++i) {
+        LoadRackCounts(prepared, rack, settings.blankSymbol);
+        benchmark::DoNotOptimize(search.BestAbove(prepared, top));
+      }
+    }));
   }
   ratios.today.push_back(best[1] / best[0]);
   ratios.bounded.push_back(best[2] / best[0]);
+  ratios.oneSlot.push_back(best[3] / best[0]);
+  ratios.beatsBest.push_back(best[4] / best[0]);
 }
 
 void BM_BestOnlyRatio(benchmark::State& bench) {
@@ -269,7 +289,8 @@ void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&)
   if (GroupResults().empty()) return;
   std::printf("\nBest-only call against a full analysis (capacity 80, square lists), medians over %d racks\n",
               RacksPerGroup);
-  std::printf("%5s %6s | %10s %12s | %s\n", "laid", "blanks", "bounded", "today's", "aim for bounded");
+  std::printf("%5s %6s | %10s %12s | %s | %10s %10s\n", "laid", "blanks", "bounded", "today's", "aim for bounded    ",
+              "one slot", "beats top?");
   const double aimFirst[] = {0.7, 0.15, 0.09};
   const double aimLater[] = {0.7, 0.12, 0.03};
   for (const auto& [key, r] : GroupResults()) {
@@ -280,8 +301,8 @@ void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&)
     }
     const double aim = (laid == 0 ? aimFirst : aimLater)[blanks];
     const double bounded = Median(r.bounded);
-    std::printf("%5d %6d | %10.3f %12.3f | <= %.2f %s\n", laid, blanks, bounded, Median(r.today), aim,
-                bounded <= aim ? "met" : "not met");
+    std::printf("%5d %6d | %10.3f %12.3f | <= %.2f %-11s | %10.3f %10.3f\n", laid, blanks, bounded, Median(r.today), aim,
+                bounded <= aim ? "met" : "not met", Median(r.oneSlot), Median(r.beatsBest));
   }
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "engine/generator.h"
-#include "engine/word_index.h"
 
 namespace rasterbok {
 namespace {
@@ -48,13 +47,11 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // tiles in hand allow (t at most their number).
 //
 // The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
-// the starts 9 - L .. 8 scores W * sum l(i) v(i) + bonus, no cross words, no tiles. With maxW(L)
-// the largest W over those starts and m(L) the most squares with a letter premium in any of them,
-// each of premium at most lmax, sum l(i) v(i) <= sum v(i) + (lmax - 1) * m(L) * vmax, vmax the
-// largest value of the rack (raised to 0). Below a node reached with letters of values summing S,
-// a word of L letters adds L - depth tiles still in hand, whose values sum to at most the L - depth
-// largest of the tiles still in hand. FirstTurnBound takes the largest such bound over the L the
-// tiles allow.
+// the starts 9 - L .. 8 of an empty board scores W * sum l(i) v(i) + bonus, with no cross words
+// and no tiles. With maxW(L) the largest W over those starts and m(L) the most squares with a
+// letter premium in any of them, each of premium at most lmax, sum l(i) v(i) <= sum v(i) +
+// (lmax - 1) * m(L) * vmax, vmax the largest value of the rack (values raised to 0 as above), and
+// sum v(i) is at most the sum of the L largest values of the rack.
 
 // A later turn's search in the order of the anchors' bounds, highest first, and among equal
 // bounds in generation order. It keeps the best move found with its anchor's place in generation
@@ -226,193 +223,44 @@ BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
   return answer;
 }
 
-// The first turn's search: the words of the rack along the letter tree in stored order, as
-// GenerateFirstMoves takes them, each scored at every start over H8, leftmost first; a node
-// whose bound (see above) cannot beat the best word found, nor reach above `above`, is left
-// with all the words below it.
-class FirstTurnWalk {
- public:
-  FirstTurnWalk(const GameState& state, std::int32_t above, bool ties)
-      : index_(*state.wordIndex), above_(above), ties_(ties) {
-    for (int k = 0; k < LetterKinds; ++k) {
-      values_[k] = state.letterTable.values[k];
-      counts_[k] = std::clamp(state.generator.rackCounts[k], 0, MaxWordLength + 1);
-      tiles_ += counts_[k];
+// The bound of every first-turn move of the rack in generator.rackCounts (see above): the
+// largest over the word lengths L the tiles allow of maxW(L) * (the L largest values + (lmax - 1)
+// * m(L) * vmax) + the bonus when L = 7. It holds for the board of a game's first turn, which is
+// empty; a grid with tiles on it (later turns laid while the first is open) gets no bound.
+std::int64_t FirstTurnBound(const GameState& state) {
+  const GeneratorState& g = state.generator;
+  for (int r = 1; r <= BoardSize; ++r) {
+    for (int c = 1; c <= BoardSize; ++c) {
+      if (!g.grid[r][c].empty) return std::numeric_limits<std::int64_t>::max();
     }
-    // Kinds in hand, highest value first, for the largest values still in hand.
-    for (int k = 0; k < LetterKinds; ++k) {
-      if (counts_[k] > 0) kinds_[kindCount_++] = k;
-    }
-    std::stable_sort(kinds_.begin(), kinds_.begin() + kindCount_,
-                     [&](int a, int b) { return values_[a] > values_[b]; });
-    for (int i = 0; i < kindCount_; ++i) vmax_ = std::max(vmax_, std::max<std::int64_t>(values_[kinds_[i]], 0));
-    for (int p = 1; p <= BoardSize; ++p) {
-      const int premium = PremiumAt(CentreRow, p);
-      letterMultiplier_[p] = premium >= 0 ? premium : 1;
-      wordMultiplier_[p] = premium >= 0 ? 1 : -premium;
-    }
-    for (int length = 2; length <= RackSize; ++length) {
-      std::int64_t w = 0;
-      int premiums = 0;
-      std::int64_t lmax = 1;
-      for (int start = CentreRow + 1 - length; start <= CentreRow; ++start) {
-        std::int64_t product = 1;
-        int withPremium = 0;
-        for (int p = start; p < start + length; ++p) {
-          product *= wordMultiplier_[p];
-          if (letterMultiplier_[p] > 1) ++withPremium;
-          lmax = std::max<std::int64_t>(lmax, letterMultiplier_[p]);
-        }
-        w = std::max(w, product);
-        premiums = std::max(premiums, withPremium);
+  }
+  std::array<std::int64_t, RackSize> values{};
+  const int tiles = SortedRackValues(state, values);
+  std::int64_t bound = NoMove;
+  std::int64_t largest = 0;
+  for (int length = 1; length <= std::min(tiles, RackSize); ++length) {
+    largest += values[static_cast<std::size_t>(length - 1)];
+    if (length < 2) continue;
+    std::int64_t w = 0;
+    int premiums = 0;
+    std::int64_t lmax = 1;
+    for (int start = CentreRow + 1 - length; start <= CentreRow; ++start) {
+      std::int64_t product = 1;
+      int withPremium = 0;
+      for (int p = start; p < start + length; ++p) {
+        const int premium = PremiumAt(CentreRow, p);
+        if (premium < 0) product *= -premium;
+        if (premium > 1) ++withPremium;
+        lmax = std::max<std::int64_t>(lmax, premium);
       }
-      maxWord_[length] = w;
-      letterExtra_[length] = (lmax - 1) * premiums;
+      w = std::max(w, product);
+      premiums = std::max(premiums, withPremium);
     }
+    const std::int64_t letters = largest + (lmax - 1) * premiums * values[0];
+    bound = std::max(bound, w * letters + (length == RackSize ? ZevenzetBonus : 0));
   }
-
-  void Run() {
-    if (index_.root.children == 0) return;
-    Walk(index_.root, false, 0, 0);
-  }
-
-  // Whether a seven-letter word of the rack exists, in case the walk left them unseen.
-  bool AnySevenLetterWord() {
-    if (sevenSeen_ || tiles_ < RackSize) return sevenSeen_;
-    return SevenBelow(index_.root, 0);
-  }
-
-  std::int64_t RootBound() { return Bound(0, 0, false); }
-
-  std::int32_t bestScore = 0;
-  bool tied = false;
-  std::optional<Move> best;
-  bool sevenSeen_ = false;
-
- private:
-  // Calls f(child, letter) for the children in stored order whose letter a tile in hand lays.
-  template <typename F>
-  void ForEachLayable(TreeNode node, F&& f) {
-    if (!NodeHasChildren(node.value)) return;
-    for (std::uint32_t i = NodeFirstChild(node.value);; ++i) {
-      const TreeNode child = index_.nodes[i];
-      const unsigned k = NodeLetter(child.value);
-      if (k < LetterKinds && k > 0 && (counts_[k] > 0 || counts_[0] > 0)) f(child, k);
-      if (NodeLastSibling(child.value)) break;
-    }
-  }
-
-  // Lays letter k as a real tile, then as a blank, as the generator does.
-  template <typename F>
-  void LayFromHand(unsigned k, F&& f) {
-    if (counts_[k] > 0) {
-      --counts_[k];
-      f(false);
-      ++counts_[k];
-      if (counts_[0] < 1) return;
-    }
-    --counts_[0];
-    f(true);
-    ++counts_[0];
-  }
-
-  // The sum of the `k` largest values (raised to 0) of the tiles still in hand.
-  std::int64_t LargestInHand(int k) const {
-    std::int64_t sum = 0;
-    for (int i = 0; i < kindCount_ && k > 0; ++i) {
-      const int kind = kinds_[i];
-      const int take = std::min(k, counts_[kind]);
-      sum += take * std::max<std::int64_t>(values_[kind], 0);
-      k -= take;
-    }
-    return sum;
-  }
-
-  std::int64_t Bound(int depth, std::int64_t sum, bool isWord) const {
-    int inHand = 0;
-    for (int i = 0; i < kindCount_; ++i) inHand += counts_[kinds_[i]];
-    std::int64_t bound = NoMove;
-    for (int length = std::max(depth, 2); length <= std::min(RackSize, depth + inHand); ++length) {
-      if (length == depth && !isWord) continue;
-      const std::int64_t letters = sum + LargestInHand(length - depth) + letterExtra_[length] * vmax_;
-      bound = std::max(bound, maxWord_[length] * letters + (length == RackSize ? ZevenzetBonus : 0));
-    }
-    return bound;
-  }
-
-  bool Prunable(std::int64_t bound) const {
-    if (bound <= above_ || bound < bestScore) return true;
-    return bound == bestScore && !ties_;
-  }
-
-  void Walk(TreeNode node, bool isWord, int depth, std::int64_t sum) {
-    if (depth > 0 && Prunable(Bound(depth, sum, isWord))) return;
-    if (isWord && depth >= 2) {
-      if (depth == RackSize) sevenSeen_ = true;
-      for (int endPlus1 = CentreRow + 1; endPlus1 <= depth + CentreRow; ++endPlus1) Record(depth, endPlus1);
-    }
-    if (depth >= RackSize) return;
-    ForEachLayable(node, [&](TreeNode child, unsigned k) {
-      LayFromHand(k, [&](bool blank) {
-        word_[depth] = static_cast<char>(blank ? k | 96 : k | 64);
-        kind_[depth] = blank ? 0 : k;
-        Walk(child, NodeEndOfWord(child.value), depth + 1,
-             sum + std::max<std::int64_t>(values_[blank ? 0 : k], 0));
-      });
-    });
-  }
-
-  void Record(int length, int endPlus1) {
-    const int start = endPlus1 - length;
-    std::int64_t letters = 0;
-    std::int64_t multiplier = 1;
-    for (int i = 0; i < length; ++i) {
-      letters += values_[kind_[i]] * letterMultiplier_[start + i];
-      multiplier *= wordMultiplier_[start + i];
-    }
-    const auto score =
-        static_cast<std::int32_t>(multiplier * letters + (length == RackSize ? ZevenzetBonus : 0));
-    if (score <= 0) return;   // never kept
-    if (score == bestScore) tied = true;
-    if (score <= bestScore) return;
-    bestScore = score;
-    tied = false;
-    Move& move = best.emplace();
-    move.word.assign(word_, static_cast<std::size_t>(length));
-    move.row = CentreRow;
-    move.column = 64 + start;
-    move.horizontal = true;
-    move.score = score;
-  }
-
-  bool SevenBelow(TreeNode node, int depth) {
-    if (depth == RackSize) return NodeEndOfWord(node.value);
-    bool found = false;
-    ForEachLayable(node, [&](TreeNode child, unsigned k) {
-      if (found) return;
-      LayFromHand(k, [&](bool) {
-        if (!found) found = SevenBelow(child, depth + 1);
-      });
-    });
-    return found;
-  }
-
-  const WordIndex& index_;
-  const std::int32_t above_;
-  const bool ties_;
-  std::int64_t values_[LetterKinds] = {};
-  int counts_[LetterKinds] = {};
-  int tiles_ = 0;
-  std::array<int, LetterKinds> kinds_{};
-  int kindCount_ = 0;
-  std::int64_t vmax_ = 0;
-  std::array<std::int64_t, GridSize> letterMultiplier_{};
-  std::array<std::int64_t, GridSize> wordMultiplier_{};
-  std::array<std::int64_t, RackSize + 1> maxWord_{};
-  std::array<std::int64_t, RackSize + 1> letterExtra_{};
-  char word_[MaxWordLength] = {};
-  unsigned kind_[MaxWordLength] = {};
-};
+  return bound;
+}
 
 }  // namespace
 
@@ -559,10 +407,7 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart&
 }
 
 std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
-  if (firstTurn_) {
-    FirstTurnWalk walk(state, 0, false);
-    return walk.RootBound();
-  }
+  if (firstTurn_) return FirstTurnBound(state);
   const RackPart rack = RackPartOf(state);
   std::int64_t best = NoMove;
   for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack));
@@ -618,17 +463,12 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
 }
 
 BestMoveAnswer BestMoveSearch::SearchFirst(GameState& state, std::int32_t above) const {
+  // The first turn's moves are few and found fast; what the bound saves is the search of a rack
+  // that cannot beat `above`.
   const bool exact = above == 0;
-  const bool ties = TopMoveCapacity(state) > 1;
-  FirstTurnWalk walk(state, above, ties);
-  if (!exact && walk.RootBound() <= above) return Undecided();
-  walk.Run();
-  if (walk.bestScore <= above && !exact) return Undecided();
-  if (ties && walk.tied) return WholeGenerationAnswer(state, true);
-  BestMoveAnswer answer;
-  answer.best = walk.best;
-  answer.zevenzet = walk.AnySevenLetterWord();
-  state.zevenzetFound = answer.zevenzet;
+  if (!exact && FirstTurnBound(state) <= above) return Undecided();
+  BestMoveAnswer answer = WholeGenerationAnswer(state, true);
+  if (!exact && (!answer.best || answer.best->score <= above)) return Undecided();
   return answer;
 }
 
