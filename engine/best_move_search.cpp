@@ -44,7 +44,8 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // which can only count a tile twice, never too little. So the span's bound, K + bonus + the
 // checked squares' c(q) cap(q) + the free squares' c1 r1 + ... + cf rf, is at least the score of
 // every move covering it, and BoundOf takes the largest over the spans of the anchor that the
-// tiles in hand allow (t at most their number).
+// tiles in hand allow (t at most their number). A left part of n tiles starts its words at p - n,
+// so the spans of that start bound every move built on it (byLeft).
 //
 // The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
 // the starts 9 - L .. 8 of an empty board scores W * sum l(i) v(i) + bonus, with no cross words

@@ -1,14 +1,16 @@
 // The best move of a rack without generating all its moves: what GenerateBestMoveAgain returns
-// (engine/generator.h), found by searching the anchors from the highest score bound down and
-// stopping once no bound left can beat the best found; and the question of the optimised draw's
-// loops, whether a rack's best move scores above a given score, answered without any search when
-// no bound reaches above it.
+// (engine/generator.h), found by searching the anchors of a later turn from the highest score
+// bound down and stopping once no bound left can beat the best found; and the question of the
+// optimised draw's loops, whether a rack's best move scores above a given score, answered without
+// any search when no bound reaches above it (on the first turn the rack is bounded as a whole and
+// otherwise searched as GenerateBestMoveAgain searches it).
 //
 // A bound is computed from the rack's tile values, the squares' premiums, the cross words' sums
 // and the seven-tile bonus only; it never looks words up. The board part of every bound is made
 // once per board (BestMoveSearch), the rack part per rack.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
