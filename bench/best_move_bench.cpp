@@ -228,7 +228,6 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
     best[1] = std::min(best[1], Milliseconds([&] {
       for (int i = 0; i < reps; ++i) {
         LoadRackCounts(prepared, rack, settings.blankSymbol);
-        prepared.zevenzetFound = false;
         benchmark::DoNotOptimize(GenerateBestMoveAgain(prepared, turn == 0));
       }
     }));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/generator.h"
+#include "engine/replay_check.h"
 
 namespace rasterbok {
 namespace {
@@ -43,7 +44,7 @@ bool KeepFirstBlank(const std::string& word, const Bag& bag) {
 }
 
 // Replays the turns; returns the current turn.
-int ReplayTurns(GameState& state, const Settings& settings) {
+int ReplayTurnList(GameState& state, const Settings& settings) {
   GeneratorState& g = state.generator;
   const int turnCount = std::clamp(state.turnCount, 0, MaxTurns);
   state.totalScore = 0;
@@ -74,21 +75,24 @@ int ReplayTurns(GameState& state, const Settings& settings) {
     }
 
     const int length = static_cast<int>(turn.word.size());
-    g.horizontal = turn.horizontal;
-    g.lineIndex = turn.horizontal ? turn.row : turn.column;
+    const int line = turn.horizontal ? turn.row : turn.column;
     const int start = turn.horizontal ? turn.column : turn.row;
     const int end = start + length - 1;
     // A word that runs off the board, or a position outside it, stops the replay.
-    if (end > BoardSize || start < 1 || g.lineIndex < 1 || g.lineIndex > BoardSize) {
+    if (end > BoardSize || start < 1 || line < 1 || line > BoardSize) {
       stoppedAt = t;
       break;
     }
     std::uint8_t codes[MaxWordLength];
+    std::uint8_t blankFlags[MaxWordLength];
     for (int i = 0; i < length; ++i) {
-      g.blankFlags[i] = IsBlankInWord(turn.word[i]) ? 1 : 0;
+      blankFlags[i] = IsBlankInWord(turn.word[i]) ? 1 : 0;
       codes[i] = static_cast<std::uint8_t>(LetterCode(turn.word[i]));
     }
-    const std::int32_t score = ScoreMove(state, codes, length, end);
+    const WordScore scored = ScoreMove(state, WordOnLine{turn.horizontal, line, end, length, codes, blankFlags});
+    // A laid seven-tile word counts as one found, until an analysis of the current turn says anew.
+    if (scored.zevenzet) state.zevenzetFound = true;
+    const std::int32_t score = scored.score;
     state.totalScore = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.totalScore) +
                                                  static_cast<std::uint32_t>(score));
     turn.score = score;
@@ -112,6 +116,14 @@ int ReplayTurns(GameState& state, const Settings& settings) {
   if (firstOpen != -1) return firstOpen;
   if (stoppedAt != -1) return stoppedAt;
   return state.turnCount;
+}
+
+int ReplayTurns(GameState& state, const Settings& settings) {
+  const int current = ReplayTurnList(state, settings);
+#if RASTERBOK_CHECK_INVARIANTS
+  AssertReplayConsistent(state);
+#endif
+  return current;
 }
 
 }  // namespace
@@ -145,14 +157,15 @@ int AnalyseTurns(GameState& state, const Settings& settings, BestMoveList& resul
   ClearSquareMoveLists(state);
   result.clear();
   state.currentTurn = current;
-  state.zevenzetFound = false;
+  bool zevenzet = false;
   if (current != 0) {
     ComputeCrossChecks(state);
-    GenerateMoves(state, result);
+    zevenzet = GenerateMoves(state, result);
   } else {
-    GenerateFirstMoves(state);
+    zevenzet = GenerateFirstMoves(state);
     RankTopMoves(state, result);
   }
+  state.zevenzetFound = zevenzet;
   return current;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/analysis.h"
 #include "engine/drawing.h"
 #include "engine/optimised_draw.h"
+#include "engine/turn_editing.h"
 
 namespace rasterbok {
 namespace {
@@ -18,20 +19,19 @@ void WriteNoMoveDiagnostics(GameState& state, int turn, const std::string& rack,
   const std::filesystem::path folder = workingFolder / "resultaten";
   {
     // CR LF line ends on every platform, like the program's other text outputs.
-    std::ofstream log(folder / "0trekkingen.txt", std::ios::binary | std::ios::app);
-    if (log) log << turn << '\t' << rack << "\r\n";
+    // Only a new or regular file: opening a pipe without reader for writing would wait for ever.
+    const std::filesystem::path logFile = folder / "0trekkingen.txt";
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(logFile, error);
+    if (status.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(status)) {
+      std::ofstream log(logFile, std::ios::binary | std::ios::app);
+      if (log) log << turn << '\t' << rack << "\r\n";
+    }
   }
   const int page = ++state.diagnosticPageCounter;
   if (state.callbacks.writeHtmlPage) {
     state.callbacks.writeHtmlPage(state, (folder / ("NOBESTE_" + std::to_string(page) + ".html")).string());
   }
-}
-
-void LayBestMove(Turn& turn, const Move& best) {
-  turn.word = best.word;
-  turn.row = best.row;
-  turn.column = best.column - 64;  // the move holds the column letter, the turn its number
-  turn.horizontal = best.horizontal;
 }
 
 // The loops analysed the kept rack already, with the game's one-slot table: the state gets what
@@ -69,7 +69,7 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
         return;
       }
     }
-    LayBestMove(state.turns[turn], state.bestMoves.front());
+    LayMoveIntoTurn(state.turns[turn], state.bestMoves.front());
     turn = AnalyseTurns(state, settings);
     // After the replay, so that the repaint shows the move just laid.
     if (state.callbacks.moveLaid) state.callbacks.moveLaid();

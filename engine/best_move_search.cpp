@@ -78,7 +78,7 @@ class BoundOrder final : public AnchorChooser {
     });
   }
 
-  bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
+  bool Next(bool /*sevenTilesScored*/, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
     if (current_ >= 0) Collect();
     current_ = -1;
     for (; next_ < entries_.size(); ++next_) {
@@ -179,13 +179,12 @@ class BoundOrder final : public AnchorChooser {
 // Searches the given anchors until one of them has a seven-tile move.
 class UntilSevenTiles final : public AnchorChooser {
  public:
-  UntilSevenTiles(const GameState& state, std::vector<BoundOrder::Entry> entries)
-      : state_(state), entries_(std::move(entries)) {}
+  explicit UntilSevenTiles(std::vector<BoundOrder::Entry> entries) : entries_(std::move(entries)) {}
 
   int LongestLeftPart() const override { return RackSize - 1; }
 
-  bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
-    if (state_.zevenzetFound || next_ >= entries_.size()) return false;
+  bool Next(bool sevenTilesScored, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
+    if (sevenTilesScored || next_ >= entries_.size()) return false;
     leftLengths = ~0u;
     lineNumber = entries_[next_].line;
     anchorIndex = entries_[next_].anchor;
@@ -194,7 +193,6 @@ class UntilSevenTiles final : public AnchorChooser {
   }
 
  private:
-  const GameState& state_;
   std::vector<BoundOrder::Entry> entries_;
   std::size_t next_ = 0;
 };
@@ -217,10 +215,10 @@ Move MoveOf(const TopMoveSlot& slot) {
 
 // Today's answer from the whole generation: where only a tie of the table's slot order decides.
 BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
-  state.zevenzetFound = false;
+  const BestMoveFound found = GenerateBestMoveAgain(state, firstTurn);
   BestMoveAnswer answer;
-  answer.best = GenerateBestMoveAgain(state, firstTurn);
-  answer.zevenzet = state.zevenzetFound;
+  answer.best = found.best;
+  answer.zevenzet = found.zevenzet;
   return answer;
 }
 
@@ -438,28 +436,28 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   // With more than one slot the table's order decides between equal scores, and only the whole
   // generation knows it: a tie for the best is handed to it.
   const bool ties = TopMoveCapacity(state) > 1;
-  state.zevenzetFound = false;
   BoundOrder order(state, std::move(entries), above, ties);
-  GenerateChosenAnchors(state, order, ties ? 2 : 1);
+  bool zevenzet = GenerateChosenAnchors(state, order, ties ? 2 : 1);
+  // A seven-tile move counts even where it scores too little to be kept (0 points or fewer when
+  // there is no move at all), so the anchors that could have one and were passed over are asked.
+  const auto askSevens = [&] {
+    if (zevenzet) return;
+    UntilSevenTiles sevens(order.UnsearchedSevens());
+    zevenzet = GenerateChosenAnchors(state, sevens, 1);
+    FreeTopMoves(state.generator);
+  };
   if (order.BestScore() <= above) {
     if (!exact) return Undecided();
-    // No move at all; a seven-tile move of 0 points or fewer would still count.
-    UntilSevenTiles sevens(state, order.UnsearchedSevens());
-    GenerateChosenAnchors(state, sevens, 1);
-    FreeTopMoves(state.generator);
+    askSevens();
     BestMoveAnswer none;
-    none.zevenzet = state.zevenzetFound;
+    none.zevenzet = zevenzet;
     return none;
   }
   if (ties && order.Tied()) return WholeGenerationAnswer(state, false);
   BestMoveAnswer answer;
   answer.best = MoveOf(order.BestSlot());
-  if (!state.zevenzetFound) {
-    UntilSevenTiles sevens(state, order.UnsearchedSevens());
-    GenerateChosenAnchors(state, sevens, 1);
-    FreeTopMoves(state.generator);
-  }
-  answer.zevenzet = state.zevenzetFound;
+  askSevens();
+  answer.zevenzet = zevenzet;
   return answer;
 }
 

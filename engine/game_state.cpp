@@ -86,6 +86,12 @@ void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList, i
   state.wordList = std::move(wordList);
 }
 
+GameState CopyWithoutCallbacks(const GameState& state) {
+  GameState copy = state;
+  copy.callbacks = EngineCallbacks{};
+  return copy;
+}
+
 void ClearGameTurns(GameState& state) {
   for (int i = 0; i < state.turnCount && i < MaxTurns; ++i) {
     Turn& turn = state.turns[i];

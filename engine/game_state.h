@@ -170,6 +170,11 @@ struct GameState {
 void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList,
                    int turnCount = DefaultTurnCount);
 
+// A copy of the state for work that must not reach the window: the same turns, tables, options,
+// lists, word list and generator, without the callbacks (they belong to the window's thread and
+// its displays).
+GameState CopyWithoutCallbacks(const GameState& state);
+
 // Empties rack, word and position of turns 0..turnCount-1 and refills the bag from the letter
 // table. The caller resets the generator grid and runs the analysis (a new game does both).
 void ClearGameTurns(GameState& state);

@@ -1,6 +1,7 @@
 #include "engine/generator.h"
 
 #include "engine/generator_search.h"
+#include "engine/replay_check.h"
 
 namespace rasterbok {
 namespace {
@@ -24,13 +25,19 @@ bool HasBitCountInstruction() {
 #endif
 }
 
-void Search(GameState& state, const SearchMode& mode) {
+// Returns whether a move that lays seven tiles was scored.
+bool Search(GameState& state, const SearchMode& mode) {
   const WordIndex& index = IndexOf(state);
-  if (HasBitCountInstruction()) {
-    RunSearchWithBitCountInstruction(state, index, mode);
-  } else {
-    RunSearch(state, index, mode);
+#if RASTERBOK_CHECK_INVARIANTS
+  // The same-board path reads the lines and anchors without looking at the board.
+  if (mode.sameBoard && !mode.firstTurn) {
+    const GeneratorState& g = state.generator;
+    AssertPrecondition(g.linesKnown && g.checksOnGrid && BoardKeyOf(g, &index) == g.checkedBoard,
+                       "a same-board generation on a board its lines were not made from");
   }
+#endif
+  if (HasBitCountInstruction()) return RunSearchWithBitCountInstruction(state, index, mode);
+  return RunSearch(state, index, mode);
 }
 
 }  // namespace
@@ -47,26 +54,27 @@ void FreeTopMoves(GeneratorState& generator) {
   generator.topMoves.weakest = 0;
 }
 
-std::int32_t ScoreMove(GameState& state, const std::uint8_t* codes, int length, int end) {
-  GeneratorState& g = state.generator;
+WordScore ScoreMove(const GameState& state, const WordOnLine& word) {
+  const GeneratorState& g = state.generator;
   const LetterArray& values = state.letterTable.values;
-  const int start = end - length + 1;
+  const int end = word.end;
+  const int start = end - word.length + 1;
   std::int64_t wordSum = 0;
   std::int64_t crossTotal = 0;
   std::int64_t wordMultiplier = 1;
   int tilesLaid = 0;
-  const int dRow = g.horizontal ? 1 : 0;
-  const int dColumn = g.horizontal ? 0 : 1;
+  const int dRow = word.horizontal ? 1 : 0;
+  const int dColumn = word.horizontal ? 0 : 1;
   for (int p = start; p <= end; ++p) {
-    const int row = g.horizontal ? g.lineIndex : p;
-    const int column = g.horizontal ? p : g.lineIndex;
+    const int row = word.horizontal ? word.line : p;
+    const int column = word.horizontal ? p : word.line;
     const GridCell& cell = g.grid[row][column];
     if (!cell.empty) {
       wordSum += cell.value;
       continue;
     }
     ++tilesLaid;
-    const unsigned k = g.blankFlags[p - start] ? 0u : codes[p - start];
+    const unsigned k = word.blankFlags[p - start] ? 0u : word.codes[p - start];
     std::int64_t v = k < LetterKinds ? values[k] : 0;
     const int m = PremiumAt(row, column);
     if (m >= 0) {
@@ -88,11 +96,9 @@ std::int32_t ScoreMove(GameState& state, const std::uint8_t* codes, int length, 
     wordSum += v;
   }
   std::int64_t score = wordMultiplier * wordSum + crossTotal;
-  if (tilesLaid == RackSize) {
-    state.zevenzetFound = true;
-    score += ZevenzetBonus;
-  }
-  return static_cast<std::int32_t>(score);
+  const bool zevenzet = tilesLaid == RackSize;
+  if (zevenzet) score += ZevenzetBonus;
+  return WordScore{static_cast<std::int32_t>(score), zevenzet};
 }
 
 void ComputeCrossChecks(GameState& state) {
@@ -167,18 +173,16 @@ void ComputeCrossChecks(GameState& state) {
   g.linesKnown = false;
 }
 
-void GenerateFirstMoves(GameState& state) {
-  GeneratorState& g = state.generator;
-  FreeTopMoves(g);
-  g.horizontal = true;
-  g.lineIndex = CentreRow;
-  Search(state, SearchMode{.firstTurn = true});
+bool GenerateFirstMoves(GameState& state) {
+  FreeTopMoves(state.generator);
+  return Search(state, SearchMode{.firstTurn = true});
 }
 
-void GenerateMoves(GameState& state, BestMoveList& result) {
+bool GenerateMoves(GameState& state, BestMoveList& result) {
   FreeTopMoves(state.generator);
-  Search(state, SearchMode{});
+  const bool zevenzet = Search(state, SearchMode{});
   RankTopMoves(state, result);
+  return zevenzet;
 }
 
 namespace {
@@ -209,20 +213,15 @@ std::optional<Move> FirstRankedMove(GameState& state) {
 
 }  // namespace
 
-std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn) {
-  GeneratorState& g = state.generator;
-  FreeTopMoves(g);
-  if (firstTurn) {
-    g.horizontal = true;
-    g.lineIndex = CentreRow;
-  }
-  Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = false, .sameBoard = true});
-  return FirstRankedMove(state);
+BestMoveFound GenerateBestMoveAgain(GameState& state, bool firstTurn) {
+  FreeTopMoves(state.generator);
+  const bool zevenzet = Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = false, .sameBoard = true});
+  return BestMoveFound{FirstRankedMove(state), zevenzet};
 }
 
-void GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity) {
+bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity) {
   FreeTopMoves(state.generator);
-  Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .chooser = &chooser, .capacity = capacity});
+  return Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .chooser = &chooser, .capacity = capacity});
 }
 
 void PrepareLinesForRacks(GameState& state) {
@@ -286,17 +285,14 @@ std::vector<int> SplitGeneration(GameState& state, bool firstTurn, int parts) {
   return SplitByWeight(anchors, parts);
 }
 
-void GenerateRun(GameState& state, bool firstTurn, int first, int end, bool fileSquares,
-                 std::vector<TopMoveSlot>& entrants) {
+bool GenerateRun(GameState& state, const RunOptions& run, std::vector<TopMoveSlot>& entrants) {
   GeneratorState& g = state.generator;
   FreeTopMoves(g);
-  if (firstTurn) {
-    g.horizontal = true;
-    g.lineIndex = CentreRow;
-  }
-  Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = fileSquares, .sameBoard = true,
-                           .firstPart = first, .endPart = end, .entrants = &entrants});
+  const bool zevenzet = Search(state, SearchMode{.firstTurn = run.firstTurn, .fileSquares = run.fileSquares,
+                                                 .sameBoard = true, .firstPart = run.first, .endPart = run.end,
+                                                 .entrants = &entrants});
   FreeTopMoves(g);
+  return zevenzet;
 }
 
 namespace {

@@ -32,13 +32,34 @@ void PrepareWordIndex(GameState& state);
 // Frees every slot of the top-move table.
 void FreeTopMoves(GeneratorState& generator);
 
-// Score of a word on the current line (generator.horizontal, generator.lineIndex 1..15) that
-// occupies positions end - length + 1 .. end (1..15). codes[i] and generator.blankFlags[i]
-// belong to the i-th square of the word; codes on occupied squares are not read, and a code
-// outside 0..26 counts 0 points. Tiles already on the grid count their value, new tiles their
+// A word on one line of the board: a row (horizontal) or a column, 1..15, on which it occupies
+// positions end - length + 1 .. end (1..15). codes[i] and blankFlags[i] (1: a blank) belong to
+// the i-th square of the word; codes on occupied squares are not read, and a code outside 0..26
+// counts 0 points.
+struct WordOnLine {
+  bool horizontal = true;
+  int line = 0;
+  int end = 0;
+  int length = 0;
+  const std::uint8_t* codes = nullptr;
+  const std::uint8_t* blankFlags = nullptr;
+};
+
+struct WordScore {
+  std::int32_t score = 0;
+  bool zevenzet = false;  // the word lays seven tiles (ZevenzetBonus is in the score)
+};
+
+// The score of a word on the grid. Tiles already on the grid count their value, new tiles their
 // letter value times a letter premium; word premiums of new squares multiply the main word and
-// that square's cross word. Laying seven tiles adds ZevenzetBonus and sets state.zevenzetFound.
-std::int32_t ScoreMove(GameState& state, const std::uint8_t* codes, int length, int end);
+// that square's cross word. Laying seven tiles adds ZevenzetBonus.
+WordScore ScoreMove(const GameState& state, const WordOnLine& word);
+
+// What a generation that keeps only the best move found.
+struct BestMoveFound {
+  std::optional<Move> best;  // the move that RankTopMoves would put first, if any
+  bool zevenzet = false;     // a move that lays seven tiles was scored
+};
 
 // Fills rowCheck and columnCheck of every empty board cell that has a tile beside it in that
 // direction: bit k stays set when letter k there makes the run across it a word of the list.
@@ -46,19 +67,20 @@ void ComputeCrossChecks(GameState& state);
 
 // The moves of the game's first turn: every word the rack spells, laid horizontally in row 8
 // over H8. Frees the table first; leaves the moves in the table and the square lists (rank them
-// with RankTopMoves).
-void GenerateFirstMoves(GameState& state);
+// with RankTopMoves). Returns whether a move that lays seven tiles was scored.
+bool GenerateFirstMoves(GameState& state);
 
 // The moves of a later turn, built from the anchors of the grid (ComputeCrossChecks must have
 // run), into the table and the square lists; then ranked into result (emptied by the caller).
-void GenerateMoves(GameState& state, BestMoveList& result);
+// Returns whether a move that lays seven tiles was scored.
+bool GenerateMoves(GameState& state, BestMoveList& result);
 
 // The generation of an optimised draw's loop, where only the rack changes: the moves of the rack
 // in generator.rackCounts on the grid exactly as the last generation of this state left it
 // (GenerateFirstMoves, or ComputeCrossChecks and GenerateMoves, with nothing laid or changed
-// since), into the top-move table only; zevenzetFound is set as a full generation sets it.
-// Returns the move that RankTopMoves would put first, if any, and frees the table.
-std::optional<Move> GenerateBestMoveAgain(GameState& state, bool firstTurn);
+// since), into the top-move table only, with the seven-tile flag a full generation gives. Frees
+// the table.
+BestMoveFound GenerateBestMoveAgain(GameState& state, bool firstTurn);
 
 // A later turn's board made ready for GenerateBestMoveAgain and GenerateRun without
 // generating anything: ComputeCrossChecks, and the lines and anchors made from them.
@@ -74,12 +96,18 @@ constexpr int WholeGeneration = 1 << 30;
 // with a blank), bounds from 0 to the number of first letters. The runs' bounds come in order.
 std::vector<int> SplitGeneration(GameState& state, bool firstTurn, int parts);
 
-// One run of a rack's generation on a board as GenerateBestMoveAgain needs it: the moves of
-// parts first .. end - 1 (as SplitGeneration counts them) into the top-move table (and, with
-// fileSquares, into the square lists), every move that enters the table appended to entrants as
-// it enters; zevenzetFound is set as the whole generation sets it for that part. Frees the table.
-void GenerateRun(GameState& state, bool firstTurn, int first, int end, bool fileSquares,
-                 std::vector<TopMoveSlot>& entrants);
+struct RunOptions {
+  bool firstTurn = false;
+  int first = 0;                 // the run's parts first .. end - 1, as SplitGeneration counts them
+  int end = WholeGeneration;
+  bool fileSquares = false;      // the moves go into the square lists too
+};
+
+// One run of a rack's generation on a board as GenerateBestMoveAgain needs it: the moves of the
+// run's parts into the top-move table (and, with fileSquares, into the square lists), every move
+// that enters the table appended to entrants as it enters. Returns whether a move of the run
+// lays seven tiles, as the whole generation tells it for that part. Frees the table.
+bool GenerateRun(GameState& state, const RunOptions& run, std::vector<TopMoveSlot>& entrants);
 
 // What GenerateBestMoveAgain returns, from the entrants of runs that follow each other and
 // together cover the whole generation, in order. Exact: a move that the whole generation's table
@@ -94,11 +122,12 @@ void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& run
 // Names the anchors of a later turn's search one at a time, for a search that takes them in an
 // order of its own and may stop early: Next gives the line (0..14 the rows, 15..29 the columns),
 // the anchor's index in that line and the lengths of the left parts to build words from there
-// (bit n: left parts of n tiles), or false to end the search. Between two anchors it may read
-// and free the top-move table.
+// (bit n: left parts of n tiles), or false to end the search. sevenTilesScored tells whether the
+// search so far scored a move that lays seven tiles. Between two anchors it may read and free
+// the top-move table.
 class AnchorChooser {
  public:
-  virtual bool Next(int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) = 0;
+  virtual bool Next(bool sevenTilesScored, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) = 0;
   // The longest left part that Next will ask for; left parts are made up to that length only.
   virtual int LongestLeftPart() const = 0;
 
@@ -107,9 +136,10 @@ class AnchorChooser {
 };
 
 // The moves of the anchors the chooser names, on a board as GenerateBestMoveAgain needs it, into
-// a top-move table of `capacity` slots (not the square lists); zevenzetFound is set for a seven-tile
-// move of those anchors. Left parts are made once, as long as the anchors of every line allow.
-void GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity);
+// a top-move table of `capacity` slots (not the square lists). Returns whether a move of those
+// anchors that lays seven tiles was scored. Left parts are made once, as long as the anchors of
+// every line allow.
+bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity);
 
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.

@@ -4,8 +4,8 @@
 
 namespace rasterbok {
 
-void RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode) {
-  RunSearch(state, index, mode);
+bool RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode) {
+  return RunSearch(state, index, mode);
 }
 
 }  // namespace rasterbok

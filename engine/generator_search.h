@@ -193,6 +193,8 @@ class Generator {
   void FirstMoves();
   void LaterMoves();
   void PrepareLines();
+  // Whether a move that lays seven tiles was scored.
+  bool Zevenzet() const { return zevenzet_; }
 
  private:
   // The children of node whose letters are in filter, in stored order: f(child, letter).
@@ -300,6 +302,7 @@ class Generator {
   bool horizontal_ = true;
   int lineIndex_ = 0;
   int anchor_ = 0;
+  bool zevenzet_ = false;
   char word_[MaxWordLength + 1] = {};
 };
 
@@ -374,14 +377,12 @@ void Generator<Ascending>::LaterMoves() {
   auto enterLine = [&](int lineNumber) {
     horizontal_ = lineNumber < BoardLines;
     lineIndex_ = lineNumber % BoardLines + 1;
-    g_.horizontal = horizontal_;
-    g_.lineIndex = lineIndex_;
     line_ = &g_.lines[lineNumber];
   };
   if (chooser_) {
     int lineNumber = 0;
     int a = 0;
-    while (chooser_->Next(lineNumber, a, leftLengths_)) {
+    while (chooser_->Next(zevenzet_, lineNumber, a, leftLengths_)) {
       enterLine(lineNumber);
       AnchorMoves(g_.anchors[lineNumber][a]);
     }
@@ -479,7 +480,6 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
   const Line& line = *line_;
   const int p = anchor.position;
   anchor_ = p;
-  g_.anchor = p;
   if (anchor.leftLimit < 0) {
     // The tiles just before the anchor are the fixed start of every word through it.
     int start = p - 1;
@@ -598,7 +598,7 @@ void Generator<Ascending>::RecordMove(int length, int endPlus1, const Tally& tal
   const int start = endPlus1 - length;
   const int row = horizontal_ ? lineIndex_ : start;
   const int column = 64 + (horizontal_ ? start : lineIndex_);
-  if (tally.tiles == RackSize) state_.zevenzetFound = true;
+  if (tally.tiles == RackSize) zevenzet_ = true;
   const auto score = static_cast<std::int32_t>(tally.Score());
   Keep(length, row, column, score);
   if (fileSquares_) {
@@ -626,28 +626,29 @@ void Generator<Ascending>::Keep(int length, int row, int column, std::int32_t sc
 }
 
 
-// Runs the first-turn or the later-turn generation with the generator that suits the list.
-void RunSearch(GameState& state, const WordIndex& index, const SearchMode& mode) {
+// Runs the first-turn or the later-turn generation with the generator that suits the list;
+// returns whether a move that lays seven tiles was scored.
+bool RunSearch(GameState& state, const WordIndex& index, const SearchMode& mode) {
   auto run = [&](auto& generator) {
     if (mode.firstTurn) {
       generator.FirstMoves();
     } else {
       generator.LaterMoves();
     }
+    return generator.Zevenzet();
   };
   if (index.ascending) {
     Generator<true> generator(state, index, mode);
-    run(generator);
-  } else {
-    Generator<false> generator(state, index, mode);
-    run(generator);
+    return run(generator);
   }
+  Generator<false> generator(state, index, mode);
+  return run(generator);
 }
 
 }  // namespace
 
 // The same search compiled with the bit-count instruction (generator_popcnt.cpp); only to be
 // called where the processor has that instruction.
-void RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode);
+bool RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode);
 
 }  // namespace rasterbok

@@ -95,11 +95,7 @@ struct TopMoveTable {
 
 struct GeneratorState {
   std::array<std::array<GridCell, GridSize>, GridSize> grid{};
-  bool horizontal = true;
-  std::int32_t lineIndex = 0;
-  std::array<std::uint8_t, MaxWordLength> blankFlags{};  // 1 where the word lays a blank
   std::array<std::int32_t, 27> rackCounts{};             // tiles in hand; index 0 counts blanks
-  std::int32_t anchor = 0;
   TopMoveTable topMoves;
 
   // Scratch of one generation: the 30 lines (rows 1..15, then columns 1..15) and their anchors,

@@ -7,18 +7,12 @@
 // rack drawn ahead but never reached is as if it had not been drawn).
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
+#include "engine/work_pool.h"
 
 namespace rasterbok {
 
@@ -31,37 +25,6 @@ struct RackChoice {
   // (with the state's topMoveCapacity); none when no rack was kept or the kept one has no move.
   std::optional<Move> keptBest;
   bool keptZevenzet = false;
-};
-
-// Worker threads of the optimised draw, kept from one draw to the next (the automatic game makes
-// them once for the whole game rather than once per turn). Starts up to `threads` threads, fewer
-// when the system refuses more.
-class DrawThreadPool {
- public:
-  explicit DrawThreadPool(int threads);
-  ~DrawThreadPool();
-  DrawThreadPool(const DrawThreadPool&) = delete;
-  DrawThreadPool& operator=(const DrawThreadPool&) = delete;
-
-  int Size() const { return static_cast<int>(threads_.size()); }
-  // Runs task on every thread of the pool and returns at once; task must not throw.
-  void Start(std::function<void()> task);
-  // Waits until every thread has returned from the task that Start gave it.
-  void Wait();
-
- private:
-  void Serve();
-
-  std::mutex mutex_;
-  std::condition_variable taskReady_;
-  std::condition_variable taskDone_;
-  // Changed under mutex_; the counters are atomic so that a waiting thread may look at them
-  // without it.
-  std::function<void()> task_;
-  std::atomic<std::uint64_t> generation_{0};  // one more for every task started
-  std::atomic<int> running_{0};               // threads still in the current task
-  std::atomic<bool> quit_{false};
-  std::vector<std::thread> threads_;
 };
 
 // How a loop after the first finds its rack's best move: by the search with score bounds, which
@@ -99,7 +62,8 @@ void DrawNextTurn(GameState& state, const Settings& settings, DrawThreadPool* th
 // letters are taken out. Returns whether any blank was changed.
 bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag& bag, char blankSymbol);
 
-// Threads that analyse the loops: threadCount, or every core when it is 0 or less.
+// Threads that analyse the loops: threadCount, or every core when it is 0 or less, and never
+// more than the machine has cores (EffectiveThreadCount).
 int DrawThreadCount(const Settings& settings);
 
 }  // namespace rasterbok

@@ -75,10 +75,14 @@ RackCheck CheckRack(const std::string& rack, const LetterArray& counts, char bla
   return result;
 }
 
-std::string CheckPlacement(const GameState& state, const Settings& settings, int turnIndex,
-                           const std::string& rack, ScratchBoard& board, LetterArray& counts,
-                           int startRow, int startColumn, bool horizontal, const std::string& word,
-                           bool lookUpWords) {
+std::string CheckPlacement(const GameState& state, const Settings& settings, const PlacedMove& move,
+                           const PlacementOptions& options, ScratchBoard& board, LetterArray& counts) {
+  const std::string& rack = move.rack;
+  const std::string& word = move.word;
+  const int startRow = move.row;
+  const int startColumn = move.column;
+  const bool horizontal = move.horizontal;
+  const bool lookUpWords = options.lookUpWords;
   RackCheck rackCheck = CheckRack(rack, counts, settings.blankSymbol);
   if (!rackCheck.message.empty()) return rackCheck.message;
   LetterArray& onRack = rackCheck.rackCounts;
@@ -135,7 +139,7 @@ std::string CheckPlacement(const GameState& state, const Settings& settings, int
     }
   }
 
-  if (!connected && turnIndex != 0) return "Woord is niet verbonden met rest van bord";
+  if (!connected && options.turnIndex != 0) return "Woord is niet verbonden met rest van bord";
   const int after = letters;  // all letters lie on the board here, so letters == word.size()
   if (horizontal && board.At(startRow, startColumn + after) != '\0') {
     return "Er staat een letter vlak na het gelegde woord";
@@ -148,9 +152,13 @@ std::string CheckPlacement(const GameState& state, const Settings& settings, int
   return {};
 }
 
-std::string ValidateTurnEntry(const GameState& state, const Settings& settings, int turnIndex,
-                              const std::string& rack, const std::string& word, int startColumn,
-                              int startRow, bool horizontal, bool skipWordListLookups) {
+std::string ValidateTurnEntry(const GameState& state, const Settings& settings, const PlacedMove& entry,
+                              const PlacementOptions& options) {
+  const int turnIndex = options.turnIndex;
+  const std::string& word = entry.word;
+  const int startRow = entry.row;
+  const int startColumn = entry.column;
+  const bool horizontal = entry.horizontal;
   ScratchBoard board;
   LetterArray counts = state.letterTable.counts;
 
@@ -158,8 +166,9 @@ std::string ValidateTurnEntry(const GameState& state, const Settings& settings, 
   for (int t = 0; t < earlierTurns; ++t) {
     const Turn& turn = state.turns[t];
     const std::string message =
-        CheckPlacement(state, settings, t, turn.rack, board, counts, StoredToIndex(turn.row),
-                       StoredToIndex(turn.column), turn.horizontal, turn.word, false);
+        CheckPlacement(state, settings,
+                       PlacedMove{turn.rack, turn.word, StoredToIndex(turn.row), StoredToIndex(turn.column), turn.horizontal},
+                       PlacementOptions{.turnIndex = t, .lookUpWords = false}, board, counts);
     if (!message.empty()) return "Beurt " + std::to_string(t + 1) + ":" + message;
   }
 
@@ -174,8 +183,7 @@ std::string ValidateTurnEntry(const GameState& state, const Settings& settings, 
     }
   }
 
-  return CheckPlacement(state, settings, turnIndex, rack, board, counts, startRow, startColumn,
-                        horizontal, word, !skipWordListLookups);
+  return CheckPlacement(state, settings, entry, options, board, counts);
 }
 
 }  // namespace rasterbok

@@ -44,23 +44,32 @@ struct RackCheck {
 // the caller's business.
 RackCheck CheckRack(const std::string& rack, const LetterArray& counts, char blankSymbol);
 
-// Checks one move of turn turnIndex (0 the first turn) made with rack: word from (startRow,
-// startColumn) to the right or downward. The move's new tiles are put on board and taken out of
-// counts as they are checked, so after a sound move both hold the move; after a fault they hold
-// the part checked so far. Word-list lookups (cross words and the word itself) are made only
-// when lookUpWords is set. Reads the word list and blankStays of state and blankSymbol of
-// settings.
-std::string CheckPlacement(const GameState& state, const Settings& settings, int turnIndex,
-                           const std::string& rack, ScratchBoard& board, LetterArray& counts,
-                           int startRow, int startColumn, bool horizontal, const std::string& word,
-                           bool lookUpWords);
+// One move as it is checked: made with rack, word from (row, column), both 0..14, to the right
+// (horizontal) or downward.
+struct PlacedMove {
+  std::string rack;
+  std::string word;
+  int row = 0;
+  int column = 0;
+  bool horizontal = true;
+};
 
-// Validates the entry for turn turnIndex as the turn entry dialog passes it (column before row,
-// both 0..14): replays turns 0..turnIndex-1 from state.turns on a fresh scratch board and a copy
-// of the letter table's counts, then checks the entry. A fault of an earlier turn comes back as
-// "Beurt N:" followed by its message. An empty word is allowed (only the rack is known).
-std::string ValidateTurnEntry(const GameState& state, const Settings& settings, int turnIndex,
-                              const std::string& rack, const std::string& word, int startColumn,
-                              int startRow, bool horizontal, bool skipWordListLookups);
+struct PlacementOptions {
+  int turnIndex = 0;         // the move's turn, 0 the first
+  bool lookUpWords = true;   // look the cross words and the word itself up in the word list
+};
+
+// Checks one move. The move's new tiles are put on board and taken out of counts as they are
+// checked, so after a sound move both hold the move; after a fault they hold the part checked so
+// far. Reads the word list and blankStays of state and blankSymbol of settings.
+std::string CheckPlacement(const GameState& state, const Settings& settings, const PlacedMove& move,
+                           const PlacementOptions& options, ScratchBoard& board, LetterArray& counts);
+
+// Validates the entry for turn turnIndex: replays turns 0..turnIndex-1 from state.turns on a
+// fresh scratch board and a copy of the letter table's counts (without word-list lookups), then
+// checks the entry with options.lookUpWords. A fault of an earlier turn comes back as "Beurt N:"
+// followed by its message. An empty word is allowed (only the rack is known).
+std::string ValidateTurnEntry(const GameState& state, const Settings& settings, const PlacedMove& entry,
+                              const PlacementOptions& options);
 
 }  // namespace rasterbok

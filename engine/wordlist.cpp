@@ -6,8 +6,25 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/sha256.h"
+
 namespace rasterbok {
 namespace {
+
+// No checksum file: agrees (lists from elsewhere have none). Otherwise its first line must name
+// the bytes' SHA-256.
+bool ChecksumFileAgrees(const std::filesystem::path& checksum, std::span<const std::uint8_t> bytes) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::symlink_status(checksum, error);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  // A pipe in its place must not hold the loading up.
+  if (!std::filesystem::is_regular_file(checksum, error)) return false;
+  std::ifstream in(checksum, std::ios::binary);
+  std::string text(256, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  return Sha256SumLineMatches(text, bytes);
+}
 
 // Size of the record whose third byte is t.
 constexpr std::size_t RecordSize(std::uint8_t t) { return t < 15 ? 4 : 3; }
@@ -221,6 +238,8 @@ const char* WordListErrorText(WordListError error) {
     case WordListError::UnterminatedList: return "a list runs past the end of the file";
     case WordListError::BadLetter: return "a letter outside A..Z";
     case WordListError::DuplicateLetter: return "a letter twice in one list";
+    case WordListError::NoWords: return "no word at all";
+    case WordListError::ChecksumMismatch: return "the checksum file does not match";
   }
   return "unknown error";
 }
@@ -275,7 +294,39 @@ WordListError LoadWordList(const std::filesystem::path& path, WordList& list) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   file.seekg(0);
   if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return WordListError::CannotOpen;
-  return ParseWordList(bytes, list);
+  if (!ChecksumFileAgrees(WordListChecksumPath(path), bytes)) return WordListError::ChecksumMismatch;
+  WordList parsed;
+  if (const WordListError error = ParseWordList(bytes, parsed); error != WordListError::None) return error;
+  // A file of zeros is sound in form but would answer "not in the list" to every word.
+  if (!HasAnyWord(parsed)) return WordListError::NoWords;
+  list = std::move(parsed);
+  return WordListError::None;
+}
+
+std::filesystem::path WordListChecksumPath(const std::filesystem::path& list) {
+  std::filesystem::path checksum = list;
+  checksum += ".sha256";
+  return checksum;
+}
+
+bool HasAnyWord(const WordList& list) {
+  // Every list is visited once: shared sub-lists would otherwise be walked again and again.
+  std::vector<bool> visited(list.nodes.size() + 1, false);
+  std::vector<std::uint32_t> lists;
+  if (NodeHasChildren(list.root)) lists.push_back(list.FirstList());
+  while (!lists.empty()) {
+    const std::uint32_t first = lists.back();
+    lists.pop_back();
+    if (first >= list.nodes.size() || visited[first]) continue;
+    visited[first] = true;
+    for (std::uint32_t index = first; index < list.nodes.size(); ++index) {
+      const Node node = list.At(index);
+      if (NodeEndOfWord(node)) return true;
+      if (NodeHasChildren(node)) lists.push_back(NodeFirstChild(node));
+      if (NodeLastSibling(node)) break;
+    }
+  }
+  return false;
 }
 
 bool LookupWord(const WordList& list, const std::uint8_t* codes, int length) {

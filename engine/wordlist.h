@@ -93,6 +93,8 @@ enum class WordListError {
   UnterminatedList,    // a list runs past the last record without a lastSibling bit
   BadLetter,           // a reachable node's letter is not 1..26
   DuplicateLetter,     // one list holds the same letter twice
+  NoWords,             // sound records that spell no word at all (LoadWordList)
+  ChecksumMismatch,    // the checksum file beside the list names other bytes (LoadWordList)
 };
 
 // A short English description of the error, for tools and logs.
@@ -102,8 +104,17 @@ const char* WordListErrorText(WordListError error);
 // leaves list empty and says why.
 WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list);
 
-// Reads the file with one read into one buffer and parses it.
+// The checksum file beside a list: the list's path with ".sha256" added ("comp.trie.sha256"),
+// in the text form of sha256sum. mktrie writes it; lists from elsewhere may come without one.
+std::filesystem::path WordListChecksumPath(const std::filesystem::path& list);
+
+// Reads the file with one read into one buffer and parses it. A list is refused as damaged when
+// it holds no word at all, or when a checksum file lies beside it that does not name its bytes
+// (one that cannot be read or is no regular file counts as not naming them).
 WordListError LoadWordList(const std::filesystem::path& path, WordList& list);
+
+// Whether the list spells at least one word.
+bool HasAnyWord(const WordList& list);
 
 // Whether codes[0..length-1] (letter codes 1..26) spell a word of the list. Any other code simply
 // matches nothing. Uses the linked tree where its lists are ascending; scans each list for the

@@ -1,11 +1,10 @@
 // Reading and writing the program's text files the same way on every platform.
 //
 // Text outputs reach the disk with CR LF line ends (what text mode gives on Windows), and a
-// save never destroys what was there: the new contents go to a temporary file next to the
-// target, which replaces the target only once it has been written completely. Readers accept
-// LF and CR LF line ends.
+// save never destroys what was there: it is a file set of one (file_set.h). Readers accept LF
+// and CR LF line ends and read regular files only.
 //
-// Results are 0 on success or an errno-style error code (never 0) on failure.
+// Results are 0 on success or an error code (failure_reason.h) on failure.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +18,10 @@ namespace rasterbok {
 // The bytes that a text-mode write of text puts on disk: every LF becomes CR LF.
 std::string TextModeBytes(std::string_view text);
 
-// Writes bytes to path through a temporary file in the same folder, then renames it over the
-// target (a symbolic link is followed, and an existing file's permissions are kept). When any
-// step fails the target is untouched and the temporary file is removed.
+// Writes bytes to path as ReplaceFileSet does for one item: a regular file is replaced through a
+// temporary file beside it (a symbolic link is followed, the mode is kept), a character device
+// or a pipe with a reader is written into, anything else is refused. When any step fails the
+// target is untouched and no temporary file remains.
 int ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 
 // ReplaceFile with TextModeBytes(text).
@@ -34,8 +34,8 @@ constexpr std::size_t MaxTextLineBytes = std::size_t{64} << 20;
 // Reads at most maxLines lines of a text file into lines (which is cleared first). A line ends
 // at LF; a CR right before the LF, or at the very end of the file, is dropped. A last line
 // without LF counts as a line. Only regular files are read (a folder gives EISDIR, a device or
-// pipe EINVAL, which also keeps a pipe without writer from blocking), and a line longer than
-// MaxTextLineBytes gives EFBIG. On failure lines is left empty.
+// pipe NotRegularFile at once, without waiting for a writer), and a line longer than
+// MaxTextLineBytes gives LineTooLong. On failure lines is left empty.
 int ReadTextLines(const std::filesystem::path& path, std::size_t maxLines,
                   std::vector<std::string>& lines);
 

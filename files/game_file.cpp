@@ -215,7 +215,7 @@ int LoadGame(GameState& state, const Settings& settings, const std::filesystem::
 }
 
 std::string GameText(const GameState& state, const Settings& settings, const GameTextOptions& options) {
-  GameState game = ReplayCopy(state);
+  GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);
   const std::array<Turn, MaxTurns> turns = game.turns;  // the words, kept aside
   const int turnCount = PlayedTurnCount(game);

@@ -265,11 +265,6 @@ void AppendTurnAnalysis(std::string& out, GameState& work, const GameState& game
   const bool missed = score < top;
   out += missed ? "<br> * " : "<br>   ";
   AppendDecimalRight(out, top, 3);
-  std::string miss;
-  if (missed) {
-    miss = "Beurt " + std::to_string(k) + ", score: " + std::to_string(top) + " (+" +
-           std::to_string(static_cast<long long>(top) - score) + "), woord(en): ";
-  }
   for (std::size_t i = 0; i < moves.size() && moves[i].score == top; ++i) {
     const Move& move = moves[i];
     out += ' ';
@@ -277,13 +272,8 @@ void AppendTurnAnalysis(std::string& out, GameState& work, const GameState& game
     out += ' ';
     out += static_cast<char>(move.column);
     AppendDecimal(out, move.row);
-    if (missed) {
-      miss += move.word + " (" + static_cast<char>(move.column) + ", " + std::to_string(move.row) + ") ";
-    }
   }
-  if (!missed) return;
-  if (miss.size() > MissTextLimit) miss.resize(MissTextLimit);
-  misses.push_back(std::move(miss));
+  if (missed) misses.push_back(MissText(k, top, score, moves));
 }
 
 // What the last page of the chain ends with: the misses in turn order, or the perfect game.
@@ -301,6 +291,17 @@ void AppendClosingText(std::string& out, const std::vector<std::string>& misses)
 }
 
 }  // namespace
+
+std::string MissText(int turnNumber, int top, int score, const BestMoveList& moves) {
+  std::string miss = "Beurt " + std::to_string(turnNumber) + ", score: " + std::to_string(top) + " (+" +
+                     std::to_string(static_cast<long long>(top) - score) + "), woord(en): ";
+  for (std::size_t i = 0; i < moves.size() && moves[i].score == top; ++i) {
+    const Move& move = moves[i];
+    miss += move.word + " (" + static_cast<char>(move.column) + ", " + std::to_string(move.row) + ") ";
+  }
+  if (miss.size() > MissTextLimit) miss.resize(MissTextLimit);
+  return miss;
+}
 
 std::string EscapeHtmlText(std::string_view text) {
   std::string out;
@@ -344,7 +345,7 @@ int WriteHtmlPage(const GameState& state, const Settings& settings, const std::f
 
 std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& settings,
                                         const std::filesystem::path& path, const std::string& baseName) {
-  GameState game = ReplayCopy(state);
+  GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);  // the board and the scores of the whole game
   GameState work = game;
   const std::string linkBase = EncodeLinkName(baseName);
@@ -371,12 +372,18 @@ std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& 
   return pages;
 }
 
-int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
-                       const std::string& baseName) {
-  for (const HtmlTurnPage& page : HtmlTurnPages(state, settings, path, baseName)) {
-    if (const int failure = ReplaceTextFile(page.path, page.text); failure != 0) return failure;
+FileSetResult ReplaceHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                                   const std::string& baseName, const FileWriteStep& write) {
+  std::vector<FileSetItem> items;
+  for (HtmlTurnPage& page : HtmlTurnPages(state, settings, path, baseName)) {
+    items.push_back({std::move(page.path), TextModeBytes(page.text)});
   }
-  return 0;
+  return ReplaceFileSet(items, write);
+}
+
+int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                       const std::string& baseName, const FileWriteStep& write) {
+  return ReplaceHtmlTurnPages(state, settings, path, baseName, write).error;
 }
 
 }  // namespace rasterbok

@@ -17,6 +17,7 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
+#include "files/file_set.h"
 
 namespace rasterbok {
 
@@ -43,10 +44,18 @@ struct HtmlTurnPage {
 std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& settings,
                                         const std::filesystem::path& path, const std::string& baseName);
 
-// Writes the pages in order; at the first page that cannot be written it stops, so the pages
-// before it stay complete and no later page is written. Returns 0 or that page's error code.
+// Writes the pages as one file set (file_set.h): every page is replaced, or, when one cannot be
+// written, none is. write is the file set's write step. Says which page failed, if one did.
+FileSetResult ReplaceHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                                   const std::string& baseName, const FileWriteStep& write = WriteToFile);
+
+// ReplaceHtmlTurnPages; returns 0 or the error code.
 int WriteHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
-                       const std::string& baseName);
+                       const std::string& baseName, const FileWriteStep& write = WriteToFile);
+
+// A miss as the chain's last page lists it (unescaped): "Beurt N, score: TOP (+D), woord(en): "
+// and the moves of moves that score top, each as "WOORD (H, 8) ".
+std::string MissText(int turnNumber, int top, int score, const BestMoveList& moves);
 
 // "&", "<", ">" and '"' as character references; everything else unchanged.
 std::string EscapeHtmlText(std::string_view text);

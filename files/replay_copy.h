@@ -1,18 +1,11 @@
-// The writers analyse the game turn by turn with later words taken away. They do it on a copy:
-// the game the user sees, its lists and its displays are never touched, even when a write fails
-// halfway, and no notification reaches the window.
+// The writers analyse the game turn by turn with later words taken away. They do it on a copy
+// (CopyWithoutCallbacks): the game the user sees, its lists and its displays are never touched,
+// even when a write fails halfway, and no notification reaches the window.
 #pragma once
 
 #include "engine/game_state.h"
 
 namespace rasterbok {
-
-// The same turns, tables, options and word list, without the window's callbacks.
-inline GameState ReplayCopy(const GameState& state) {
-  GameState copy = state;
-  copy.callbacks = EngineCallbacks{};
-  return copy;
-}
 
 // turnCount as an index bound that is safe for the turn array.
 inline int PlayedTurnCount(const GameState& state) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <system_error>
+
+#include "files/file_output.h"
+#include "files/native_file.h"
 
 namespace rasterbok {
 namespace {
@@ -166,22 +168,12 @@ class FileWriter {
 
 // --- Files ------------------------------------------------------------------------------------
 
-// Up to maxBytes from the start of the file; nothing when it cannot be opened.
+// Up to maxBytes from the start of the file; nothing when it cannot be opened or is not a regular
+// file (a pipe would never answer).
 std::optional<std::vector<std::uint8_t>> ReadFileStart(const std::filesystem::path& path, std::size_t maxBytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) return std::nullopt;
-  std::vector<std::uint8_t> bytes(maxBytes);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return bytes;
-}
-
-bool WriteWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+  std::string read;
+  if (ReadRegularFile(path, maxBytes, read) != 0) return std::nullopt;
+  return std::vector<std::uint8_t>(read.begin(), read.end());
 }
 
 std::array<std::int32_t, TurnListColumns> CurrentColumnValues(const SettingsEnvironment& environment) {
@@ -265,7 +257,12 @@ std::optional<std::int32_t> ParseSettingsFile(std::span<const std::uint8_t> byte
     read.bagFont = read.turnListFont;
   }
   if (version >= 5) {
-    if (std::optional<Bytes> field = reader.Take(1)) read.blankSymbol = static_cast<char>((*field)[0]);
+    if (std::optional<Bytes> field = reader.Take(1)) {
+      // The settings dialog offers only these two; any other byte would turn a letter into a
+      // blank or put itself into saved games.
+      const char symbol = static_cast<char>((*field)[0]);
+      read.blankSymbol = symbol == '*' || symbol == '+' ? symbol : '*';
+    }
   }
   if (version >= 6) {
     ReadLetterArrayInto(reader, readLetters.counts);
@@ -342,8 +339,11 @@ bool LoadSettings(Settings& settings, LetterTable& letters, const SettingsEnviro
 bool SaveSettings(const Settings& settings, const LetterTable& letters, const SettingsEnvironment& environment) {
   const std::vector<std::uint8_t> bytes = EncodeSettingsFile(settings, letters, CurrentColumnValues(environment));
   const std::filesystem::path target = environment.programFolder / SettingsFileName;
+  // The file layer's replacement: flushed before the rename, the mode kept, and a pipe or device
+  // in its place never replaced.
+  if (!environment.writeFile) return ReplaceFile(target, std::string(bytes.begin(), bytes.end())) == 0;
   const std::filesystem::path temporary = environment.programFolder / TemporarySettingsFileName;
-  const bool written = environment.writeFile ? environment.writeFile(temporary, bytes) : WriteWholeFile(temporary, bytes);
+  const bool written = environment.writeFile(temporary, bytes);
   std::error_code error;
   if (written) {
     std::filesystem::rename(temporary, target, error);

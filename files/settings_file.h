@@ -10,7 +10,7 @@
 //   293  24  six int32: minus each turn-list column's width in pixels       (version 2 on)
 //   317   1  alphabeticDraw (0 or 1)                                        (version 3 on)
 //   318  60  bagFont                                                        (version 4 on)
-//   378   1  blankSymbol, one ANSI character                                (version 5 on)
+//   378   1  blankSymbol, '*' or '+' (any other byte reads as '*')          (version 5 on)
 //   379 108  27 int32 letter counts, blank first, then A..Z                 (version 6 on)
 //   487 108  27 int32 letter values, same order                             (version 6 on)
 //   595   4  signalDuration, int32     599 4 signalFrequency, int32          (version 7 on)

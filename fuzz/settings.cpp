@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(letters.values[i] >= 0 && letters.values[i] <= MaxLetterEntry);
   }
   Require(settings.bagLineHeight >= 0 && settings.bagLineHeight <= MaxFontDimension * 3 / 2);
+  Require(settings.blankSymbol == '*' || settings.blankSymbol == '+');
 
   const std::vector<std::uint8_t> saved = EncodeSettingsFile(settings, letters, {});
   Require(saved.size() == SettingsFileSize);

@@ -88,6 +88,10 @@ std::string FolderListing(const std::filesystem::path& folder) {
 
 bool AppendFolderListing(const std::filesystem::path& folder, const std::filesystem::path& logFile) {
   const std::string listing = FolderListing(folder);
+  // Only a new or regular file: opening a pipe without reader for writing would wait for ever.
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(logFile, error);
+  if (status.type() != std::filesystem::file_type::not_found && !std::filesystem::is_regular_file(status)) return false;
   std::ofstream out(logFile, std::ios::binary | std::ios::app);
   out << listing;
   return static_cast<bool>(out.flush());

@@ -1,7 +1,10 @@
 #include "install/self_install.h"
 
+#include <system_error>
+
 #include "install/folder_listing.h"
 #include "platform/ansi_text.h"
+#include "resources/version.h"
 
 namespace rasterbok {
 namespace {
@@ -10,6 +13,26 @@ constexpr char Caption[] = "Rasterbok";
 
 void Tell(Platform& platform, const std::string& text, MessageIcon icon) {
   platform.ShowMessage({text, Caption, icon, MessageButtons::Ok, false});
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+// What the installer made itself, and so may take away again after a failed download.
+struct InstallTrace {
+  bool madeFolder = false;
+  bool madeWordList = false;
+};
+
+// Leaves the disk as it was before the installer ran: an existing folder and its files are never
+// touched, and a folder that holds anything else than what was made here stays.
+void RemoveWhatWasMade(const InstallTrace& trace, const std::filesystem::path& folder,
+                       const std::filesystem::path& wordList) {
+  std::error_code ignored;
+  if (trace.madeWordList) std::filesystem::remove(wordList, ignored);
+  if (trace.madeFolder) std::filesystem::remove(folder, ignored);  // only when empty
 }
 
 }  // namespace
@@ -37,9 +60,15 @@ SelfInstallResult SelfInstall(Platform& platform, const SelfInstallSetup& setup)
                                                      Caption, MessageIcon::Question, MessageButtons::YesNo, false});
   if (answer != MessageAnswer::Yes) return SelfInstallResult::Declined;
 
+  const std::filesystem::path wordList = setup.programFolder / "comp.trie";
+  const InstallTrace trace{!Exists(setup.programFolder), !Exists(wordList)};
   platform.CreateFolder(setup.programFolder);  // an existing folder is fine; not checked
 
-  if (!platform.Download(setup.wordListAddress, setup.programFolder / "comp.trie").ok) {
+  // The checksum of a list made here would refuse the downloaded list as damaged.
+  std::error_code ignored;
+  std::filesystem::remove(setup.programFolder / "comp.trie.sha256", ignored);
+  if (!platform.Download(setup.wordListAddress, wordList).ok) {
+    RemoveWhatWasMade(trace, setup.programFolder, wordList);
     Tell(platform, "Kon de woordenlijst niet ophalen van de website", MessageIcon::Stop);
     return SelfInstallResult::DownloadFailed;
   }

@@ -10,8 +10,6 @@
 
 namespace rasterbok {
 
-inline constexpr char VersionText[] = "Versie: 13 maart 2026";
-
 // "Tavik2002.exe" on Windows, "Tavik2002" elsewhere.
 const char* ProgramCopyName();
 

@@ -168,6 +168,9 @@ bool QtPlatform::Beep(int frequency, int duration) {
 }
 
 bool QtPlatform::PlayWaveFile(const std::filesystem::path& file) {
+  // Only a regular file: a pipe would hold the signal up for ever, a device never ends.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
   std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,32 +14,45 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/sha256.h"
 #include "engine/wordlist.h"
+#include "files/file_output.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/word_list_file.h"
 #include "tools/trie_builder.h"
 
 namespace rasterbok {
 namespace {
 
+// The exit codes of rasterbok-cli: 1 for an input without a usable word, 2 for bad use and for
+// files that cannot be read or written.
 constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
+constexpr int ExitNoWords = 1;
+constexpr int ExitFailure = 2;
 constexpr int ExitUsage = 2;
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "usage: mktrie INPUT OUTPUT   build OUTPUT (a comp.trie file) from INPUT, a UTF-8 word list\n"
-      "                             with one word a line\n"
-      "       mktrie --list FILE    print the words of a comp.trie file, one a line\n"
-      "       mktrie --help         show this text\n"
+      "Gebruik: mktrie INVOER UITVOER   maak UITVOER (een comp.trie-bestand) van INVOER, een\n"
+      "                                 UTF-8-woordenlijst met één woord per regel\n"
+      "         mktrie --list BESTAND   toon de woorden van een comp.trie-bestand, één per regel\n"
+      "         mktrie --help           toon deze tekst\n"
       "\n"
-      "Accents are folded (é, ë, ç become e, e, c); words with capitals, digits, hyphens,\n"
-      "apostrophes or spaces, and words outside 2 to 15 letters, are left out.\n",
+      "Accenten vallen weg (é, ë, ç worden e, e, c); woorden met hoofdletters, cijfers,\n"
+      "koppeltekens, apostrofs of spaties, en woorden van minder dan 2 of meer dan 15 letters,\n"
+      "worden overgeslagen.\n"
+      "\n"
+      "Afsluitcode: 0 gelukt; 1 de invoer heeft geen bruikbaar woord; 2 een fout in de\n"
+      "opdrachtregel, een onleesbaar bestand of een uitvoer die niet geschreven kan worden.\n",
       to);
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int exitCode = ExitFailure) {
   std::fprintf(stderr, "mktrie: %s\n", message.c_str());
-  return ExitFailure;
+  return exitCode;
 }
+
+std::string Reason(int error) { return " (" + cli::ErrorText(error) + ")"; }
 
 std::string_view TrimLine(std::string_view line) {
   constexpr std::string_view blanks = " \t\r\n\v\f";
@@ -57,11 +69,11 @@ struct ReadResult {
 bool ReadWords(const std::filesystem::path& input, ReadResult& result, std::string& error) {
   std::ifstream in(input, std::ios::binary);
   if (std::error_code code; std::filesystem::is_directory(input, code)) {
-    error = "cannot read " + input.string() + ": it is a folder";
+    error = "kan " + input.string() + " niet lezen" + Reason(EISDIR);
     return false;
   }
   if (!in) {
-    error = "cannot open " + input.string() + ": " + std::strerror(errno);
+    error = "kan " + input.string() + " niet openen" + Reason(errno);
     return false;
   }
   std::string line;
@@ -71,7 +83,7 @@ bool ReadWords(const std::filesystem::path& input, ReadResult& result, std::stri
     if (std::optional<std::string> word = FoldWord(TrimLine(text))) result.words.push_back(std::move(*word));
   }
   if (in.bad()) {
-    error = "error while reading " + input.string();
+    error = "fout bij het lezen van " + input.string();
     return false;
   }
   return true;
@@ -84,7 +96,7 @@ bool WriteFileWhole(const std::filesystem::path& output, const std::vector<std::
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) {
-      error = "cannot create " + temporary.string() + ": " + std::strerror(errno);
+      error = "kan " + temporary.string() + " niet aanmaken" + Reason(errno);
       return false;
     }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -92,7 +104,7 @@ bool WriteFileWhole(const std::filesystem::path& output, const std::vector<std::
     if (!out) {
       std::error_code ignored;
       std::filesystem::remove(temporary, ignored);
-      error = "cannot write " + temporary.string();
+      error = "kan " + temporary.string() + " niet schrijven";
       return false;
     }
   }
@@ -100,7 +112,7 @@ bool WriteFileWhole(const std::filesystem::path& output, const std::vector<std::
   std::filesystem::rename(temporary, output, code);
   if (code) {
     std::filesystem::remove(temporary, code);
-    error = "cannot replace " + output.string() + ": " + code.message();
+    error = "kan " + output.string() + " niet vervangen" + Reason(code.value());
     return false;
   }
   return true;
@@ -110,7 +122,7 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
   ReadResult read;
   std::string error;
   if (!ReadWords(input, read, error)) return Fail(error);
-  if (read.words.empty()) return Fail(input.string() + " holds no usable word");
+  if (read.words.empty()) return Fail(input.string() + " bevat geen bruikbaar woord", ExitNoWords);
 
   std::vector<std::uint8_t> image;
   try {
@@ -121,12 +133,20 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
   // The loader's own checks, so that a fault of the builder never reaches a user.
   WordList list;
   if (const WordListError check = ParseWordList(image, list); check != WordListError::None) {
-    return Fail(std::string("internal error: the built file is refused: ") + WordListErrorText(check));
+    return Fail("interne fout: het gemaakte bestand wordt geweigerd: " + cli::WordListDamageText(check));
   }
   std::size_t distinct = 0;
   ForEachWord(list, [&](std::string_view) { ++distinct; });
+  // The old checksum goes first: a run stopped after the list was written then leaves a list
+  // without checksum, which loads, never one with a wrong checksum.
+  const std::filesystem::path checksum = WordListChecksumPath(output);
+  std::error_code removed;
+  std::filesystem::remove(checksum, removed);
   if (!WriteFileWhole(output, image, error)) return Fail(error);
-  std::printf("mktrie: %zu lines, %zu distinct words, %zu records (%zu bytes) written to %s\n", read.lines, distinct,
+  if (const int failure = ReplaceFile(checksum, Sha256SumLine(image, output.filename().string())); failure != 0) {
+    return Fail("kan " + checksum.string() + " niet schrijven" + Reason(failure));
+  }
+  std::printf("mktrie: %zu regels, %zu verschillende woorden, %zu knopen (%zu bytes) geschreven naar %s\n", read.lines, distinct,
               list.nodes.size(), image.size(), output.string().c_str());
   return ExitOk;
 }
@@ -134,7 +154,9 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
 int List(const std::filesystem::path& file) {
   WordList list;
   if (const WordListError error = LoadWordList(file, list); error != WordListError::None) {
-    return Fail(file.string() + ": " + WordListErrorText(error));
+    return Fail(error == WordListError::CannotOpen ? "kan de woordenlijst " + file.string() + " niet openen"
+                                                   : "de woordenlijst " + file.string() + " is beschadigd: " +
+                                                         cli::WordListDamageText(error));
   }
   std::string buffer;
   bool written = true;
@@ -147,9 +169,9 @@ int List(const std::filesystem::path& file) {
     buffer.push_back('\n');
     if (buffer.size() >= 1 << 16) flush();
   });
-  if (!loopFree) return Fail(file.string() + ": the letter tree loops back on itself");
+  if (!loopFree) return Fail("de woordenlijst " + file.string() + " is beschadigd: de letterboom loopt in een kring");
   flush();
-  if (!written || std::fflush(stdout) != 0) return Fail("cannot write the word list to standard output");
+  if (!written || std::fflush(stdout) != 0) return Fail("kan de woorden niet naar de standaarduitvoer schrijven");
   return ExitOk;
 }
 
@@ -174,7 +196,7 @@ int main(int argc, char** argv) {
   try {
     return rasterbok::Run(args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "mktrie: %s\n", e.what());
+    std::fprintf(stderr, "mktrie: interne fout: %s\n", e.what());
     return rasterbok::ExitFailure;
   }
 }

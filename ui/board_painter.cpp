@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "install/self_install.h"
 #include "platform/ansi_text.h"
+#include "resources/version.h"
 #include "ui/main_layout.h"
 
 namespace rasterbok {
@@ -168,7 +168,7 @@ void PaintMainWindow(QPainter& painter, const QRect& client, const GameState& st
   TextOut(painter, statusX, Trunc(15.5 * ui.cellHeight), QString::fromLatin1(VersionText), Align::Left);
 
   PaintBoard(painter, state, settings, ui, fonts);
-  if (!ui.clockRunning) return;
+  if (!ui.ClockRunning()) return;
   PaintRack(painter, state, settings, ui, fonts);
   PaintClock(painter, settings, ui, fonts);
 }

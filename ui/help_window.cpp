@@ -224,6 +224,12 @@ void HelpWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc closes the window: without a window manager there is no close box to click.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
   const HelpScroll request = ScrollOfKey(event->key());
   if (request != HelpScroll::Other) Scroll(request);
   event->accept();

@@ -9,10 +9,11 @@
 
 #include <condition_variable>
 #include <cstdio>
-#include <exception>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -80,7 +81,25 @@ void TakeOverPosition(GameState& shown, const GameState& work) {
   shown.currentTurn = work.currentTurn;
 }
 
+// The reason of the failure that is being handled, in the user's words.
+LongWorkFailure CurrentFailure() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return {"onvoldoende geheugen"};
+  } catch (const std::system_error&) {
+    return {"een tekort aan systeemmiddelen"};
+  } catch (...) {
+    return {"een onverwachte fout"};
+  }
+}
+
 }  // namespace
+
+std::string LongWorkFailureText(LongWorkKind kind, const LongWorkFailure& failure) {
+  if (kind == LongWorkKind::Draw) return "De trekking is afgebroken door " + failure.reason + ".\nHet spel is niet veranderd.";
+  return "Het automatische spel is afgebroken door " + failure.reason + ".\nDe zetten die al gelegd zijn, blijven staan.";
+}
 
 std::string LongWorkProgressText(LongWorkKind kind, const EngineProgress& progress, std::chrono::milliseconds elapsed) {
   const long long seconds = elapsed.count() / 1000;
@@ -127,10 +146,11 @@ void LongWorkDialog::RequestStop() {
   Q_EMIT stopRequestedChanged();
 }
 
-void RunLongWork(QWidget* owner, GameState& state, const std::function<void(GameState&)>& work,
-                 const LongWorkOptions& options) {
+std::optional<LongWorkFailure> RunLongWork(QWidget* owner, GameState& state,
+                                           const std::function<void(GameState&)>& work,
+                                           const LongWorkOptions& options) {
   const EngineCallbacks window = state.callbacks;
-  GameState copy = state;
+  GameState copy = CopyWithoutCallbacks(state);
   PendingTexts pending;
   ProgressCell progress;
   std::atomic<bool> stop{false};
@@ -143,68 +163,87 @@ void RunLongWork(QWidget* owner, GameState& state, const std::function<void(Game
     dialog.ShowProgress(progress.Get(), std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - started));
   };
+  // The window's own notifications run on its thread: at once when the work runs there too.
+  const std::thread::id windowThread = std::this_thread::get_id();
+  const auto onWindowThread = [&](std::function<void()> call) {
+    if (std::this_thread::get_id() == windowThread) {
+      call();
+    } else {
+      QMetaObject::invokeMethod(&loop, std::move(call), Qt::QueuedConnection);
+    }
+  };
 
   EngineCallbacks& worker = copy.callbacks;
-  worker = EngineCallbacks{};
   worker.setTurnListText = [&](int row, int column, const std::string& text) { pending.SetCell(row, column, text); };
   worker.setTotalText = [&](const std::string& text) { pending.SetTotal(text); };
   // The board is shown after each automatic move and at the end, never half replayed.
   worker.boardChanged = [] {};
   if (window.setWaitCursor) {
-    worker.setWaitCursor = [&](bool on) {
-      QMetaObject::invokeMethod(&loop, [&window, on] { window.setWaitCursor(on); }, Qt::QueuedConnection);
-    };
+    worker.setWaitCursor = [&](bool on) { onWindowThread([&window, on] { window.setWaitCursor(on); }); };
   }
   if (window.selectTurnListRow) {
-    worker.selectTurnListRow = [&](int row) {
-      QMetaObject::invokeMethod(&loop, [&window, row] { window.selectTurnListRow(row); }, Qt::QueuedConnection);
-    };
+    worker.selectTurnListRow = [&](int row) { onWindowThread([&window, row] { window.selectTurnListRow(row); }); };
   }
+  const auto showMove = [&] {
+    TakeOverPosition(state, copy);
+    pending.Flush(window);
+    if (window.moveLaid) window.moveLaid();
+    refresh();
+  };
   // The work waits here while the window takes the new position over and repaints. The hand-over
   // is our own, so that the position is read only while the work stands still.
   worker.moveLaid = [&] {
+    if (std::this_thread::get_id() == windowThread) {
+      showMove();
+      return;
+    }
     std::mutex mutex;
     std::condition_variable shownChanged;
     bool shown = false;
+    // Taken before the call is queued and by the call first of all, so that the work's writes
+    // are ordered before the window's reads by a lock that race checkers see (Qt's queue orders
+    // them too, but waits in ways those checkers cannot see).
+    std::unique_lock lock(mutex);
     QMetaObject::invokeMethod(
         &loop,
         [&] {
-          TakeOverPosition(state, copy);
-          pending.Flush(window);
-          if (window.moveLaid) window.moveLaid();
-          refresh();
-          // Under the lock: the work may return, ending the life of both, as soon as it is free.
-          std::lock_guard lock(mutex);
+          // Also for the end: the work may return, ending the life of both, as soon as it is free.
+          std::lock_guard handedOver(mutex);
+          showMove();
           shown = true;
           shownChanged.notify_one();
         },
         Qt::QueuedConnection);
-    std::unique_lock lock(mutex);
     shownChanged.wait(lock, [&] { return shown; });
   };
   worker.writeHtmlPage = window.writeHtmlPage;
   worker.progress = [&](const EngineProgress& now) { progress.Set(now); };
   worker.stopRequested = [&] { return stop.load(); };
 
-  std::exception_ptr failure;
-  std::thread thread([&] {
+  std::optional<LongWorkFailure> failure;
+  const auto run = [&] {
     try {
       work(copy);
     } catch (...) {
-      failure = std::current_exception();
+      failure = CurrentFailure();
     }
-    QMetaObject::invokeMethod(
-        &loop,
-        [&] {
-          finished = true;
-          loop.quit();
-        },
-        Qt::QueuedConnection);
-  });
+    onWindowThread([&] {
+      finished = true;
+      loop.quit();
+    });
+  };
+  std::thread thread;
+  try {
+    thread = options.startThread(run);
+  } catch (const std::system_error&) {
+    run();  // the system refuses another thread, as the draw's threads allow for too
+  }
 
-  // Short work: the user's input waits, as if the work ran on this thread.
-  QTimer::singleShot(options.dialogDelay, &loop, [&] { loop.quit(); });
-  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!finished) {
+    // Short work: the user's input waits, as if the work ran on this thread.
+    QTimer::singleShot(options.dialogDelay, &loop, [&] { loop.quit(); });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
   if (!finished) {
     QTimer refreshTimer;
     QObject::connect(&refreshTimer, &QTimer::timeout, &loop, refresh);
@@ -213,14 +252,15 @@ void RunLongWork(QWidget* owner, GameState& state, const std::function<void(Game
     dialog.show();
     while (!finished) loop.exec();
   }
-  thread.join();
+  if (thread.joinable()) thread.join();
   dialog.hide();
-  if (failure) std::rethrow_exception(failure);
+  if (failure) return failure;
 
   copy.callbacks = window;
   state = std::move(copy);
   pending.Flush(window);
   if (window.boardChanged) window.boardChanged();
+  return std::nullopt;
 }
 
 }  // namespace rasterbok

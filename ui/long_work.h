@@ -3,7 +3,8 @@
 // only as the work reports it: the turn-list cells and the total as the engine writes them, the
 // board after each automatic move (the work waits while the window takes over that position and
 // repaints), the turn row of a draw, the wait cursor. When the work ends the copy becomes the
-// game again.
+// game again; when it fails, the failure comes back as a value and the game keeps the position
+// last shown.
 //
 // Work that ends within the delay (half a second) looks exactly as if it had run on the window's
 // thread: no dialog, and the user's keys and clicks wait until it is done. Longer work shows a
@@ -16,7 +17,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/game_state.h"
 
@@ -61,13 +64,33 @@ class LongWorkDialog final : public QDialog {
 struct LongWorkOptions {
   LongWorkKind kind = LongWorkKind::Draw;
   std::chrono::milliseconds dialogDelay{500};
+  // Starts the work's thread (tests put in one that the system refuses).
+  std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> body) {
+    return std::thread(std::move(body));
+  };
 };
 
-// Runs work(copy of state) on another thread and returns when it has ended, with state holding
-// the result (its own callbacks kept). Events of the window's thread are handled meanwhile (user
-// input only once the dialog shows). An exception of the work is thrown again here, with state
-// unchanged.
-void RunLongWork(QWidget* owner, GameState& state, const std::function<void(GameState&)>& work,
-                 const LongWorkOptions& options = {});
+// Why long work ended early, in Dutch words for the user ("onvoldoende geheugen", ...).
+struct LongWorkFailure {
+  std::string reason;
+  friend bool operator==(const LongWorkFailure&, const LongWorkFailure&) = default;
+};
+
+// The message box text of a failure: what ended and what the game keeps.
+std::string LongWorkFailureText(LongWorkKind kind, const LongWorkFailure& failure);
+
+// Runs work(copy of state) on another thread and returns when it has ended. Events of the
+// window's thread are handled meanwhile (user input only once the dialog shows). When the system
+// refuses the thread, the work runs on the caller's thread instead, as short work looks.
+//
+// Work that ends normally: nothing is returned and state holds the result (its own callbacks
+// kept). Work that throws: the failure is returned, and state holds the position the window was
+// shown last, that is the game as it was before the work or, in an automatic game, with the
+// moves laid so far; what the work did after that is dropped. Only the turns, board, bag, total,
+// rack text and current turn are taken over with a move: the caller replays the game to bring
+// the rest (best moves, square lists) into line.
+[[nodiscard]] std::optional<LongWorkFailure> RunLongWork(QWidget* owner, GameState& state,
+                                                         const std::function<void(GameState&)>& work,
+                                                         const LongWorkOptions& options = {});
 
 }  // namespace rasterbok

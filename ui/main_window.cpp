@@ -13,13 +13,13 @@
 #include <QSessionManager>
 #include <QTimer>
 
-#include <ctime>
-
 #include "engine/analysis.h"
+#include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "platform/ansi_text.h"
+#include "ui/best_move_browser.h"
 #include "ui/board_painter.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
@@ -62,7 +62,8 @@ void Place(QWidget* widget, const PixelRect& rect) {
 
 }  // namespace
 
-MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, QWidget* parent)
+MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, std::uint32_t drawSeed,
+                       QWidget* parent)
     : QWidget(parent), state_(state), settings_(settings), ui_(ui), platform_(platform) {
   setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QStringLiteral("Rasterbok"));
@@ -73,7 +74,7 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
   setAutoFillBackground(true);
   setMinimumHeight(3 * QFontMetrics(fonts_.Get(DefaultGuiFont())).height());
 
-  state_.random.Seed(static_cast<std::uint32_t>(std::time(nullptr)));
+  state_.random.Seed(drawSeed);
   CreateControls();
   ConnectEngine();
 
@@ -81,10 +82,9 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
   layoutTimer_->setSingleShot(true);
   layoutTimer_->setInterval(LayoutDelayMs);
   connect(layoutTimer_, &QTimer::timeout, this, &MainWindow::LayoutMainWindow);
-  clockTimer_ = new QTimer(this);
-  clockTimer_->setInterval(1000);  // the clock tick
-  connect(clockTimer_, &QTimer::timeout, this, &MainWindow::ClockTick);
+  connect(clock_.Timer(), &QTimer::timeout, this, &MainWindow::ClockTick);
   fileDialogRunner_ = [this](const GameFileDialogRequest& request) { return RunGameFileDialog(request, this); };
+  automaticGameRunner_ = [](GameState& game, const Settings& settings) { rasterbok::PlayAutomaticGame(game, settings); };
 
   StandardRefresh(state_, settings_);
 }
@@ -124,22 +124,23 @@ void MainWindow::CreateControls() {
   bestMoveList_->setObjectName(QStringLiteral("bestMoveList"));
   bestMoveList_->setGeometry(0, 0, 0, 0);
   connect(bestMoveList_, &QComboBox::activated, this, [this] { BestMoveChosen(); });
+  bestMoveBrowser_ = std::make_unique<BestMoveBrowser>(state_, settings_, ui_, bestMoveList_);
 
   turnList_ = new TurnListView(state_.turnCount, this);
   turnList_->setGeometry(0, 0, 0, 0);
   connect(turnList_, &QTableWidget::itemSelectionChanged, this, [this] {
-    if (ui_.clockRunning || busy_) return;
+    if (!AcceptsInput()) return;
     ui_.selectedTurn = turnList_->SelectedRow();
     update();
   });
   connect(turnList_, &QTableWidget::cellActivated, this, [this] {
-    if (!ui_.clockRunning && !busy_) OpenTurnEntry();
+    if (AcceptsInput()) OpenTurnEntry();
   });
   connect(turnList_, &TurnListView::deletePressed, this, [this] {
-    if (!ui_.clockRunning && !busy_) DeleteTurn();
+    if (AcceptsInput()) DeleteTurn();
   });
   connect(turnList_, &TurnListView::insertPressed, this, [this] {
-    if (!ui_.clockRunning && !busy_) InsertTurn();
+    if (AcceptsInput()) InsertTurn();
   });
   ui_.settingsEnvironment.turnListColumnWidth = [this](int column) { return turnList_->ColumnWidth(column); };
 }
@@ -170,7 +171,7 @@ void MainWindow::LayoutMainWindow() {
   layoutTimer_->stop();
   ++layoutCount_;
   const MainLayout layout =
-      ComputeMainLayout(ui_.clientWidth, ui_.clientHeight, settings_.bagLineHeight, ui_.clockRunning, BorderWidth);
+      ComputeMainLayout(ui_.clientWidth, ui_.clientHeight, settings_.bagLineHeight, ui_.ClockRunning(), BorderWidth);
   ui_.topMargin = layout.topMargin;
   for (const ButtonSpec& entry : ButtonTable) Place(Button(entry.command), layout.buttons[static_cast<std::size_t>(entry.command)]);
 
@@ -195,8 +196,8 @@ void MainWindow::LayoutMainWindow() {
 }
 
 void MainWindow::Command(int command, bool altDown) {
-  if (busy_) return;
-  if (ui_.clockRunning && command != CommandClock && command != CommandClockKey) return;
+  const bool clockCommand = command == CommandClock || command == CommandClockKey;
+  if (!AcceptsInput() && !(ui_.ClockRunning() && clockCommand)) return;
   switch (command) {
     case CommandSave: SaveGameAs(); break;
     case CommandOpen: OpenGame(); break;
@@ -238,7 +239,7 @@ void MainWindow::DrawCommand(bool altDown) {
       drawThreads_ = std::make_unique<DrawThreadPool>(threads);
     }
     DrawThreadPool* pool = threads > 1 ? drawThreads_.get() : nullptr;
-    RunLongWork(false, [this, pool](GameState& game) { DrawNextTurn(game, settings_, pool); });
+    if (!RunLongWork(false, [this, pool](GameState& game) { DrawNextTurn(game, settings_, pool); })) return;
   } else {
     DrawNextTurn(state_, settings_);
   }
@@ -255,20 +256,18 @@ void MainWindow::LoadGameFile(const std::string& path) {
 }
 
 void MainWindow::SelectFirstBestMove() {
-  bestMoveList_->setCurrentIndex(bestMoveList_->count() > 0 ? 0 : -1);
-  bestMoveList_->setFocus();
-  ShowSelectedBestMove();
+  bestMoveBrowser_->ChooseFirst();
   state_.currentRackText.clear();
 }
 
 void MainWindow::BestMoveChosen() {
-  if (ui_.clockRunning || busy_) return;
-  ShowSelectedBestMove();
+  if (!AcceptsInput()) return;
+  bestMoveBrowser_->LayChosen();
   state_.currentRackText.clear();
 }
 
 void MainWindow::BoardClick(QPoint position, bool right, bool control) {
-  if (ui_.clockRunning || busy_) return;
+  if (!AcceptsInput()) return;
   if (control) {
     OpenSquarePossibilities(position);
     return;
@@ -335,7 +334,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (busy_ || !ConfirmClosing()) {  // long work ends first (its dialog's "Stoppen")
+  if (Busy() || !ConfirmClosing()) {  // long work ends first (its dialog's "Stoppen")
     event->ignore();
     return;
   }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "ui/font_spec.h"
 #include "ui/help_window.h"
 #include "ui/main_layout.h"
+#include "ui/thinking_clock.h"
 #include "ui/ui_state.h"
 
 class QComboBox;
@@ -34,6 +36,7 @@ class QTimer;
 
 namespace rasterbok {
 
+class BestMoveBrowser;
 class TurnListView;
 
 // What the "&Inladen" and "&Bewaren" dialogs are opened with.
@@ -44,6 +47,8 @@ struct GameFileDialogRequest {
 };
 // Shows the dialog and returns the chosen path, empty when none was chosen.
 using GameFileDialogRunner = std::function<QString(const GameFileDialogRequest&)>;
+// Plays the automatic game on the copy of the game that the long work hands it.
+using AutomaticGameRunner = std::function<void(GameState&, const Settings&)>;
 
 // The file dialog for a request: the filters, the default extension "txt", the overwrite
 // question when saving, existing files only when opening; the chosen file's folder becomes the
@@ -58,9 +63,11 @@ class MainWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  // Builds the controls, seeds the draws' random generator, fills in the engine's callbacks and
-  // runs the first analysis of the game in memory.
-  MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, QWidget* parent = nullptr);
+  // Builds the controls, seeds the draws' random generator with drawSeed (the program passes the
+  // time in seconds, tests a number of their own), fills in the engine's callbacks and runs the
+  // first analysis of the game in memory.
+  MainWindow(GameState& state, Settings& settings, UiState& ui, Platform& platform, std::uint32_t drawSeed,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The command table: buttons, accelerators. altDown: the Alt key was held.
@@ -84,7 +91,7 @@ class MainWindow final : public QWidget {
   // the end).
   void ClockTick();
   void PlaySignal(bool second);
-  QTimer* ClockTimer() const { return clockTimer_; }
+  QTimer* ClockTimer() const { return clock_.Timer(); }
 
   // The turn list's Delete and Insert keys.
   void DeleteTurn();
@@ -92,10 +99,15 @@ class MainWindow final : public QWidget {
 
   // How the file dialogs are shown (tests answer them themselves).
   void SetFileDialogRunner(GameFileDialogRunner runner) { fileDialogRunner_ = std::move(runner); }
+  // How the automatic game is played (tests put in one that fails part-way).
+  void SetAutomaticGameRunner(AutomaticGameRunner runner) { automaticGameRunner_ = std::move(runner); }
   // How long long work runs before its progress dialog shows.
   void SetLongWorkDialogDelay(std::chrono::milliseconds delay) { longWorkDialogDelay_ = delay; }
   // True while a draw or an automatic game runs on its own thread.
-  bool Busy() const { return busy_; }
+  bool Busy() const { return ui_.mode == WindowMode::LongWork; }
+  // The one gate of the user's keys, clicks and commands: true when neither the clock nor long
+  // work runs (the clock's own commands pass while it runs, see Command).
+  bool AcceptsInput() const { return ui_.mode == WindowMode::Idle; }
 
   // Read by tests and by the windows that build on this one.
   TurnListView* TurnList() const { return turnList_; }
@@ -129,8 +141,9 @@ class MainWindow final : public QWidget {
   void ShowControlsForClock();
   // The path chosen in a file dialog, or empty; moves the working directory to its folder.
   std::string ChooseGameFile(bool save);
-  // Runs work on its own thread with the progress dialog once it takes long.
-  void RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work);
+  // Runs work on its own thread with the progress dialog once it takes long. False when the work
+  // failed: the user was told, and the game keeps the position shown last, replayed.
+  bool RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work);
 
   // The work of the other windows, reached from the commands. Each does nothing until its
   // window exists.
@@ -144,7 +157,6 @@ class MainWindow final : public QWidget {
   void EnterNextTurn();
   void OpenHelpWindow(int textId);
   void OpenSquarePossibilities(QPoint position);
-  void ShowSelectedBestMove();
   // Runs the turn entry dialog for ui.selectedTurn with ui.turnEntryTitle: 1 when it stored the
   // entry, 2 when it was cancelled.
   int RunTurnEntryDialog();
@@ -162,11 +174,12 @@ class MainWindow final : public QWidget {
   QComboBox* bestMoveList_ = nullptr;
   TurnListView* turnList_ = nullptr;
   QTimer* layoutTimer_ = nullptr;
-  QTimer* clockTimer_ = nullptr;
+  ThinkingClock clock_{ui_, settings_, platform_, this};
+  std::unique_ptr<BestMoveBrowser> bestMoveBrowser_;
   int layoutCount_ = 0;
-  bool busy_ = false;
   QString lastGamePath_;  // shared by both file dialogs
   GameFileDialogRunner fileDialogRunner_;
+  AutomaticGameRunner automaticGameRunner_;
   std::chrono::milliseconds longWorkDialogDelay_{500};
   // The optimised draw's threads, kept from one draw to the next; made again when the number
   // the settings ask for changes.

@@ -1,6 +1,6 @@
 // The main window's work on the game beyond its own controls: the turn list's Delete and Insert,
-// the best-move browsing, the clock and its signals, the file commands and the long work of the
-// draw and the automatic game.
+// the best-move list and the controls around the clock, the file commands and the long work of
+// the draw and the automatic game.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -12,21 +12,17 @@
 #include <memory>
 
 #include "engine/analysis.h"
-#include "engine/autoplay.h"
+#include "engine/turn_editing.h"
+#include "files/failure_reason.h"
 #include "files/game_file.h"
 #include "platform/ansi_text.h"
+#include "ui/best_move_browser.h"
 #include "ui/long_work.h"
 #include "ui/main_window.h"
-#include "ui/signal_sound.h"
-#include "ui/turn_editing.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
 namespace {
-
-constexpr int FirstSignalFrom = 27, FirstSignalTo = 30;
-constexpr int SecondSignalFrom = 1, SecondSignalTo = 3;
-constexpr int ClockTickMs = 1000;
 
 const QStringList& SaveFilters() {
   static const QStringList filters = {
@@ -112,41 +108,20 @@ void MainWindow::EnterNextTurn() {
   OpenTurnEntry();
 }
 
-// ---- The best-move list
+// ---- The best-move list and the clock
 
-void MainWindow::FillBestMoveList() {
-  bestMoveList_->clear();
-  for (const std::string& entry : BestMoveEntries(state_, ui_.bestOnly)) {
-    bestMoveList_->addItem(QString::fromStdString(AnsiToUtf8(entry)));
-  }
-  bestMoveList_->setCurrentIndex(-1);  // nothing is chosen until F4 or the arrow keys
-}
-
-void MainWindow::ShowSelectedBestMove() {
-  const int turn = BestMoveTargetTurn(state_);
-  if (turn < 0 || turn >= state_.turnCount || turn >= MaxTurns) return;
-  const int index = bestMoveList_->currentIndex();
-  if (index < 0 || index >= static_cast<int>(state_.bestMoves.size())) return;
-  LayMoveIntoTurn(state_.turns[static_cast<std::size_t>(turn)], state_.bestMoves[static_cast<std::size_t>(index)]);
-  // The list keeps the moves of this turn, so that the next choice replaces this one.
-  const int current = state_.currentTurn;
-  rasterbok::BestMoveList scratch;
-  AnalyseTurns(state_, settings_, scratch);
-  state_.currentTurn = current;
-}
-
-// ---- The clock
+void MainWindow::FillBestMoveList() { bestMoveBrowser_->Fill(); }
 
 void MainWindow::ToggleClock() {
-  if (!ui_.clockRunning && state_.currentRackText.empty()) return;  // no rack drawn
-  ui_.clockRunning = !ui_.clockRunning;
+  const bool start = !ui_.ClockRunning();
+  if (start && state_.currentRackText.empty()) return;  // no rack drawn
+  ui_.mode = start ? WindowMode::ClockRunning : WindowMode::Idle;
   ShowControlsForClock();
-  if (ui_.clockRunning) {
-    clockTimer_->start(ClockTickMs);
-    ui_.clockSeconds = settings_.thinkTime;
+  if (start) {
+    clock_.Start();
     update();
   } else {
-    clockTimer_->stop();
+    clock_.Stop();
     const int rackRowTop = 16 * ((height() - settings_.bagLineHeight) / 17);
     update(QRect(QPoint(0, rackRowTop), rect().bottomRight()));  // the rack row and the clock go
   }
@@ -154,27 +129,23 @@ void MainWindow::ToggleClock() {
 }
 
 void MainWindow::ShowControlsForClock() {
-  const bool visible = !ui_.clockRunning;
+  const bool visible = !ui_.ClockRunning();
   for (int command : {CommandSave, CommandOpen, CommandAuto}) Button(command)->setVisible(visible);
   bestMoveList_->setVisible(visible);
-  Button(CommandClock)->setText(ui_.clockRunning ? QStringLiteral("Stop &klok (F3)") : QStringLiteral("&Klok (F3)"));
+  Button(CommandClock)->setText(ui_.ClockRunning() ? QStringLiteral("Stop &klok (F3)") : QStringLiteral("&Klok (F3)"));
   for (int command : {CommandNew, CommandDraw}) Button(command)->setVisible(visible);
 }
 
 void MainWindow::ClockTick() {
-  --ui_.clockSeconds;
+  const bool timeUp = clock_.Tick();
   update();  // the digits
-  if (ui_.clockSeconds >= FirstSignalFrom && ui_.clockSeconds <= FirstSignalTo) PlaySignal(false);
-  if (ui_.clockSeconds >= SecondSignalFrom && ui_.clockSeconds <= SecondSignalTo) PlaySignal(true);
-  if (ui_.clockSeconds <= 0) {
-    platform_.MessageBeep(SystemSound::Exclamation);
-    clockTimer_->stop();
+  if (timeUp) {
     ToggleClock();
     turnList_->setFocus();
   }
 }
 
-void MainWindow::PlaySignal(bool second) { rasterbok::PlaySignal(platform_, settings_, ui_.programFolder, second); }
+void MainWindow::PlaySignal(bool second) { clock_.PlaySignal(second); }
 
 // ---- The file commands
 
@@ -190,7 +161,13 @@ std::string MainWindow::ChooseGameFile(bool save) {
 void MainWindow::SaveGameAs() {
   const std::string path = ChooseGameFile(true);
   if (path.empty()) return;
-  SaveGame(state_, settings_, path, ui_.showMore);  // failures are not reported
+  if (const int failure = SaveGame(state_, settings_, path, ui_.showMore); failure != 0) {
+    // Else the evening's game would look saved and be lost at closing.
+    platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet bewaren: " +
+                               FailureReason(failure),
+                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    return;
+  }
   if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 
@@ -201,19 +178,27 @@ void MainWindow::OpenGame() {
 
 // ---- Long work
 
-void MainWindow::RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work) {
-  busy_ = true;
-  struct NotBusy {
-    bool& busy;
-    ~NotBusy() { busy = false; }
-  } notBusy{busy_};
-  rasterbok::RunLongWork(this, state_, work,
-                         {automaticGame ? LongWorkKind::AutomaticGame : LongWorkKind::Draw, longWorkDialogDelay_});
+bool MainWindow::RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work) {
+  ui_.mode = WindowMode::LongWork;
+  struct BackToIdle {
+    WindowMode& mode;
+    ~BackToIdle() { mode = WindowMode::Idle; }
+  } backToIdle{ui_.mode};
+  const LongWorkKind kind = automaticGame ? LongWorkKind::AutomaticGame : LongWorkKind::Draw;
+  const std::optional<LongWorkFailure> failure =
+      rasterbok::RunLongWork(this, state_, work, {.kind = kind, .dialogDelay = longWorkDialogDelay_});
+  if (!failure) return true;
+  // The game keeps the position shown last; a replay brings the rest of the state into line.
+  StandardRefresh(state_, settings_);
+  update();
+  platform_.ShowMessage(
+      {LongWorkFailureText(kind, *failure), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+  return false;
 }
 
 void MainWindow::PlayAutomaticGame() {
   // The result files go to the working directory, as every file named without a folder.
-  RunLongWork(true, [this](GameState& game) { rasterbok::PlayAutomaticGame(game, settings_); });
+  RunLongWork(true, [this](GameState& game) { automaticGameRunner_(game, settings_); });
   FillBestMoveList();
 }
 

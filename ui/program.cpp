@@ -7,10 +7,13 @@
 #include <QStyle>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 #include "engine/wordlist.h"
+#include "files/native_file.h"
 #include "files/settings_file.h"
+#include "install/packaged_start.h"
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
 #include "ui/main_window.h"
@@ -65,8 +68,9 @@ std::optional<int> Program::Start() {
 
   auto words = std::make_shared<WordList>();
   if (const WordListError error = LoadWordList(setup_.programFolder / "comp.trie", *words); error != WordListError::None) {
-    platform_.ShowMessage({"Kan woordenlijst niet openen - voer de installatie opnieuw uit vanaf " +
-                               DownloadPageAddress(setup_.wordListAddress),
+    const bool damaged = error == WordListError::ChecksumMismatch || error == WordListError::NoWords;
+    platform_.ShowMessage({std::string(damaged ? "Woordenlijst is beschadigd" : "Kan woordenlijst niet openen") +
+                               " - voer de installatie opnieuw uit vanaf " + DownloadPageAddress(setup_.wordListAddress),
                            "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, false});
     return 1;
   }
@@ -75,7 +79,8 @@ std::optional<int> Program::Start() {
   state_.blankStays = switches.blankStays;
   InitSettingsForScreen();
 
-  window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+  // The racks differ from one run to the next.
+  window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_, static_cast<std::uint32_t>(std::time(nullptr)));
   if (mainWindowCreated) mainWindowCreated(window_.get());
   QObject::connect(window_.get(), &MainWindow::closeConfirmed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, window_.get(),
@@ -101,11 +106,9 @@ std::optional<int> Program::Start() {
 int Program::Run() { return QApplication::exec(); }
 
 void Program::ReadColourFile() {
-  std::ifstream in(setup_.programFolder / "kleur.txt", std::ios::binary);
-  if (!in) return;
-  std::string line(ColourLineLimit, '\0');
-  in.read(line.data(), static_cast<std::streamsize>(line.size()));
-  line.resize(static_cast<std::size_t>(in.gcount()));
+  std::string line;
+  // A pipe or device in its place is passed over, as a missing file is.
+  if (ReadRegularFile(setup_.programFolder / "kleur.txt", ColourLineLimit, line) != 0) return;
   ui_.colours = ParseColourFile(line);
 }
 
@@ -113,6 +116,12 @@ std::optional<int> Program::CheckProgramFolder() {
 #ifdef _WIN32
   const FolderCheck check = WindowsFolderCheck(ui_.modulePath.string(), platform_.IsFixedDrive(ui_.modulePath.root_path()));
 #else
+  // A packaged program runs from a system folder: it takes the user's program folder as it is,
+  // made with the packaged word list, and never offers to install itself.
+  if (IsPackagedProgram(ui_.modulePath)) {
+    PreparePackagedProgramFolder(setup_.programFolder, PackagedWordList(ui_.modulePath));
+    return std::nullopt;
+  }
   const FolderCheck check = PosixFolderCheck(ui_.modulePath, setup_.programFolder, platform_.IsFixedDrive(setup_.programFolder));
 #endif
   if (check == FolderCheck::CannotRun) {

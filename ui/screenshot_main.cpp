@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
   UpdateBagLineHeight(settings);
 
   QtPlatform platform;
-  MainWindow window(state, settings, ui, platform);
-  state.random.Seed(20260313);  // the same game every time
+  MainWindow window(state, settings, ui, platform, 20260313);  // the same game every time
   for (int turn = 0; turn < turns; ++turn) {
     DrawNextTurn(state, settings);
     if (state.bestMoves.empty()) break;

@@ -40,8 +40,9 @@ std::string SubmitTurnEntry(GameState& state, const Settings& settings, int turn
   if (!typed.rack.empty() && typed.rack.size() != RackSize) return RackLengthMessage;
   const std::string rack = ConvertTypedRack(typed.rack, settings.blankSymbol);
   if (button != TurnEntrySkipAllChecks) {
-    std::string fault = ValidateTurnEntry(state, settings, turnIndex, rack, typed.word, typed.column, typed.row,
-                                          typed.horizontal, button == TurnEntrySkipWordList);
+    std::string fault = ValidateTurnEntry(
+        state, settings, PlacedMove{rack, typed.word, typed.row, typed.column, typed.horizontal},
+        PlacementOptions{.turnIndex = turnIndex, .lookUpWords = button != TurnEntrySkipWordList});
     if (!fault.empty()) return fault;
   }
   Turn& turn = state.turns[static_cast<std::size_t>(turnIndex)];

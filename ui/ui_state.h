@@ -18,6 +18,10 @@ namespace rasterbok {
 constexpr std::uint32_t ListControlsVersion = 0x00060000;
 constexpr std::uint32_t ListControlsVersion470 = 0x00040046;
 
+// What the main window is doing: waiting for the user, running the clock (only the clock's own
+// commands act then), or running long work (nothing acts until it ends).
+enum class WindowMode { Idle, ClockRunning, LongWork };
+
 struct UiState {
   // From start-up.
   bool bestOnly = false;      // "/beste"
@@ -41,8 +45,10 @@ struct UiState {
   int clientWidth = 0;          // from the last size change
   int clientHeight = 0;
 
+  WindowMode mode = WindowMode::Idle;
+  bool ClockRunning() const { return mode == WindowMode::ClockRunning; }
+
   // The clock.
-  bool clockRunning = false;
   int clockSeconds = 0;
 };
 

@@ -236,18 +236,14 @@ TEST_F(GeneratorTest, ScoreMoveCountsBoardTilesWithoutTheirPremiums) {
   Lay(0, "BANKIER", "H8", true);
   StandardRefresh(state, settings);
   // BANKIERS across row 8 from H8, only the S new on O8 (triple word): 12 + 2 = 14, x3 = 42.
-  GeneratorState& g = state.generator;
-  g.horizontal = true;
-  g.lineIndex = 8;
   const std::string word = "BANKIERS";
   std::uint8_t codes[15];
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    codes[i] = static_cast<std::uint8_t>(LetterCode(word[i]));
-    g.blankFlags[i] = 0;
-  }
-  EXPECT_EQ(ScoreMove(state, codes, 8, 15), 42);
-  g.blankFlags[7] = 1;  // the S a blank: 12 x3
-  EXPECT_EQ(ScoreMove(state, codes, 8, 15), 36);
+  std::uint8_t blankFlags[15] = {};
+  for (std::size_t i = 0; i < word.size(); ++i) codes[i] = static_cast<std::uint8_t>(LetterCode(word[i]));
+  const WordOnLine bankiers{.horizontal = true, .line = 8, .end = 15, .length = 8, .codes = codes, .blankFlags = blankFlags};
+  EXPECT_EQ(ScoreMove(state, bankiers).score, 42);
+  blankFlags[7] = 1;  // the S a blank: 12 x3
+  EXPECT_EQ(ScoreMove(state, bankiers).score, 36);
 }
 
 TEST_F(GeneratorTest, ChangingTheWordListForgetsTheBoardChecks) {

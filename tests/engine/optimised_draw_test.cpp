@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/autoplay.h"
 #include "engine/drawing.h"
 #include "engine/generator.h"
+#include "engine/thread_count.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -294,13 +296,16 @@ TEST(DrawNextTurn, AFullGameDrawsNothing) {
   EXPECT_EQ(state.random.x, 42u);
 }
 
-TEST(DrawThreadCount, SettingOrEveryCore) {
+TEST(DrawThreadCount, SettingOrEveryCoreButNeverMoreThanTheCores) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   Settings settings;
-  EXPECT_GE(DrawThreadCount(settings), 1);
-  settings.threadCount = 3;
-  EXPECT_EQ(DrawThreadCount(settings), 3);
-  settings.threadCount = 1000000;
-  EXPECT_LE(DrawThreadCount(settings), 256);
+  EXPECT_EQ(DrawThreadCount(settings), std::min(cores, 256));
+  for (const int asked : {1, 2, 3, 256, 1000000}) {
+    settings.threadCount = asked;
+    EXPECT_EQ(DrawThreadCount(settings), std::min({asked, cores, 256})) << asked;
+  }
+  EXPECT_EQ(EffectiveThreadCount(-5), cores);
+  EXPECT_EQ(EffectiveThreadCount(cores + 1), cores);
 }
 
 
@@ -477,9 +482,9 @@ void ExpectSameFromRuns(GameState& prepared, bool firstTurn, const std::string& 
     LoadRackCounts(prepared, rack, settings.blankSymbol);
     for (std::size_t r = 0; r + 1 < bounds.size(); ++r) {
       ASSERT_LT(bounds[r], bounds[r + 1]);
-      prepared.zevenzetFound = false;
-      GenerateRun(prepared, firstTurn, bounds[r], bounds[r + 1], false, runs[r]);
-      zevenzet = zevenzet || prepared.zevenzetFound;
+      const bool runZevenzet =
+          GenerateRun(prepared, RunOptions{.firstTurn = firstTurn, .first = bounds[r], .end = bounds[r + 1]}, runs[r]);
+      zevenzet = zevenzet || runZevenzet;
     }
     const std::optional<Move> best = BestOfRuns(prepared, runs);
     ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label << " in " << parts;
@@ -520,13 +525,12 @@ TEST(GenerateBestMoveAgain, GivesTheFullAnalysisBestMoveAndSevenTileFlag) {
           StandardRefresh(full, settings);
           again.turns[turn].rack = rack;
           LoadRackCounts(again, rack, settings.blankSymbol);
-          again.zevenzetFound = false;
-          const std::optional<Move> best = GenerateBestMoveAgain(again, turn == 0);
+          const auto [best, againZevenzet] = GenerateBestMoveAgain(again, turn == 0);
           ASSERT_EQ(best.has_value(), !full.bestMoves.empty()) << label;
           if (best) {
             EXPECT_EQ(*best, full.bestMoves.front()) << label;
           }
-          EXPECT_EQ(again.zevenzetFound, full.zevenzetFound) << label;
+          EXPECT_EQ(againZevenzet, full.zevenzetFound) << label;
           ExpectSameFromRuns(prepared, turn == 0, rack, settings, full, label);
           withMove += best.has_value();
           zevenzets += full.zevenzetFound;

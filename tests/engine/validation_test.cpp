@@ -203,8 +203,9 @@ TEST_P(ValidationMessages, FirstFaultFound) {
   const Snapshot before(state);
 
   const Placement& e = row.entry;
-  EXPECT_EQ(ValidateTurnEntry(state, settings, turnIndex, e.rack, e.word, ColumnIndex(e.square),
-                              RowIndex(e.square), e.direction == 'H', !row.lookups),
+  EXPECT_EQ(ValidateTurnEntry(state, settings,
+                              PlacedMove{e.rack, e.word, RowIndex(e.square), ColumnIndex(e.square), e.direction == 'H'},
+                              PlacementOptions{.turnIndex = turnIndex, .lookUpWords = row.lookups}),
             row.expected);
   EXPECT_TRUE(Snapshot(state) == before);
 }
@@ -227,7 +228,8 @@ TEST(CheckPlacement, LaysTheMoveAndCountsItsTiles) {
     state.blankStays = blankStays;
     ScratchBoard board;
     LetterArray counts = state.letterTable.counts;
-    EXPECT_EQ(CheckPlacement(state, Settings{}, 0, "*AASDEF", board, counts, 7, 7, true, "kAAS", true), "");
+    EXPECT_EQ(CheckPlacement(state, Settings{}, PlacedMove{"*AASDEF", "kAAS", 7, 7, true}, PlacementOptions{}, board, counts),
+              "");
     EXPECT_EQ(std::string(&board.squares[7 * BoardSize + 7], 4), "kAAS");
     EXPECT_EQ(board.At(7, 6), '\0');
     EXPECT_EQ(board.At(7, 11), '\0');
@@ -334,9 +336,13 @@ TEST(ValidationRobustness, ArbitraryBytesGetAMessageAndChangeNothing) {
       rack.clear();
       for (char c : word) rack += IsLowerLetter(c) ? settings.blankSymbol : c;
     }
-    const std::string message =
-        ValidateTurnEntry(state, settings, turnIndex, rack, word, bytes.EntryPosition(), bytes.EntryPosition(),
-                          bytes.Between(0, 1), bytes.Between(0, 1));
+    // Drawn one by one, so that their order is fixed (as the arguments of one call it was not).
+    const bool skipLookups = bytes.Between(0, 1);
+    const bool horizontal = bytes.Between(0, 1);
+    const int row = bytes.EntryPosition();
+    const int column = bytes.EntryPosition();
+    const std::string message = ValidateTurnEntry(state, settings, PlacedMove{rack, word, row, column, horizontal},
+                                                  PlacementOptions{.turnIndex = turnIndex, .lookUpWords = !skipLookups});
     ASSERT_TRUE(IsKnownMessage(message)) << "case " << n << ": " << message;
     ASSERT_TRUE(Snapshot(state) == before) << "case " << n;
   }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "files/html_export.h"
+#include "files/result_page.h"
 #include "tests/files/files_test_util.h"
 
 namespace rasterbok {
@@ -244,6 +245,53 @@ TEST_F(HtmlInBrowser, LinksWorkForAnyBaseName) {
   EXPECT_EQ(Anchors(second), 0);
   EXPECT_TRUE(std::regex_search(second, std::regex("<td>2\\.</td><td>JNMGNEK</td>")));
   EXPECT_NE(second.find("Een perfecte partij! Elke maximum score werd ontdekt!"), std::string::npos);
+}
+
+// The result page as a reader reaches it: from the link on the chain's last page.
+TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
+  std::vector<Player> players = {{"anna", {}}, {"\xD0\x96" "enja", {}}, {"Ren\xC3\xA9", {}}};
+  for (int t = 0; t < state_.turnCount; ++t) {
+    const Turn& turn = state_.turns[t];
+    const std::string square = turn.horizontal ? std::to_string(turn.row) + ColumnLetter(turn.column)
+                                               : ColumnLetter(turn.column) + std::to_string(turn.row);
+    if (t < 2) SetAnswerCell(players[0], t, turn.word + " " + square);
+    SetAnswerCell(players[1], t, "=30");
+    SetAnswerCell(players[2], t, turn.word + " " + square);
+  }
+  SetAnswerCell(players[0], 2, "DOORZEND A1h");
+  ASSERT_EQ(SaveGameWithPlayers(state_, Settings{}, folder_ / "x.htm", false, players), 0);
+
+  const std::string last = browser_->Dom(FileUrl(folder_ / "x22.htm"));
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(last, link, std::regex("<a href=\"([^\"]*)\">Uitslag</a>")));
+  const std::string dom = browser_->Dom(FileUrl(folder_.Path()) + "/" + link[1].str());
+  ASSERT_EQ(Title(dom), "Rasterbok uitslag");
+
+  // The ranking: by total; the tops of the 22 turns add up to 1079.
+  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td>([^<]*)</td><td>(-?\\d+)</td>"
+                                                                "<td>(-?\\d+)</td><td>([0-9,]+)</td><td>(\\d+)</td></tr>"));
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::vector<std::string>> expected = {{"1", "Ren\xC3\xA9", "1014", "-65", "94,0", "19"},
+                                                          {"2", "\xD0\x96" "enja", "660", "-419", "61,2", "6"},
+                                                          {"3", "anna", "46", "-1033", "4,3", "2"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(rows[i][k + 1].str(), expected[i][k]) << i << " " << k;
+  }
+  // The grid: a column per turn, René's three misses unmarked, anna's refusal with its reason.
+  EXPECT_EQ(Matches(dom, std::regex("<th>\\d+</th>")).size(), 22u);
+  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u);  // six tops of 30 or less
+  EXPECT_NE(dom.find("<td>anna</td><td class=\"top\">20</td><td class=\"top\">26</td>"
+                     "<td class=\"geweigerd\">0 (Letter 'D' werd niet getrokken)</td>"),
+            std::string::npos);
+  // The misses per player, René's as the chain lists them.
+  const std::size_t misses = dom.find("<b>Missers per speler</b>");
+  ASSERT_NE(misses, std::string::npos);
+  EXPECT_NE(dom.find("<b>Ren\xC3\xA9</b><br>\n"
+                     "Beurt 4, score: 104 (+59), woord(en): HALSTOUW (B, 3) <br>\n"
+                     "Beurt 9, score: 41 (+3), woord(en): WOED (F, 2) <br>\n"
+                     "Beurt 15, score: 77 (+3), woord(en): tOENDRA (G, 9) <br>",
+                     misses),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The HTML exports: the templates around the board and the turns, the chain of pages with its
 // links, grey tiles, analyses and closing text, escaping, and what a failed page leaves.
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -321,18 +322,48 @@ TEST(HtmlTurnPages, MissTextIsCutAt998Characters) {
   EXPECT_EQ(Count(analysis, " D8") + Count(analysis, " H8"), MaxTopMoveCapacity);
 }
 
-TEST(HtmlTurnPages, AFailedPageStopsTheChainButKeepsThePagesBefore) {
+TEST(HtmlTurnPages, APageThatCannotBeWrittenReplacesNoPage) {
   TempFolder folder;
-  std::filesystem::create_directory(folder / "x2.htm");
   const GameState state = ChainGame();
-  EXPECT_NE(WriteHtmlTurnPages(state, Settings{}, folder / "x.htm", "x"), 0);
-  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"x.htm", "x1.htm", "x2.htm"}));
-  EXPECT_TRUE(std::filesystem::is_directory(folder / "x2.htm"));
-  const auto pages = HtmlTurnPages(state, Settings{}, folder / "x.htm", "x");
-  EXPECT_EQ(ReadBytes(folder / "x1.htm"), TextModeBytes(pages[1].text));
+  for (const char* name : {"x.htm", "x1.htm", "x3.htm"}) files_test::WriteBytes(folder / name, "oud");
+  std::filesystem::create_directory(folder / "x2.htm");
+  const FileSetResult result = ReplaceHtmlTurnPages(state, Settings{}, folder / "x.htm", "x");
+  EXPECT_EQ(result.error, EISDIR);
+  EXPECT_EQ(result.failedPath, folder / "x2.htm");
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"x.htm", "x1.htm", "x2.htm", "x3.htm"}));
+  for (const char* name : {"x.htm", "x1.htm", "x3.htm"}) EXPECT_EQ(ReadBytes(folder / name), "oud") << name;
 
   EXPECT_NE(WriteHtmlTurnPages(state, Settings{}, folder / "ontbreekt" / "x.htm", "x"), 0);
   EXPECT_FALSE(std::filesystem::exists(folder / "ontbreekt"));
+}
+
+// A disk that runs full at any byte of the chain: nothing of the last save is replaced, and no
+// temporary file or commit record stays behind.
+TEST(HtmlTurnPages, AFullDiskReplacesNoPage) {
+  TempFolder folder;
+  const GameState state = ChainGame();
+  const auto pages = HtmlTurnPages(state, Settings{}, folder / "x.htm", "x");
+  ASSERT_GE(pages.size(), 3u);
+  std::size_t total = 0;
+  for (const auto& page : pages) total += TextModeBytes(page.text).size();
+  for (const auto& page : pages) files_test::WriteBytes(page.path, "oud");
+  const std::vector<std::string> before = FolderEntries(folder.Path());
+  for (const std::size_t room : {std::size_t{0}, total / 3, total - 1, total + 10}) {
+    SCOPED_TRACE(room);
+    std::size_t left = room;
+    const FileWriteStep fullDisk = [&left](NativeFile file, std::string_view bytes) {
+      const std::size_t fits = std::min(left, bytes.size());
+      left -= fits;
+      if (const int failure = WriteToFile(file, bytes.substr(0, fits)); failure != 0) return failure;
+      return fits < bytes.size() ? ENOSPC : 0;
+    };
+    EXPECT_EQ(WriteHtmlTurnPages(state, Settings{}, folder / "x.htm", "x", fullDisk), ENOSPC);
+    EXPECT_EQ(FolderEntries(folder.Path()), before);
+    for (const auto& page : pages) EXPECT_EQ(ReadBytes(page.path), "oud");
+  }
+  ASSERT_EQ(WriteHtmlTurnPages(state, Settings{}, folder / "x.htm", "x"), 0);
+  EXPECT_EQ(FolderEntries(folder.Path()), before);
+  for (const auto& page : pages) EXPECT_EQ(ReadBytes(page.path), TextModeBytes(page.text));
 }
 
 TEST(HtmlTurnPages, DiskBytesAreCrLfAndTheGameStaysAsItWas) {

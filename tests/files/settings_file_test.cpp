@@ -1,5 +1,7 @@
 #include "files/settings_file.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -270,6 +272,18 @@ TEST_F(SettingsFileTest, NoFileGivesScreenSizedDefaultFontsAndWritesNothing) {
   EXPECT_EQ(s.turnListColumnWidths, (std::array<std::int32_t, 6>{10, 30, 30, 13, 10, 15}));
   EXPECT_EQ(record.letters, LetterPresetTable(LetterPreset::Nieuw));
   EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+// A pipe under the new name would block the start for ever: it is passed over at once, as a file
+// that cannot be opened is, and the old name is read.
+TEST_F(SettingsFileTest, APipeAsSettingsFileIsPassedOverAtOnce) {
+  ASSERT_EQ(mkfifo(PathOf(SettingsFileName).c_str(), 0600), 0);
+  Record loaded = Defaults();
+  EXPECT_FALSE(LoadSettings(loaded.settings, loaded.letters, Environment()));
+  WriteFile(OldSettingsFileName, FileOfVersion(NonDefault(), 7));
+  EXPECT_TRUE(LoadSettings(loaded.settings, loaded.letters, Environment()));
+  EXPECT_EQ(loaded.settings.blankSymbol, '+');
+  EXPECT_TRUE(fs::is_fifo(PathOf(SettingsFileName)));
 }
 
 TEST_F(SettingsFileTest, NewNameWinsOverOldName) {
@@ -618,7 +632,27 @@ TEST_F(SettingsFileTest, DamagedFilesLoseOnlyWhatIsDamaged) {
          r.settings.wordFont.lfFaceName.fill('W');
          r.settings.wordFont.lfFaceName[31] = '\0';
        }},
-      {"any byte as blank symbol",
+      {"a letter as blank symbol reads as '*'",
+       [](Bytes b) {
+         b[378] = 'A';
+         return b;
+       },
+       true,
+       [](Record& r) {
+         TakeAll(r);
+         r.settings.blankSymbol = '*';
+       }},
+      {"NUL as blank symbol reads as '*'",
+       [](Bytes b) {
+         b[378] = 0;
+         return b;
+       },
+       true,
+       [](Record& r) {
+         TakeAll(r);
+         r.settings.blankSymbol = '*';
+       }},
+      {"a high byte as blank symbol reads as '*'",
        [](Bytes b) {
          b[378] = 0xE9;
          return b;
@@ -626,7 +660,7 @@ TEST_F(SettingsFileTest, DamagedFilesLoseOnlyWhatIsDamaged) {
        true,
        [](Record& r) {
          TakeAll(r);
-         r.settings.blankSymbol = static_cast<char>(0xE9);
+         r.settings.blankSymbol = '*';
        }},
   };
 

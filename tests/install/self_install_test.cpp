@@ -1,6 +1,9 @@
 #include "install/self_install.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -55,11 +58,15 @@ TEST_F(SelfInstallTest, NoDoesNothing) {
 
 TEST_F(SelfInstallTest, YesCreatesDownloadsListsAndCopies) {
   platform_.answers = {MessageAnswer::Yes};
+  // The checksum of an earlier list would refuse the downloaded one.
+  std::filesystem::create_directories(setup_.programFolder);
+  std::ofstream(setup_.programFolder / "comp.trie.sha256") << std::string(64, '0') << "  comp.trie\n";
   const SelfInstallResult result = SelfInstall(platform_, setup_);
   EXPECT_EQ(result, SelfInstallResult::Installed);
   EXPECT_EQ(SelfInstallExitCode(result), 0);
 
   EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the word list");
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie.sha256"));
   EXPECT_EQ(TempFolder::Read(Target()), "the program");
   // The listing was taken after the download and before the copy.
   const std::string log = TempFolder::Read(setup_.programFolder / "morvo.txt");
@@ -91,6 +98,43 @@ TEST_F(SelfInstallTest, FailedDownloadTellsAndCopiesNothing) {
   EXPECT_FALSE(std::filesystem::exists(Target()));
   EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "morvo.txt"));
   EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie"));
+  // The folder it made is taken away again: nothing is left behind.
+  EXPECT_EQ(platform_.fileCalls.front(), "CreateFolder " + setup_.programFolder.string());
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder));
+}
+
+TEST_F(SelfInstallTest, FailedDownloadRemovesOnlyWhatTheInstallerMade) {
+  // A download that leaves part of a file behind before it fails.
+  platform_.download = [](const std::string&, const std::filesystem::path& target) {
+    std::ofstream(target, std::ios::binary) << "half a list";
+    return DownloadResult{false, "connection reset"};
+  };
+  platform_.answers = {MessageAnswer::Yes};
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::DownloadFailed);
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder));
+
+  // An existing folder keeps its files, its word list too, whatever the download did to it.
+  std::filesystem::create_directory(setup_.programFolder);
+  machine_.Write("Rasterbok/Tavik2002.cfg", "settings");
+  machine_.Write("Rasterbok/comp.trie", "the old list");
+  platform_.answers = {MessageAnswer::Yes};
+  platform_.download = [](const std::string&, const std::filesystem::path&) {
+    return DownloadResult{false, "no network"};
+  };
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::DownloadFailed);
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "Tavik2002.cfg"), "settings");
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the old list");
+
+  // A new word list in an existing folder goes again; the folder stays.
+  std::filesystem::remove(setup_.programFolder / "comp.trie");
+  platform_.answers = {MessageAnswer::Yes};
+  platform_.download = [](const std::string&, const std::filesystem::path& target) {
+    std::ofstream(target, std::ios::binary) << "half a list";
+    return DownloadResult{false, "connection reset"};
+  };
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::DownloadFailed);
+  EXPECT_FALSE(std::filesystem::exists(setup_.programFolder / "comp.trie"));
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "Tavik2002.cfg"), "settings");
 }
 
 TEST_F(SelfInstallTest, ReadOnlyEarlierCopyIsReplaced) {
@@ -133,6 +177,8 @@ TEST(FolderListing, ListsEveryEntryAndAppends) {
   EXPECT_EQ(TempFolder::Read(log), twice + twice);
   EXPECT_EQ(FolderListing(folder / "absent"), " Directory of " + (folder / "absent").string() + "\r\n\r\nFile Not Found\r\n");
   EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "resultaten"));  // a folder is no log file
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "pijp.txt"));  // nor a pipe: it would wait for ever
 }
 
 TEST(WordListAddress, BuildOptionEnvironmentAndDownloadPage) {

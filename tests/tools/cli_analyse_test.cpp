@@ -7,6 +7,7 @@
 #include "engine/analysis.h"
 #include "files/settings_file.h"
 #include "tests/tools/cli_fixture.h"
+#include "tools/cli/game_check.h"
 
 namespace rasterbok::testing {
 namespace {
@@ -17,6 +18,7 @@ using ::testing::Not;
 
 // WERKJE from D8: W on a double letter, J on the centre's double word: (10+1+2+3+4+1) x 2.
 constexpr char TwoTurns[] = "FRWKJEE WERKJE 8 D\nHEERSTN\n";
+constexpr char ThreeTurns[] = "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN E 6\nAEINRST\n";
 
 std::vector<std::string> Slice(const std::vector<std::string>& lines, std::size_t from, std::size_t count) {
   return {lines.begin() + static_cast<std::ptrdiff_t>(from),
@@ -128,6 +130,75 @@ TEST_F(CliDutchTest, UnreadableGameOrSettingsFileIsStatusTwo) {
     EXPECT_THAT(r.err, HasSubstr("rasterbok-cli: " + c.message));
     EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
   }
+}
+
+// Games typed by hand: what analyse says on standard error, and its exit status.
+struct BadGame {
+  const char* name;
+  std::string text;
+  int exitStatus;
+  std::vector<std::string> messages;
+};
+
+TEST_F(CliDutchTest, AnalyseNamesTheLineThatStoppedTheReadingAndEveryRefusedTurn) {
+  std::string randomBytes;
+  for (int i = 0; i < 4000; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  const std::string board(15, ' ');
+  const std::vector<BadGame> games = {
+      {"random bytes", randomBytes, 2, {"rasterbok-cli: spel.txt: geen beurten gelezen"}},
+      {"a first line of text only", "dit is geen spel\n", 2, {"rasterbok-cli: spel.txt: geen beurten gelezen"}},
+      {"column Z", "FRWKJEE WERKJE 8 Z\n", 1, {"rasterbok-cli: Beurt 1: Eerste woord moet het centrale vakje bestrijken"}},
+      {"a letter the rack lacks", "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEZ E 6\n", 1,
+       {"rasterbok-cli: Beurt 2: Letter 'Z' werd niet getrokken"}},
+      {"a six-letter rack in the middle", "FRWKJEE WERKJE 8 D\nHEERST HEERSTEN E 6\nAEINRST\n", 1,
+       {"rasterbok-cli: Beurt 2: regel niet gelezen"}},
+      {"an empty line before more turns", "FRWKJEE WERKJE 8 D\n\nHEERSTN HEERSTEN E 6\n", 1,
+       {"rasterbok-cli: Beurt 2: regel niet gelezen"}},
+      // Turn 2 is not in the list but its tiles fit: turn 3 builds on it and is not reported.
+      // TE from D13 uses the E that HEERSTNE put on E13.
+      {"a word not in the list", "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTNE E 6\nAEINRST TE 13 D\n", 1,
+       {"rasterbok-cli: Beurt 2: Gelegd woord werd niet gevonden in woordenlijst"}},
+      // Turn 1 cannot be laid: turn 2 is checked without it, and is refused for what it is itself
+      // (three E's from a rack of two), not for turn 1.
+      {"two refused turns", "FRWKJEE WERKJE 8 Z\nHEERSTN HEERSTEZ E 6\n", 1,
+       {"rasterbok-cli: Beurt 1: Eerste woord moet het centrale vakje bestrijken",
+        "rasterbok-cli: Beurt 2: Letter 'E' werd niet getrokken"}},
+      {"an empty first line: an empty game", "\r\n\r\n" + board + "\r\n", 0, {}},
+      {"a sound game", std::string(ThreeTurns), 0, {}},
+  };
+  for (const BadGame& game : games) {
+    WriteFile(folder / "spel.txt", game.text);
+    const ProcessResult r = Run({"analyse", "spel.txt"});
+    EXPECT_EQ(r.exitStatus, game.exitStatus) << game.name << "\n" << r.err;
+    EXPECT_EQ(Lines(r.err), game.messages) << game.name;
+    // The turn list is shown whenever a turn was read, as without the checks.
+    EXPECT_EQ(r.out.empty(), game.exitStatus == 2) << game.name;
+    const ProcessResult unchecked = Run({"analyse", "spel.txt", "--no-check"});
+    EXPECT_EQ(unchecked.exitStatus, 0) << game.name;
+    EXPECT_EQ(unchecked.err, "") << game.name;
+    if (game.exitStatus != 2) {
+      EXPECT_EQ(unchecked.out, r.out) << game.name;
+    }
+  }
+}
+
+TEST_F(CliDutchTest, AGameTheToolWroteAnalysesWithoutAReport) {
+  WriteFile(folder / "partij.txt", ThreeTurns);
+  ASSERT_EQ(Run({"save", "partij.txt", "kopie.txt"}).exitStatus, 0);
+  const ProcessResult r = Run({"analyse", "kopie.txt"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  // A new game as the program writes it: two empty lines and an empty board.
+  ASSERT_EQ(Run({"auto", "--seed", "1", "--turns", "11", "-o", "vol.txt"}).exitStatus, 0);
+  EXPECT_EQ(Run({"analyse", "vol.txt"}).exitStatus, 0);
+}
+
+TEST(BoardPictureLine, SquaresOfThreeCharacters) {
+  EXPECT_TRUE(cli::IsBoardPictureLine(std::string(45, ' ')));
+  EXPECT_TRUE(cli::IsBoardPictureLine("          W  E  R  K  J (E)"));
+  EXPECT_FALSE(cli::IsBoardPictureLine("FRWKJEE WERKJE 8 D"));
+  EXPECT_FALSE(cli::IsBoardPictureLine(std::string(48, ' ') + " A "));
+  EXPECT_FALSE(cli::IsBoardPictureLine(" A (B "));
 }
 
 }  // namespace

@@ -41,9 +41,37 @@ TEST_F(CliTest, CheckFindsTheWordListByTheProgramFolderRule) {
   EXPECT_EQ(Run({"check", "huis"}, {{"RASTERBOK_HOME", ""}, {"HOME", folder.string()}}).exitStatus, 0);
 }
 
+// The tool copied to root/usr/bin, as a package unpacked there has it.
+std::filesystem::path CopyOfTheTool(const std::filesystem::path& root) {
+  std::filesystem::create_directories(root / "usr/bin");
+  std::filesystem::copy_file(RASTERBOK_CLI, root / "usr/bin/rasterbok-cli");
+  return root / "usr/bin/rasterbok-cli";
+}
+
+TEST_F(CliTest, WithoutAListInTheProgramFolderThePackagedListOrTheBuildsIsTaken) {
+  std::filesystem::remove(home / "comp.trie");
+  const std::filesystem::path tool = CopyOfTheTool(folder / "root");
+  std::filesystem::create_directories(folder / "root/usr/share/rasterbok");
+  WriteTrie(folder / "root/usr/share/rasterbok/comp.trie", {"huis", "tuin"});
+  const ProcessResult packaged = RunProcess(tool.string(), {"check", "tuin"}, {folder, {{"RASTERBOK_HOME", home.string()}}});
+  EXPECT_EQ(packaged.exitStatus, 0) << packaged.err;
+  EXPECT_EQ(packaged.out, "tuin: Woord staat in de woordenlijst\n");
+
+  // The program folder's own list comes first.
+  WriteTrie(home / "comp.trie", {"kat"});
+  EXPECT_EQ(RunProcess(tool.string(), {"check", "tuin"}, {folder, {{"RASTERBOK_HOME", home.string()}}}).exitStatus, 1);
+  std::filesystem::remove(home / "comp.trie");
+
+  // The tool of the build tree takes the Dutch list the build made.
+  const ProcessResult build = Run({"check", "huis", "kwispelt"});
+  EXPECT_EQ(build.exitStatus, 0) << build.err;
+}
+
 TEST_F(CliTest, MissingOrDamagedWordListIsStatusTwo) {
   std::filesystem::remove(home / "comp.trie");
-  const ProcessResult missing = Run({"check", "kat"});
+  // A tool with neither a packaged list beside it nor a build's list.
+  const std::filesystem::path tool = CopyOfTheTool(folder / "elsewhere");
+  const ProcessResult missing = RunProcess(tool.string(), {"check", "kat"}, {folder, {{"RASTERBOK_HOME", home.string()}}});
   EXPECT_EQ(missing.exitStatus, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_THAT(missing.err, HasSubstr("kan de woordenlijst " + (home / "comp.trie").string() + " niet openen"));
@@ -54,6 +82,16 @@ TEST_F(CliTest, MissingOrDamagedWordListIsStatusTwo) {
   EXPECT_EQ(damaged.out, "");
   EXPECT_THAT(damaged.err, HasSubstr("is beschadigd"));
   EXPECT_EQ(Lines(damaged.err).size(), 1u);
+
+  // Damage that only the checksum beside the list shows, and a list of zeros.
+  const std::string trie = (home / "comp.trie").string();
+  WriteTrie(home / "comp.trie", {"kat"});
+  WriteFile(home / "comp.trie.sha256", std::string(64, 'a') + "  comp.trie\n");
+  EXPECT_EQ(Run({"check", "kat"}).err,
+            "rasterbok-cli: de woordenlijst " + trie + " is beschadigd: de controlesom ernaast klopt niet\n");
+  std::filesystem::remove(home / "comp.trie.sha256");
+  WriteFile(home / "comp.trie", std::string(8 + 4 * 50, '\0'));
+  EXPECT_EQ(Run({"check", "kat"}).err, "rasterbok-cli: de woordenlijst " + trie + " is beschadigd: er staat geen enkel woord in\n");
 }
 
 }  // namespace

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -67,29 +71,81 @@ TEST_F(CliDutchTest, BlankStaysKeepsALaidBlankABlankOnTheBoard) {
   EXPECT_THAT(ReadFile(folder / "blijft.txt"), HasSubstr("          W  E  R  K  J (E)                  \r\n"));
 }
 
+TEST_F(CliDutchTest, MissingOutputFoldersAreMade) {
+  WriteFile(folder / "partij.txt", ThreeTurns);
+  for (const std::string out : {"web/partij.htm", "nieuw/en/dieper/kopie.txt", "los/partij.html"}) {
+    const ProcessResult r = Run({"save", "partij.txt", out});
+    EXPECT_EQ(r.exitStatus, 0) << out << r.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / out)) << out;
+  }
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / "web/partij1.htm"));
+  // A game that cannot be read makes no folder.
+  EXPECT_EQ(Run({"save", "absent.txt", "leeg/kopie.txt"}).exitStatus, 2);
+  EXPECT_FALSE(std::filesystem::exists(folder / "leeg"));
+}
+
 TEST_F(CliDutchTest, AFailedSaveOverwritesNothing) {
   WriteFile(folder / "partij.txt", ThreeTurns);
-  // A folder where the file should go, and a missing folder.
+  // A folder where the file should go, and a file where its folder should go.
   std::filesystem::create_directory(folder / "bezet.txt");
-  for (const std::string out : {"bezet.txt", "nergens/kopie.txt"}) {
-    const ProcessResult r = Run({"save", "partij.txt", out});
-    EXPECT_EQ(r.exitStatus, 2) << out;
-    EXPECT_THAT(r.err, StartsWith("rasterbok-cli: kan " + out + " niet schrijven"));
-    EXPECT_EQ(Lines(r.err).size(), 1u);
-  }
+  const ProcessResult r = Run({"save", "partij.txt", "bezet.txt"});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_THAT(r.err, StartsWith("rasterbok-cli: kan bezet.txt niet schrijven"));
+  EXPECT_EQ(Lines(r.err).size(), 1u);
   EXPECT_TRUE(std::filesystem::is_directory(folder / "bezet.txt"));
+  const ProcessResult blocked = Run({"save", "partij.txt", "partij.txt/web/kopie.htm"});
+  EXPECT_EQ(blocked.exitStatus, 2);
+  EXPECT_THAT(blocked.err, StartsWith("rasterbok-cli: kan de map partij.txt/web niet aanmaken ("));
+  EXPECT_EQ(ReadFile(folder / "partij.txt"), ThreeTurns);
 
-  // A chain whose second page cannot be written leaves the earlier pages of the last save.
+  // A chain whose second page cannot be written replaces no page of the last save.
   WriteFile(folder / "reeks.htm", "oud");
   WriteFile(folder / "reeks2.htm", "oud");
   std::filesystem::create_directory(folder / "reeks1.htm");
   const ProcessResult chain = Run({"save", "partij.txt", "reeks.htm"});
   EXPECT_EQ(chain.exitStatus, 2);
-  EXPECT_THAT(chain.err, HasSubstr("reeks1.htm niet schrijven"));
+  EXPECT_EQ(chain.err, "rasterbok-cli: kan reeks1.htm niet schrijven (is een map)\n");
   EXPECT_EQ(ReadFile(folder / "reeks.htm"), "oud");
   EXPECT_EQ(ReadFile(folder / "reeks2.htm"), "oud");
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"bezet.txt", "home", "partij.txt", "reeks.htm", "reeks1.htm",
                                                       "reeks2.htm"}));
+}
+
+// Outputs that are not regular files are written into or refused at once with the reason, and are
+// never replaced by a file; inputs that are not regular files or hold an endless line are refused
+// with the reason in words.
+TEST_F(CliDutchTest, WhatIsNoRegularFileIsNeverReplacedAndEveryReasonIsInWords) {
+  WriteFile(folder / "partij.txt", ThreeTurns);
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  WriteFile(folder / "lang.txt", "");
+  ASSERT_EQ(truncate((folder / "lang.txt").c_str(), MaxTextLineBytes + 1), 0);  // one line of zeros
+  std::filesystem::create_symlink("nergens.htm", folder / "los.htm");
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"save", "partij.txt", "pijp.txt"}, "kan pijp.txt niet schrijven (niemand leest uit de pijp)"},
+      {{"save", "partij.txt", "."}, "kan . niet schrijven (is een map)"},
+      {{"save", "partij.txt", "los.htm"}, "kan los.htm niet schrijven (koppeling naar iets dat niet bestaat)"},
+      {{"save", "pijp.txt", "kopie.txt"}, "kan het spel pijp.txt niet lezen (geen gewoon bestand)"},
+      {{"analyse", "/dev/zero"}, "kan het spel /dev/zero niet lezen (geen gewoon bestand)"},
+      {{"analyse", "lang.txt"}, "kan het spel lang.txt niet lezen (regel te lang)"},
+  };
+  for (const auto& [args, message] : refused) {
+    const ProcessResult r = Run(args);
+    EXPECT_EQ(r.exitStatus, 2) << args[2];
+    EXPECT_EQ(r.err, "rasterbok-cli: " + message + "\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(folder / "pijp.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(folder / "los.htm")));
+
+  // The tool's own output, a pipe here, by the name that leads to it.
+  const ProcessResult toOutput = Run({"save", "partij.txt", "/dev/stdout"});
+  EXPECT_EQ(toOutput.exitStatus, 0) << toOutput.err;
+  EXPECT_EQ(toOutput.out.rfind("FRWKJEE   WERKJE", 0), 0u) << toOutput.out;
+
+  // A device of our own in the scratch folder, like /dev/null: written into, left in place.
+  if (mknod((folder / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod needs root";
+  EXPECT_EQ(Run({"save", "partij.txt", "mynull"}).exitStatus, 0);
+  EXPECT_TRUE(std::filesystem::is_character_file(folder / "mynull"));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"home", "lang.txt", "los.htm", "mynull", "partij.txt", "pijp.txt"}));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -94,13 +96,24 @@ TEST_F(CliSettingsTest, WithoutAFileTheDefaultsForTheHeadlessScreen) {
   EXPECT_EQ(Lines(r.out).back(), "fileRead = 0");
 }
 
-TEST_F(CliSettingsTest, AFileThatCannotBeOpenedIsStatusTwo) {
+TEST_F(CliSettingsTest, AFileThatCannotBeOpenedIsStatusTwoWithTheReason) {
   std::filesystem::create_directory(folder / "map.cfg");
-  for (const char* name : {"missing.cfg", "map.cfg"}) {
-    const ProcessResult r = Run({"settings", name});
-    EXPECT_EQ(r.exitStatus, 2) << name;
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("rasterbok-cli: kan het instellingenbestand ") + name + " niet openen\n");
+  // A pipe that nobody writes into would block a reader for ever.
+  ASSERT_EQ(mkfifo((folder / "pijp.cfg").c_str(), 0600), 0);
+  const std::pair<const char*, const char*> cases[] = {
+      {"missing.cfg", "bestand of map bestaat niet"},
+      {"map.cfg", "is een map"},
+      {"pijp.cfg", "geen gewoon bestand"},
+  };
+  for (const auto& [name, reason] : cases) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"settings", name}, std::vector<std::string>{"analyse", "partij.txt", "--settings", name}}) {
+      const ProcessResult r = Run(args);
+      EXPECT_EQ(r.exitStatus, 2) << name;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string("rasterbok-cli: kan het instellingenbestand ") + name + " niet openen (" + reason +
+                           ")\n");
+    }
   }
 }
 

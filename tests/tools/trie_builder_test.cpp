@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/sha256.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -304,7 +305,7 @@ TEST_F(MktrieProcess, BuildsFromADirtyListAndListsItBack) {
   const auto output = folder_ / "comp.trie";
 
   ASSERT_EQ(Run(source.string() + " " + output.string()), 0) << Err();
-  EXPECT_THAT(Out(), ::testing::HasSubstr("4 distinct words"));
+  EXPECT_THAT(Out(), ::testing::HasSubstr("4 verschillende woorden"));
   WordList list;
   ASSERT_EQ(LoadWordList(output, list), WordListError::None);
   EXPECT_THAT(ListWords(list), ::testing::ElementsAre("cafe", "fiets", "ideeen", "kat"));
@@ -314,34 +315,53 @@ TEST_F(MktrieProcess, BuildsFromADirtyListAndListsItBack) {
   EXPECT_EQ(Out(), "cafe\nfiets\nideeen\nkat\n");
 }
 
-TEST_F(MktrieProcess, ReportsBadUseAndBadFiles) {
+// The checksum beside the list is the one sha256sum writes and checks; a new run replaces it.
+TEST_F(MktrieProcess, WritesTheChecksumOfTheListBesideIt) {
+  const auto output = folder_ / "comp.trie";
+  Write("comp.trie.sha256", "oud\n");
+  for (const char* words : {"kat\npoes\n", "kat\nkater\n"}) {
+    ASSERT_EQ(Run(Write("words.txt", words).string() + " " + output.string()), 0) << Err();
+    const std::string bytes = Read(output);
+    EXPECT_EQ(Read(folder_ / "comp.trie.sha256"),
+              Sha256SumLine(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "comp.trie"));
+    const std::string check = "cd " + folder_.string() + " && sha256sum --check --status comp.trie.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+    WordList list;
+    EXPECT_EQ(LoadWordList(output, list), WordListError::None);
+  }
+}
+
+TEST_F(MktrieProcess, ReportsBadUseAndBadFilesInDutchWithTheExitCodesOfTheCli) {
   EXPECT_EQ(Run(""), 2);
-  EXPECT_THAT(Err(), ::testing::HasSubstr("usage: mktrie"));
+  EXPECT_THAT(Err(), ::testing::HasSubstr("Gebruik: mktrie"));
   EXPECT_EQ(Run("--list"), 2);
   EXPECT_EQ(Run("a b c"), 2);
   EXPECT_EQ(Run("--bogus x"), 2);
   EXPECT_EQ(Run("--help"), 0);
-  EXPECT_THAT(Out(), ::testing::HasSubstr("--list FILE"));
+  EXPECT_THAT(Out(), ::testing::HasSubstr("--list BESTAND"));
 
+  // An input without a usable word is the tool's "no" (1); a file that cannot be read is an error (2).
   const auto output = folder_ / "comp.trie";
-  EXPECT_EQ(Run((folder_ / "absent.txt").string() + " " + output.string()), 1);
-  EXPECT_THAT(Err(), ::testing::HasSubstr("cannot open"));
   EXPECT_EQ(Run(Write("nothing.txt", "\n\nAmsterdam\n").string() + " " + output.string()), 1);
-  EXPECT_THAT(Err(), ::testing::HasSubstr("no usable word"));
-  EXPECT_EQ(Run(folder_.string() + " " + output.string()), 1);
+  EXPECT_EQ(Err(), "mktrie: " + (folder_ / "nothing.txt").string() + " bevat geen bruikbaar woord\n");
+  EXPECT_EQ(Run((folder_ / "absent.txt").string() + " " + output.string()), 2);
+  EXPECT_EQ(Err(), "mktrie: kan " + (folder_ / "absent.txt").string() + " niet openen (bestand of map bestaat niet)\n");
+  EXPECT_EQ(Run(folder_.string() + " " + output.string()), 2);
+  EXPECT_EQ(Err(), "mktrie: kan " + folder_.string() + " niet lezen (is een map)\n");
   EXPECT_FALSE(std::filesystem::exists(output));
   // The output path is a folder: nothing is replaced, nothing is left behind.
   std::filesystem::create_directory(output);
-  EXPECT_EQ(Run(Write("ok.txt", "kat\n").string() + " " + output.string()), 1);
+  EXPECT_EQ(Run(Write("ok.txt", "kat\n").string() + " " + output.string()), 2);
+  EXPECT_THAT(Err(), ::testing::HasSubstr("niet vervangen"));
   EXPECT_TRUE(std::filesystem::is_directory(output));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "comp.trie.part"));
 
-  EXPECT_EQ(Run("--list " + (folder_ / "absent.trie").string()), 1);
-  EXPECT_THAT(Err(), ::testing::HasSubstr("cannot be opened"));
-  EXPECT_EQ(Run("--list " + Write("cut.trie", std::string("12345678\x01\x02", 10)).string()), 1);
-  EXPECT_THAT(Err(), ::testing::HasSubstr("ends inside a node record"));
-  EXPECT_EQ(Run("--list " + Write("loop.trie", std::string("loop\0\0\0\0\0\0\x0F\xC1\x01\x0F\0\x01\x0F", 17)).string()), 1);
-  EXPECT_THAT(Err(), ::testing::HasSubstr("loops back"));
+  EXPECT_EQ(Run("--list " + (folder_ / "absent.trie").string()), 2);
+  EXPECT_THAT(Err(), ::testing::HasSubstr("kan de woordenlijst"));
+  EXPECT_EQ(Run("--list " + Write("cut.trie", std::string("12345678\x01\x02", 10)).string()), 2);
+  EXPECT_THAT(Err(), ::testing::HasSubstr("is beschadigd: het bestand houdt op midden in een knoop"));
+  EXPECT_EQ(Run("--list " + Write("loop.trie", std::string("loop\0\0\0\0\0\0\x0F\xC1\x01\x0F\0\x01\x0F", 17)).string()), 2);
+  EXPECT_THAT(Err(), ::testing::HasSubstr("loopt in een kring"));
 }
 
 }  // namespace

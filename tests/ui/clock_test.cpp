@@ -31,13 +31,13 @@ class ClockTest : public WindowTest {
     Draw();
     Window().Command(CommandClockKey, false);
     std::vector<std::pair<int, std::string>> played;
-    for (int tick = 1; ui_.clockRunning && tick <= 1000; ++tick) {
+    for (int tick = 1; ui_.ClockRunning() && tick <= 1000; ++tick) {
       const std::size_t before = platform_.playedFiles.size();
       Window().ClockTick();
       for (std::size_t i = before; i < platform_.playedFiles.size(); ++i) {
         played.emplace_back(tick, platform_.playedFiles[i].filename().string());
       }
-      if (!ui_.clockRunning) lastTick_ = tick;
+      if (!ui_.ClockRunning()) lastTick_ = tick;
     }
     return played;
   }
@@ -61,7 +61,7 @@ class ClockTest : public WindowTest {
 
 TEST_F(ClockTest, WithoutARackF3DoesNothing) {
   Window().Command(CommandClockKey, false);
-  EXPECT_FALSE(ui_.clockRunning);
+  EXPECT_FALSE(ui_.ClockRunning());
   EXPECT_FALSE(Window().ClockTimer()->isActive());
   EXPECT_EQ(Window().Button(CommandClock)->text(), QStringLiteral("&Klok (F3)"));
 }
@@ -70,7 +70,7 @@ TEST_F(ClockTest, RunningHidesFiveButtonsAndTheListAndRenamesTheClockButton) {
   Draw();
   settings_.thinkTime = 60;
   Window().Command(CommandClockKey, false);
-  EXPECT_TRUE(ui_.clockRunning);
+  EXPECT_TRUE(ui_.ClockRunning());
   EXPECT_EQ(ui_.clockSeconds, 60);
   EXPECT_TRUE(Window().ClockTimer()->isActive());
   EXPECT_EQ(Window().ClockTimer()->interval(), 1000);
@@ -84,7 +84,7 @@ TEST_F(ClockTest, RunningHidesFiveButtonsAndTheListAndRenamesTheClockButton) {
   for (int i = 0; i < 50; ++i) Window().ClockTick();  // 10 seconds left, after the first signal
   platform_.beeps.clear();
   Window().Command(CommandClock, false);  // stopped early: nothing sounds
-  EXPECT_FALSE(ui_.clockRunning);
+  EXPECT_FALSE(ui_.ClockRunning());
   EXPECT_FALSE(Window().ClockTimer()->isActive());
   EXPECT_TRUE(platform_.beeps.empty());
   EXPECT_EQ(HiddenControls(), std::vector<bool>(7, false));

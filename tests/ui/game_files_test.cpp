@@ -51,6 +51,29 @@ TEST_F(GameFilesTest, SaveAsChoosesTheOutputByTheNameAndMovesTheWorkingDirectory
   EXPECT_EQ(state_.turns[1].rack, "AEKPSSA");  // saving leaves the game as it was
 }
 
+// A save that fails says so, names the reason, and changes neither the game nor any file.
+TEST_F(GameFilesTest, AFailedSaveIsReportedAndReplacesNothing) {
+  std::filesystem::create_directories(folder_ / "bezet.txt");
+  std::filesystem::create_directories(folder_ / "reeks1.htm");
+  folder_.Write("reeks.htm", "oud");
+  fileAnswers_ = {Q(folder_ / "bezet.txt"), Q(folder_ / "reeks.htm"), Q(folder_ / "weg" / "spel.txt")};
+  const GameState before = state_;
+  for (int i = 0; i < 3; ++i) Window().Command(CommandSave, false);
+
+  const std::vector<std::string> expected{"Kan bezet.txt niet bewaren: is een map",
+                                          "Kan reeks.htm niet bewaren: is een map",
+                                          "Kan spel.txt niet bewaren: bestand of map bestaat niet"};
+  ASSERT_EQ(platform_.messages.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(platform_.messages[i].text, expected[i]);
+    EXPECT_EQ(platform_.messages[i].caption, "Rasterbok probleem");
+    EXPECT_EQ(platform_.messages[i].icon, MessageIcon::Exclamation);
+  }
+  EXPECT_EQ(TempFolder::Read(folder_ / "reeks.htm"), "oud");
+  EXPECT_EQ(state_.turns, before.turns);
+  EXPECT_EQ(state_.bestMoves, before.bestMoves);
+}
+
 TEST_F(GameFilesTest, OpenLoadsTheChosenGameAndOffersTheLastName) {
   const std::filesystem::path game = folder_.Write("spel.txt", "EEKPSSA KEES   H  8\r\nAAPKESS\r\n");
   fileAnswers_ = {Q(folder_ / "gespeeld.max"), Q(game)};

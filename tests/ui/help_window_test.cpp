@@ -147,6 +147,19 @@ TEST_F(HelpWindowTest, OpeningTwiceKeepsOneWindowAndItsText) {
   EXPECT_EQ(loads_, (std::vector<int>{SettingsHelpTextId, MainHelpTextId}));
 }
 
+TEST_F(HelpWindowTest, EscClosesTheWindowAndOtherKeysDoNot) {
+  host_.OpenHelpWindow(SettingsHelpTextId);
+  ASSERT_NE(host_.Window(), nullptr);
+  QTest::keyClick(host_.Window(), Qt::Key_Escape, Qt::ShiftModifier);
+  QTest::keyClick(host_.Window(), Qt::Key_Q);
+  DeletePostedWindows();
+  ASSERT_NE(host_.Window(), nullptr);
+  EXPECT_TRUE(host_.Window()->isVisible());
+  QTest::keyClick(host_.Window(), Qt::Key_Escape);
+  DeletePostedWindows();
+  EXPECT_EQ(host_.Window(), nullptr);
+}
+
 TEST_F(HelpWindowTest, AMissingTextEndsTheProgramWithExitCode1) {
   host_.OpenHelpWindow(777);
   EXPECT_EQ(exitCodes_, std::vector<int>{1});

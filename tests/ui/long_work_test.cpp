@@ -6,9 +6,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "engine/analysis.h"
+#include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/long_work.h"
@@ -57,11 +60,12 @@ class LongWorkTest : public ::testing::Test {
 
 TEST_F(LongWorkTest, ShortWorkShowsNoDialogAndItsNotificationsReachTheWindowsThread) {
   ShowWatcher watcher;
-  RunLongWork(&owner_, state_, [](GameState& game) {
+  const auto failure = RunLongWork(&owner_, state_, [](GameState& game) {
     game.turns[0].rack = "AAPAAPA";
     game.callbacks.setTotalText("12");
     game.callbacks.setTotalText("14");  // only the latest text counts
   });
+  EXPECT_EQ(failure, std::nullopt);
   EXPECT_FALSE(watcher.shown);
   EXPECT_EQ(state_.turns[0].rack, "AAPAAPA");
   EXPECT_EQ(totals_, std::vector<std::string>{"14"});
@@ -86,7 +90,7 @@ TEST_F(LongWorkTest, TheDialogShowsWhereTheWorkIsAndStopEndsIt) {
   });
   poll.start(20);
   owner_.show();
-  RunLongWork(
+  const auto failure = RunLongWork(
       &owner_, state_,
       [](GameState& game) {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -97,16 +101,69 @@ TEST_F(LongWorkTest, TheDialogShowsWhereTheWorkIsAndStopEndsIt) {
         game.turns[3].rack = "GESTOPT";
       },
       {LongWorkKind::Draw, 0ms});
+  EXPECT_EQ(failure, std::nullopt);
   EXPECT_TRUE(seen);
   EXPECT_TRUE(text.contains(QStringLiteral(" van 100\nTijd 0:"))) << text.toStdString();
   EXPECT_EQ(state_.turns[3].rack, "GESTOPT");
   EXPECT_FALSE(owner_.findChild<LongWorkDialog*>());
 }
 
-TEST_F(LongWorkTest, AFailureOfTheWorkReachesTheCaller) {
-  EXPECT_THROW(RunLongWork(&owner_, state_, [](GameState&) { throw std::runtime_error("kapot"); }),
-               std::runtime_error);
-  EXPECT_TRUE(state_.turns[0].rack.empty());
+TEST_F(LongWorkTest, AFailureOfTheWorkIsReturnedInDutchWordsWithTheGameUnchanged) {
+  struct Case {
+    std::function<void()> fail;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {[] { throw std::runtime_error("kapot"); }, "een onverwachte fout"},
+      {[] { throw std::bad_alloc(); }, "onvoldoende geheugen"},
+      {[] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+       "een tekort aan systeemmiddelen"},
+      {[] { throw 7; }, "een onverwachte fout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const auto failure = RunLongWork(&owner_, state_, [&c](GameState& game) {
+      game.turns[0].rack = "AAPAAPA";
+      game.callbacks.setTotalText("12");
+      c.fail();
+    });
+    EXPECT_EQ(failure, LongWorkFailure{c.reason});
+    EXPECT_TRUE(state_.turns[0].rack.empty());
+    EXPECT_TRUE(totals_.empty());  // nothing of the failed work reaches the window
+  }
+  EXPECT_EQ(LongWorkFailureText(LongWorkKind::Draw, {"onvoldoende geheugen"}),
+            "De trekking is afgebroken door onvoldoende geheugen.\nHet spel is niet veranderd.");
+  EXPECT_EQ(LongWorkFailureText(LongWorkKind::AutomaticGame, {"een onverwachte fout"}),
+            "Het automatische spel is afgebroken door een onverwachte fout.\n"
+            "De zetten die al gelegd zijn, blijven staan.");
+}
+
+TEST_F(LongWorkTest, WhenTheSystemRefusesTheThreadTheWorkRunsOnTheWindowsThread) {
+  ShowWatcher watcher;
+  std::vector<int> selected;
+  state_.callbacks.selectTurnListRow = [&selected](int row) { selected.push_back(row); };
+  int shownMoves = 0;
+  state_.callbacks.moveLaid = [&shownMoves] { ++shownMoves; };
+  LongWorkOptions refused{LongWorkKind::AutomaticGame, 0ms};
+  refused.startThread = [](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  const auto failure = RunLongWork(
+      &owner_, state_,
+      [this](GameState& game) {
+        game.turns[0].rack = "AAPAAPA";
+        game.callbacks.moveLaid();  // would wait for itself if it were queued
+        EXPECT_EQ(state_.turns[0].rack, "AAPAAPA");
+        game.callbacks.selectTurnListRow(0);
+        game.callbacks.setTotalText("14");
+      },
+      refused);
+  EXPECT_EQ(failure, std::nullopt);
+  EXPECT_FALSE(watcher.shown);
+  EXPECT_EQ(shownMoves, 1);
+  EXPECT_EQ(selected, std::vector<int>{0});
+  EXPECT_EQ(totals_, std::vector<std::string>{"14"});
+  EXPECT_EQ(threads_, std::vector<std::thread::id>{std::this_thread::get_id()});
 }
 
 // The main window over the Dutch word list, for real draws and automatic games.
@@ -173,6 +230,34 @@ TEST_F(WindowLongWorkTest, StopEndsTheAutomaticGameAfterTheTurnItPlays) {
   ExpectConsistent();
 }
 
+TEST_F(WindowLongWorkTest, AFailureInTheAutomaticGameIsToldAndKeepsTheMovesLaidSoFar) {
+  Window().SetAutomaticGameRunner([](GameState& game, const Settings& settings) {
+    int laid = 0;
+    const std::function<void()> show = game.callbacks.moveLaid;
+    game.callbacks.moveLaid = [&] {
+      show();
+      if (++laid == 3) throw std::bad_alloc();
+    };
+    PlayAutomaticGame(game, settings);
+  });
+  Window().Command(CommandAuto, false);
+  EXPECT_EQ(shownLaid_, (std::vector<int>{1, 2, 3}));
+  const MessageRequest told{
+      "Het automatische spel is afgebroken door onvoldoende geheugen.\nDe zetten die al gelegd zijn, blijven staan.",
+      "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true};
+  EXPECT_EQ(platform_.messages, std::vector<MessageRequest>{told});
+  for (int t = 0; t < 3; ++t) EXPECT_TRUE(IsTurnLaid(state_.turns[static_cast<std::size_t>(t)])) << t;
+  EXPECT_EQ(state_.turns[3], Turn{});
+  ExpectConsistent();
+
+  // The window takes commands again: the automatic game plays on from the fourth turn.
+  Window().SetAutomaticGameRunner([](GameState& game, const Settings& settings) { PlayAutomaticGame(game, settings); });
+  Window().Command(CommandAuto, false);
+  EXPECT_GT(shownLaid_.size(), 4u);
+  EXPECT_EQ(shownLaid_[3], 4);
+  ExpectConsistent();
+}
+
 TEST_F(WindowLongWorkTest, ADrawOfManyLoopsKeepsTheRackOfTheDrawOnOneThread) {
   settings_.optimisationLoops = 40;
   Window();
@@ -188,7 +273,7 @@ TEST_F(WindowLongWorkTest, ADrawOfManyLoopsKeepsTheRackOfTheDrawOnOneThread) {
   EXPECT_EQ(Window().BestMoveList()->count(), static_cast<int>(BestMoveEntries(reference, false).size()));
   EXPECT_EQ(Window().TurnList()->SelectedRow(), 0);
   EXPECT_EQ(Window().TurnList()->CellText(0, 1), reference.turns[0].rack);
-  EXPECT_TRUE(ui_.clockRunning);
+  EXPECT_TRUE(ui_.ClockRunning());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone again
   EXPECT_FALSE(Window().Busy());
 }
@@ -207,7 +292,7 @@ TEST_F(WindowLongWorkTest, StopDuringALongDrawKeepsTheBestRackSoFar) {
   EXPECT_EQ(state_.turns[0].rack.size(), 7u);
   EXPECT_EQ(state_.currentRackText, state_.turns[0].rack);
   EXPECT_FALSE(state_.bestMoves.empty());
-  EXPECT_TRUE(ui_.clockRunning);  // the draw goes on as usual with the rack it kept
+  EXPECT_TRUE(ui_.ClockRunning());  // the draw goes on as usual with the rack it kept
   EXPECT_FALSE(Window().Busy());
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "engine/analysis.h"
+#include "engine/optimised_draw.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/shortcuts.h"
@@ -63,6 +64,20 @@ TEST_F(MainWindowTest, TheEngineWritesIntoTheWindow) {
   EXPECT_EQ(window.TurnList()->CellText(0, 2), "KAAS");
   EXPECT_EQ(window.TurnList()->CellText(0, 3), "H8");
   EXPECT_FALSE(window.TotalField()->text().trimmed().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheSeedPassedInDealsTheRacks) {
+  for (std::uint32_t seed : {1u, 4'000'000'000u}) {
+    SCOPED_TRACE(seed);
+    window_.reset();
+    InitGameState(state_, MakeWordList({"aap", "kaas", "kees", "pees", "paas", "ka", "es", "sap"}));
+    GameState reference = state_;
+    reference.random.Seed(seed);
+    DrawNextTurn(reference, settings_);
+    drawSeed_ = seed;
+    Window().Command(CommandDraw, false);
+    EXPECT_EQ(state_.turns[0].rack, reference.turns[0].rack);
+  }
 }
 
 TEST_F(MainWindowTest, NewGameAsksFirst) {
@@ -192,7 +207,7 @@ TEST_F(KeyTest, DigitFiveDrawsLikeF5) {
 }
 
 TEST_F(KeyTest, WhileTheClockRunsOnlyTheClockCommandsAct) {
-  ui_.clockRunning = true;
+  ui_.mode = WindowMode::ClockRunning;
   for (int command : {CommandDraw, CommandNew, CommandFirstBestMove}) Window().Command(command, false);
   Window().BoardClick(QPoint(8 * 49 + 20, 8 * 45 + 20), true, false);
   EXPECT_TRUE(state_.turns[0].rack.empty());

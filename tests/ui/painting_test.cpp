@@ -94,7 +94,7 @@ TEST_F(PaintingTest, RackRowAndClockWhileTheClockRuns) {
   const int top = 16 * H + 2;
   EXPECT_EQ(Pixel(Paint(), 5, top + 5), QColor(Qt::white));  // stopped: no rack row
 
-  ui_.clockRunning = true;
+  ui_.mode = WindowMode::ClockRunning;
   ui_.clockSeconds = 150;
   const QImage image = Paint();
   for (int i = 0; i < 7; ++i) {

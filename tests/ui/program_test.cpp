@@ -2,8 +2,11 @@
 
 #include <QApplication>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "engine/wordlist.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tools/trie_builder.h"
@@ -69,6 +72,15 @@ TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
   EXPECT_TRUE(platform_.messages.empty());
 }
 
+// A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
+TEST_F(ProgramTest, APipeAsColourFileIsPassedOver) {
+  ASSERT_EQ(mkfifo((folder_ / "kleur.txt").c_str(), 0600), 0);
+  auto program = Make({});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_NE(program->Window(), nullptr);
+  EXPECT_EQ(program->Ui().colours.notFound, UnsetColour);
+}
+
 TEST_F(ProgramTest, ColourFileAndTheInstallersLog) {
   folder_.Write("kleur.txt", "10 20 30\n40 50 60\n");
   folder_.Write("morvo.txt", "an earlier listing");
@@ -97,6 +109,29 @@ TEST_F(ProgramTest, WithoutAWordListTheProgramEnds) {
   EXPECT_EQ(platform_.messages.size(), 1u);
 }
 
+// A list that its checksum file does not describe, or one without a single word (a file of zeros),
+// is refused as damaged.
+TEST_F(ProgramTest, ADamagedWordListEndsTheProgramWithItsOwnMessage) {
+  const std::string zeros(WordListHeaderSize + 4 * 100, '\0');
+  for (const bool withChecksum : {true, false}) {
+    SCOPED_TRACE(withChecksum);
+    if (withChecksum) {
+      folder_.Write("comp.trie.sha256", std::string(64, '0') + "  comp.trie\n");
+    } else {
+      std::filesystem::remove(folder_ / "comp.trie.sha256");
+      folder_.Write("comp.trie", zeros);
+    }
+    platform_.messages.clear();
+    auto program = Make({});
+    EXPECT_EQ(program->Start(), 1);
+    ASSERT_EQ(platform_.messages.size(), 1u);
+    EXPECT_EQ(platform_.messages[0].text,
+              "Woordenlijst is beschadigd - voer de installatie opnieuw uit vanaf http://127.0.0.1:9/s/KVL");
+    EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
+    EXPECT_EQ(program->Window(), nullptr);
+  }
+}
+
 TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
   platform_.programPath = "/usr/local/bin/Tavik2002";
   platform_.answers = {MessageAnswer::No};
@@ -113,6 +148,36 @@ TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
   EXPECT_EQ(Make({})->Start(), 1);  // the download fails: nothing listens on port 9
   EXPECT_EQ(platform_.messages.back().text, "Kon de woordenlijst niet ophalen van de website");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "Tavik2002"));
+}
+
+// A program of the package (here unpacked into a scratch root): no question, the user's program
+// folder made with the packaged list in it, the window up.
+TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensTheWindow) {
+  const std::vector<std::uint8_t> trie = BuildTrieFile({"huis", "kaas"});
+  std::filesystem::create_directories(folder_ / "root/usr/bin");
+  std::filesystem::create_directories(folder_ / "root/usr/share/rasterbok");
+  folder_.Write("root/usr/share/rasterbok/comp.trie", std::string(trie.begin(), trie.end()));
+  platform_.programPath = folder_ / "root/usr/bin/rasterbok";
+  const std::filesystem::path home = folder_ / "home/gebruiker/Rasterbok";
+
+  auto program = std::make_unique<Program>(platform_, ProgramSetup{{}, home, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_TRUE(platform_.messages.empty());
+  EXPECT_TRUE(platform_.fileCalls.empty());
+  EXPECT_EQ(TempFolder::Read(home / "comp.trie"), std::string(trie.begin(), trie.end()));
+  EXPECT_FALSE(std::filesystem::exists(home / "comp.trie.part"));
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), home));
+  ASSERT_NE(program->Window(), nullptr);
+  EXPECT_TRUE(program->Window()->isVisible());
+  program.reset();
+
+  // The user's own list stays as it is.
+  const std::vector<std::uint8_t> own = BuildTrieFile({"eigen", "lijst"});
+  folder_.Write("home/gebruiker/Rasterbok/comp.trie", std::string(own.begin(), own.end()));
+  program = std::make_unique<Program>(platform_, ProgramSetup{{}, home, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  ASSERT_EQ(program->Start(), std::nullopt);
+  EXPECT_EQ(TempFolder::Read(home / "comp.trie"), std::string(own.begin(), own.end()));
+  EXPECT_TRUE(platform_.messages.empty());
 }
 
 }  // namespace

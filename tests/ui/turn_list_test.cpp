@@ -9,7 +9,6 @@
 #include "engine/analysis.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/turn_editing.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
@@ -129,22 +128,9 @@ TEST_F(DeleteInsertTest, InsertOnTheThirdRowOfAFullGameLosesTheLastTurn) {
   EXPECT_EQ(Window().TurnList()->CellText(2, 1), "");
   EXPECT_EQ(Window().TurnList()->CellText(3, 1), "EEKPSSA");
 
-  ui_.clockRunning = true;  // the list ignores its keys while the clock runs
+  ui_.mode = WindowMode::ClockRunning;  // the list ignores its keys while the clock runs
   PressInRow(0, Qt::Key_Insert);
   EXPECT_EQ(state_.turns[0], drawnA);
-}
-
-TEST(TurnEditing, TheTurnABestMoveGoesInto) {
-  GameState state;
-  InitGameState(state, MakeWordList({"aap"}));
-  EXPECT_EQ(BestMoveTargetTurn(state), -1);  // nothing drawn, no analysis yet
-  state.turns[0] = {"AAPKESS", "KAAS", 8, 8, -1, true};
-  state.turns[1].rack = "AAPKESS";
-  EXPECT_EQ(BestMoveTargetTurn(state), 1);
-  state.turns[1].word = "AAP";
-  EXPECT_EQ(BestMoveTargetTurn(state), 1);  // the turn before the first undrawn one
-  state.currentTurn = 4;
-  EXPECT_EQ(BestMoveTargetTurn(state), 4);
 }
 
 TEST_F(TurnListTest, EachSelectionReplacesTheMoveOfTheSameTurn) {

@@ -49,11 +49,11 @@ class WholeGameTest : public WindowTest {
 TEST_F(WholeGameTest, DrawBrowseAutoSaveNewAndLoad) {
   Key(Qt::Key_F5);  // the first draw starts the clock
   ASSERT_EQ(state_.turns[0].rack.size(), 7u);
-  EXPECT_TRUE(ui_.clockRunning);
+  EXPECT_TRUE(ui_.ClockRunning());
   EXPECT_EQ(Window().Button(CommandClock)->text(), QStringLiteral("Stop &klok (F3)"));
   EXPECT_TRUE(Window().BestMoveList()->isHidden());
   Key(Qt::Key_F3);
-  EXPECT_FALSE(ui_.clockRunning);
+  EXPECT_FALSE(ui_.ClockRunning());
   EXPECT_FALSE(Window().BestMoveList()->isHidden());
 
   const BestMoveList moves = state_.bestMoves;
@@ -69,12 +69,12 @@ TEST_F(WholeGameTest, DrawBrowseAutoSaveNewAndLoad) {
   EXPECT_EQ(Window().TotalField()->text().toStdString(), std::to_string(moves[2].score));
 
   Key(Qt::Key_F5);  // the next turn; the chosen move stays in the first
-  EXPECT_TRUE(ui_.clockRunning);
+  EXPECT_TRUE(ui_.ClockRunning());
   EXPECT_EQ(state_.turns[1].rack.size(), 7u);
   EXPECT_EQ(state_.turns[0].word, moves[2].word);
   EXPECT_EQ(Window().TurnList()->SelectedRow(), 1);
   Key(Qt::Key_F3);
-  EXPECT_FALSE(ui_.clockRunning);
+  EXPECT_FALSE(ui_.ClockRunning());
 
   Click(CommandAuto);
   int laid = 0;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,7 +30,7 @@ class WindowTest : public ::testing::Test {
 
   MainWindow& Window() {
     if (!window_) {
-      window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_);
+      window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_, drawSeed_);
       // The file dialogs answer from fileAnswers_ (then cancel) and are recorded.
       window_->SetFileDialogRunner([this](const GameFileDialogRequest& request) {
         fileDialogs_.push_back(request);
@@ -55,6 +56,7 @@ class WindowTest : public ::testing::Test {
     return image;
   }
 
+  std::uint32_t drawSeed_ = 20260313;  // the same racks in every run
   GameState state_;
   Settings settings_;
   UiState ui_;

@@ -1,10 +1,13 @@
 #include "tools/cli/commands.h"
 
 #include <cerrno>
+#include <system_error>
 
 #include "engine/game_state.h"
+#include "files/failure_reason.h"
 #include "tools/cli/draw_commands.h"
 #include "tools/cli/game_commands.h"
+#include "tools/cli/results_command.h"
 #include "tools/cli/settings_command.h"
 #include "tools/cli/word_list_file.h"
 
@@ -35,23 +38,21 @@ int RunCheck(const CommandLine& c, const Environment& environment, Streams& stre
 
 }  // namespace
 
-std::string ErrorText(int error) {
-  switch (error) {
-    case ENOENT: return "bestand of map bestaat niet";
-    case EACCES:
-    case EPERM: return "geen toegang";
-    case EISDIR: return "is een map";
-    case ENOTDIR: return "een deel van het pad is geen map";
-    case ENOSPC: return "schijf vol";
-    case EROFS: return "alleen-lezen bestandssysteem";
-    case ENAMETOOLONG: return "naam te lang";
-    default: return "foutcode " + std::to_string(error);
-  }
-}
+std::string ErrorText(int error) { return FailureReason(error); }
 
 int Fail(Streams& streams, const std::string& text) {
   std::fprintf(streams.messages, "rasterbok-cli: %s\n", text.c_str());
   return ExitFailure;
+}
+
+bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams) {
+  const std::filesystem::path folder = path.parent_path();
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error)) return true;
+  std::filesystem::create_directories(folder, error);
+  if (!error) return true;
+  Fail(streams, "kan de map " + folder.string() + " niet aanmaken (" + ErrorText(error.value()) + ")");
+  return false;
 }
 
 int RunCommand(const CommandLine& commandLine, const Environment& environment, Streams& streams) {
@@ -66,6 +67,8 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
     case Command::Validate: return RunValidate(commandLine, environment, streams);
     case Command::Draw: return RunDraw(commandLine, environment, streams);
     case Command::Auto: return RunAuto(commandLine, environment, streams);
+    case Command::Results: return RunResults(commandLine, environment, streams);
+    case Command::Answer: return RunAnswer(commandLine, environment, streams);
   }
   return ExitFailure;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tools/cli/options.h"
 
@@ -23,6 +24,8 @@ struct Streams {
 
 struct Environment {
   std::filesystem::path programFolder;
+  // Word lists taken, in order, when the program folder has no comp.trie (see program_folder.h).
+  std::vector<std::filesystem::path> spareWordLists;
 };
 
 int RunCommand(const CommandLine& commandLine, const Environment& environment, Streams& streams);
@@ -30,7 +33,11 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
 // Writes "rasterbok-cli: " and text as one line to the messages and returns ExitFailure.
 int Fail(Streams& streams, const std::string& text);
 
-// A short Dutch description of an errno-style error code.
+// Makes the folder of an output that is not there yet (web/partij.htm); on failure tells why
+// and returns false.
+bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams);
+
+// The Dutch words for an error code of the file layer (FailureReason).
 std::string ErrorText(int error);
 
 }  // namespace rasterbok::cli

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) {
     Fail(streams, parsed.error + " (zie rasterbok-cli --help)");
   } else {
-    const Environment environment{ProgramFolder(std::getenv("RASTERBOK_HOME"), std::getenv("HOME"))};
+    const Environment environment{ProgramFolder(std::getenv("RASTERBOK_HOME"), std::getenv("HOME")),
+                                  SpareWordLists(RunningExecutable(), RASTERBOK_CLI_BUILD_FOLDER, RASTERBOK_BUILD_WORDLIST)};
     status = RunCommand(parsed.commandLine, environment, streams);
   }
   if (std::fflush(results) != 0 || std::ferror(results)) {

@@ -10,7 +10,8 @@ using CommandMask = unsigned;
 constexpr CommandMask Bit(Command c) { return 1u << static_cast<unsigned>(c); }
 // The subcommands that load or replay a game.
 constexpr CommandMask GameCommands = Bit(Command::Analyse) | Bit(Command::Save) | Bit(Command::Draw) |
-                                     Bit(Command::Auto) | Bit(Command::Validate);
+                                     Bit(Command::Auto) | Bit(Command::Validate) | Bit(Command::Results) |
+                                     Bit(Command::Answer);
 constexpr CommandMask DrawCommands = Bit(Command::Draw) | Bit(Command::Auto);
 
 struct CommandSpec {
@@ -26,16 +27,22 @@ constexpr std::size_t Many = static_cast<std::size_t>(-1);
 
 // Only the subcommands whose engine parts exist are offered.
 constexpr CommandSpec Commands[] = {
-    {"analyse", Command::Analyse, 1, 1, "analyse SPEL [--squares]",
+    {"analyse", Command::Analyse, 1, 1, "analyse SPEL [--squares] [--no-check]",
      "Laadt het spel zoals \"Inladen\" en toont de beurtenlijst: per beurt een regel met\n"
      "nummer, letters, woord, positie, richting en score, gescheiden door tabs (een lege\n"
      "cel blijft leeg), dan \"Totaal: N\" en de lijst van beste zetten van de beurt in\n"
      "uitvoering zoals het venster die toont. --squares voegt daarna per vakje (A1, B1,\n"
-     "..., O15) elke zet toe die daar begint, als \"A8: WOORD A8v 92\".\n"},
+     "..., O15) elke zet toe die daar begint, als \"A8: WOORD A8v 92\".\n"
+     "Op de standaardfout staat elke regel met tekst waar het lezen ophield (\"Beurt N:\n"
+     "regel niet gelezen\") en elke gelegde beurt die het ingavevenster zou weigeren\n"
+     "(\"Beurt N: \" en de melding); dan is de afsluitcode 1. Een bestand met tekst maar\n"
+     "zonder leesbare beurt geeft \"geen beurten gelezen\" (afsluitcode 2). --no-check\n"
+     "slaat deze controles over.\n"},
     {"save", Command::Save, 2, 2, "save SPEL UIT",
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
-     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand.\n"},
+     "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand. Een map van UIT die\n"
+     "er nog niet is, wordt gemaakt.\n"},
     {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
      "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
      "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
@@ -51,6 +58,19 @@ constexpr CommandSpec Commands[] = {
      "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
      "de foutmelding, of niets als de ingave klopt (afsluitcode 0; anders 1).\n"
      "--skip-lookup slaat het opzoeken in de woordenlijst over.\n"},
+    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html]",
+     "Beoordeelt de antwoorden van de spelers (SPELERS, standaard het .spelers-bestand\n"
+     "naast SPEL) en toont de rangschikking, per speler een regel met plaats, naam,\n"
+     "totaal, verschil met de tops, percentage en aantal tops, gescheiden door tabs.\n"
+     "Alleen beurten met een gelegd woord tellen. --per-beurt voegt daarna per speler en\n"
+     "beurt een regel toe: naam, beurt (vanaf 1), antwoord, score, top en de reden van\n"
+     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html.\n"},
+    {"answer", Command::Answer, 5, 5, "answer SPEL SPELERS NAAM BEURT ANTWOORD",
+     "Bewaart het antwoord van speler NAAM (nieuw: toegevoegd) voor beurt BEURT (vanaf 1)\n"
+     "in het spelersbestand SPELERS (nieuw als het niet bestaat). ANTWOORD is een woord en\n"
+     "een vakje in elke volgorde (\"HEERSTEN A8v\", \"8A WOORD\"), \"=N\" voor een score\n"
+     "van de scheidsrechter, een zet gevolgd door \"=N\", of leeg. Toont de score\n"
+     "(afsluitcode 0), of de reden van weigering (bewaard met 0 punten, afsluitcode 1).\n"},
     {"settings", Command::Settings, 0, 1, "settings [BESTAND]",
      "Leest een instellingenbestand zoals het programma bij het starten (zonder BESTAND:\n"
      "Tavik2002.cfg, of anders Rasterbok.cfg, in de programmamap) en toont elk veld als\n"
@@ -208,7 +228,8 @@ const OptionSpec Options[] = {
        c.draw.alphabeticDraw = true;
        return {};
      }},
-    {"-o", "UIT", DrawCommands, "bewaar het spel als UIT (gekozen naar de naam; ook --output)",
+    {"-o", "UIT", DrawCommands | Bit(Command::Results),
+     "bewaar het spel als UIT (gekozen naar de naam; ook --output); bij results de\nuitslagpagina",
      [](CommandLine& c, std::string_view v) -> std::string {
        if (v.empty()) return "-o verwacht een bestandsnaam";
        c.draw.outputPath = std::string(v);
@@ -217,6 +238,16 @@ const OptionSpec Options[] = {
     {"--squares", nullptr, Bit(Command::Analyse), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.squares = true;
+       return {};
+     }},
+    {"--no-check", nullptr, Bit(Command::Analyse), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.noCheck = true;
+       return {};
+     }},
+    {"--per-beurt", nullptr, Bit(Command::Results), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.perTurn = true;
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,
@@ -333,6 +364,11 @@ std::string CheckCommandLine(CommandLine& c, const CommandSpec* entry, const std
   }
   if (c.command == Command::Auto && !c.draw.outputPath) return "auto verwacht -o UIT" + usage;
   if (c.command == Command::Validate) return ReadTurnEntry(c);
+  if (c.command == Command::Answer) {
+    auto turn = ReadNumber(c.operands[3], 1, c.engine.turnCount);
+    if (!turn) return RangeError("BEURT", 1, c.engine.turnCount, c.operands[3]);
+    c.entry.turn = static_cast<int>(*turn) - 1;
+  }
   return {};
 }
 
@@ -417,7 +453,9 @@ std::string HelpText() {
   text +=
       "\n"
       "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ~/Rasterbok\n"
-      "als die niet gezet is.\n"
+      "als die niet gezet is. Staat daar geen comp.trie, dan wordt de woordenlijst van het\n"
+      "pakket gebruikt (../share/rasterbok/comp.trie vanaf de map van rasterbok-cli), of\n"
+      "anders die van de bouw.\n"
       "\n"
       "Resultaten staan op de standaarduitvoer, meldingen op de standaardfout.\n"
       "Afsluitcode: 0 gelukt; 1 het antwoord is nee (zie de opdracht); 2 een fout in de\n"

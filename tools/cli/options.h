@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/work_pool.h"
 
 namespace rasterbok::cli {
 
-enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate };
+enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate, Results, Answer };
 
 constexpr int MaxLoops = 9999;     // the settings dialog's field holds four digits
-constexpr int MaxThreads = 256;
+constexpr int MaxThreads = MaxWorkThreads;  // the draw's own limit
 
 // Options that every engine subcommand accepts; unset ones keep the program's defaults (or the
 // values of the --settings file).
@@ -62,8 +63,10 @@ struct CommandLine {
   EngineOptions engine;
   DrawOptions draw;
   bool squares = false;               // analyse --squares
+  bool noCheck = false;               // analyse --no-check
   bool skipLookup = false;            // validate --skip-lookup
-  TurnEntry entry;                    // validate
+  TurnEntry entry;                    // validate; answer: turn only
+  bool perTurn = false;               // results --per-beurt
 };
 
 struct ParseResult {

@@ -1,10 +1,6 @@
 #include "tools/cli/session.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <system_error>
 
 #include "engine/analysis.h"
 #include "files/game_file.h"
@@ -19,8 +15,11 @@ namespace {
 bool ApplySettingsFile(const std::string& path, Session& session, Streams& streams) {
   Settings fromFile;
   LetterTable letters = session.state.letterTable;
-  switch (ReadSettingsAt(path, fromFile, letters)) {
-    case SettingsRead::CannotOpen: Fail(streams, "kan het instellingenbestand " + path + " niet openen"); return false;
+  int failure = 0;
+  switch (ReadSettingsAt(path, fromFile, letters, &failure)) {
+    case SettingsRead::CannotOpen:
+      Fail(streams, "kan het instellingenbestand " + path + " niet openen (" + ErrorText(failure) + ")");
+      return false;
     case SettingsRead::Unusable: Fail(streams, path + " is geen bruikbaar instellingenbestand"); return false;
     case SettingsRead::Read: break;
   }
@@ -75,47 +74,6 @@ bool Refuse(Streams& streams, const std::string& text) {
   return false;
 }
 
-// Writes a chain of pages into a fresh folder beside the target and moves the pages into place
-// once all of them exist, so that a page that cannot be written replaces none of the last save.
-bool SaveStaged(Session& session, const std::filesystem::path& path, bool showMore, Streams& streams) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string pattern = (folder / ".rasterbok-cli-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    return Refuse(streams, "kan " + path.string() + " niet schrijven (" + ErrorText(errno) + ")");
-  }
-  const std::filesystem::path staging = pattern;
-  std::error_code ignored;
-  const int error = SaveGame(session.state, session.settings, staging / path.filename(), showMore);
-  if (error != 0) {
-    std::filesystem::remove_all(staging, ignored);
-    return Refuse(streams, "kan " + path.string() + " niet schrijven (" + ErrorText(error) + ")");
-  }
-  // Page 0, the one readers open, is moved last; a folder in the way of any page is found before
-  // anything is moved.
-  std::vector<std::filesystem::path> pages;
-  for (const std::filesystem::directory_entry& page : std::filesystem::directory_iterator(staging, ignored)) {
-    if (page.path().filename() != path.filename()) pages.push_back(page.path().filename());
-  }
-  pages.push_back(path.filename());
-  for (const std::filesystem::path& page : pages) {
-    if (std::filesystem::is_directory(folder / page, ignored)) {
-      std::filesystem::remove_all(staging, ignored);
-      return Refuse(streams, "kan " + (path.parent_path() / page).string() + " niet schrijven (" + ErrorText(EISDIR) + ")");
-    }
-  }
-  for (const std::filesystem::path& page : pages) {
-    std::error_code moved;
-    std::filesystem::rename(staging / page, folder / page, moved);
-    if (moved) {
-      std::filesystem::remove_all(staging, ignored);
-      return Refuse(streams, "kan " + (path.parent_path() / page).string() + " niet schrijven (" +
-                                 ErrorText(moved.value()) + ")");
-    }
-  }
-  std::filesystem::remove_all(staging, ignored);
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<Session> OpenSession(const CommandLine& c, const Environment& environment, Streams& streams) {
@@ -142,7 +100,11 @@ bool LoadGameFile(Session& session, const std::string& path, Streams& streams) {
 }
 
 bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams) {
-  if (ChooseSaveTarget(path).format == SaveFormat::HtmlTurnPages) return SaveStaged(session, path, showMore, streams);
+  if (const SaveTarget target = ChooseSaveTarget(path); target.format == SaveFormat::HtmlTurnPages) {
+    const FileSetResult result = ReplaceHtmlTurnPages(session.state, session.settings, path, target.baseName);
+    if (result.error == 0) return true;
+    return Refuse(streams, "kan " + result.failedPath.string() + " niet schrijven (" + ErrorText(result.error) + ")");
+  }
   const int error = SaveGame(session.state, session.settings, path, showMore);
   if (error != 0) return Refuse(streams, "kan " + path + " niet schrijven (" + ErrorText(error) + ")");
   return true;

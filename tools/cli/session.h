@@ -38,9 +38,8 @@ std::unique_ptr<Session> OpenGame(const CommandLine& commandLine, const Environm
 // LoadGame; false after a message when the file cannot be read.
 bool LoadGameFile(Session& session, const std::string& path, Streams& streams);
 
-// Saves the game as the Save As command does for that name. A chain of ".htm" pages is written
-// beside the target first and moved into place only when every page was written, so a failure
-// replaces no existing file. False after a message on failure.
+// Saves the game as the Save As command does for that name (a chain of ".htm" pages replaced as
+// one set, so a failure replaces no existing file). False after a message on failure.
 bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams);
 
 // The turn list, a line per turn with its six cells separated by tabs, then "Totaal: N".

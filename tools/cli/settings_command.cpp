@@ -123,8 +123,11 @@ int RunSettings(const CommandLine& c, const Environment& environment, Streams& s
     }
   } else {
     const std::string& path = c.operands.front();
-    const SettingsRead read = ReadSettingsAt(path, settings, letters);
-    if (read == SettingsRead::CannotOpen) return Fail(streams, "kan het instellingenbestand " + path + " niet openen");
+    int failure = 0;
+    const SettingsRead read = ReadSettingsAt(path, settings, letters, &failure);
+    if (read == SettingsRead::CannotOpen) {
+      return Fail(streams, "kan het instellingenbestand " + path + " niet openen (" + ErrorText(failure) + ")");
+    }
     fileRead = read == SettingsRead::Read;
   }
   if (!fileRead) UpdateBagLineHeight(settings);

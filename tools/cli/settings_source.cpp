@@ -1,23 +1,24 @@
 #include "tools/cli/settings_source.h"
 
-#include <fstream>
-#include <vector>
+#include <cstdint>
+#include <span>
+#include <string>
 
+#include "files/native_file.h"
 #include "files/settings_file.h"
 
 namespace rasterbok::cli {
 
-SettingsRead ReadSettingsAt(const std::filesystem::path& path, Settings& settings, LetterTable& letters) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return SettingsRead::CannotOpen;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return SettingsRead::CannotOpen;
+SettingsRead ReadSettingsAt(const std::filesystem::path& path, Settings& settings, LetterTable& letters,
+                            int* failure) {
   // Nothing after the fields of version 7 is ever read.
-  std::vector<std::uint8_t> bytes(SettingsFileSize);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return SettingsRead::CannotOpen;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  if (!ParseSettingsFile(bytes, settings, letters)) return SettingsRead::Unusable;
+  std::string bytes;
+  if (const int error = ReadRegularFile(path, SettingsFileSize, bytes); error != 0) {
+    if (failure) *failure = error;
+    return SettingsRead::CannotOpen;
+  }
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (!ParseSettingsFile(std::span(data, bytes.size()), settings, letters)) return SettingsRead::Unusable;
   UpdateBagLineHeight(settings);
   return SettingsRead::Read;
 }

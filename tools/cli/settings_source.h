@@ -17,9 +17,12 @@ constexpr int HeadlessScreenHeight = 1080;
 enum class SettingsRead {
   Read,        // the fields the file holds are set, bagLineHeight follows bagFont
   Unusable,    // no whole version number, or a version above 7: nothing changed
-  CannotOpen,  // missing, a folder, or unreadable: nothing changed
+  CannotOpen,  // missing, not a regular file, or unreadable: nothing changed
 };
 
-SettingsRead ReadSettingsAt(const std::filesystem::path& path, Settings& settings, LetterTable& letters);
+// Reads the settings file at path; a pipe or device is refused at once. With CannotOpen, failure
+// (when given) gets the error code (failure_reason.h).
+SettingsRead ReadSettingsAt(const std::filesystem::path& path, Settings& settings, LetterTable& letters,
+                            int* failure = nullptr);
 
 }  // namespace rasterbok::cli

@@ -1,9 +1,10 @@
 #include "tools/cli/word_list_file.h"
 
-namespace rasterbok::cli {
-namespace {
+#include <system_error>
 
-const char* DamageText(WordListError error) {
+namespace rasterbok::cli {
+
+std::string WordListDamageText(WordListError error) {
   switch (error) {
     case WordListError::None:
     case WordListError::CannotOpen: break;
@@ -14,16 +15,25 @@ const char* DamageText(WordListError error) {
     case WordListError::UnterminatedList: return "een lijst loopt door tot voorbij het einde";
     case WordListError::BadLetter: return "een knoop heeft een ongeldige letter";
     case WordListError::DuplicateLetter: return "een lijst bevat dezelfde letter twee keer";
+    case WordListError::NoWords: return "er staat geen enkel woord in";
+    case WordListError::ChecksumMismatch: return "de controlesom ernaast klopt niet";
   }
   return "onbekende fout";
 }
 
-}  // namespace
+std::filesystem::path DefaultWordList(const Environment& environment) {
+  const std::filesystem::path own = environment.programFolder / "comp.trie";
+  std::error_code error;
+  if (std::filesystem::exists(own, error)) return own;
+  for (const std::filesystem::path& spare : environment.spareWordLists) {
+    if (std::filesystem::is_regular_file(spare, error)) return spare;
+  }
+  return own;  // its message names the file the user is expected to provide
+}
 
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
                                              Streams& streams) {
-  const std::filesystem::path path =
-      options.triePath ? std::filesystem::path(*options.triePath) : environment.programFolder / "comp.trie";
+  const std::filesystem::path path = options.triePath ? std::filesystem::path(*options.triePath) : DefaultWordList(environment);
   auto list = std::make_shared<WordList>();
   const WordListError error = LoadWordList(path, *list);
   if (error == WordListError::CannotOpen) {
@@ -31,7 +41,7 @@ std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const
     return nullptr;
   }
   if (error != WordListError::None) {
-    Fail(streams, "de woordenlijst " + path.string() + " is beschadigd: " + DamageText(error));
+    Fail(streams, "de woordenlijst " + path.string() + " is beschadigd: " + WordListDamageText(error));
     return nullptr;
   }
   return list;

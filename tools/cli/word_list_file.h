@@ -1,12 +1,21 @@
-// Opens the word list that a subcommand works with: --trie, or comp.trie in the program folder.
+// Opens the word list that a subcommand works with: --trie, or comp.trie in the program folder
+// (or the packaged list when the folder has none).
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/wordlist.h"
 #include "tools/cli/commands.h"
 
 namespace rasterbok::cli {
+
+// What is wrong with a damaged word list, in Dutch (mktrie says it the same way).
+std::string WordListDamageText(WordListError error);
+
+// comp.trie in the program folder; when it has none, the first spare list that is there (the
+// packaged one, or the build's); when there is none either, the program folder's again.
+std::filesystem::path DefaultWordList(const Environment& environment);
 
 // The loaded list, or nullptr after one message on the messages stream (missing, unreadable or
 // damaged file).

@@ -1,6 +1,7 @@
-// What the turn list's Delete and Insert keys and the best-move browsing do to the game's turns,
-// apart from the window: which row counts as the end of the game, the moves of the later turns,
-// and the turn that a chosen best move is laid into.
+// Edits of the game's turns that the turn list's Delete and Insert keys, the best-move browsing and
+// the automatic game make: which row counts as the end of the game, the moves of the later turns,
+// the turn that a chosen best move is laid into, and laying a move into a turn. None of them
+// replays the game; the caller analyses afterwards.
 #pragma once
 
 #include "engine/game_state.h"
@@ -26,7 +27,7 @@ void InsertNewTurn(GameState& state, int row);
 // turn without a word (the turn before the first undrawn one). -1 when there is none.
 int BestMoveTargetTurn(const GameState& state);
 
-// Lays move into turn t (word, row, column number and direction; rack and score stay).
+// Lays move into turn (word, row, column number and direction; rack and score stay).
 void LayMoveIntoTurn(Turn& turn, const Move& move);
 
 }  // namespace rasterbok

@@ -1,4 +1,4 @@
-#include "ui/turn_editing.h"
+#include "engine/turn_editing.h"
 
 #include <algorithm>
 

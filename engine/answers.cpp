@@ -1,0 +1,326 @@
+#include "engine/answers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "engine/analysis.h"
+#include "engine/generator.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr int MaxDecidedDigits = 6;
+
+bool IsAnswerBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An answer has at most three tokens (word, square, decided score); one token more is kept so
+// that a longer text is known to be unreadable.
+constexpr std::size_t TokenLimit = 4;
+
+struct Tokens {
+  std::array<std::string_view, TokenLimit> items;
+  std::size_t count = 0;
+};
+
+Tokens SplitTokens(std::string_view text) {
+  Tokens tokens;
+  std::size_t i = 0;
+  while (i < text.size() && tokens.count < TokenLimit) {
+    while (i < text.size() && IsAnswerBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !IsAnswerBlank(text[i])) ++i;
+    if (i > start) tokens.items[tokens.count++] = text.substr(start, i - start);
+  }
+  return tokens;
+}
+
+bool IsWordToken(std::string_view token) {
+  return !token.empty() && std::all_of(token.begin(), token.end(), IsLetter);
+}
+
+// "=N": N of one to six digits.
+std::optional<int> DecidedScore(std::string_view token) {
+  if (token.size() < 2 || token.size() > 1 + MaxDecidedDigits || token[0] != '=') return std::nullopt;
+  int value = 0;
+  for (char c : token.substr(1)) {
+    if (!IsDigit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A row number of one or two digits, 1..15; 0 when the text is none.
+int RowNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return 0;
+  const int row = digits.size() == 1 ? digits[0] - '0' : (digits[0] - '0') * 10 + (digits[1] - '0');
+  return row >= 1 && row <= BoardSize ? row : 0;
+}
+
+// A column letter A..O in either case; 0 when the character is none.
+int ColumnOf(char c) {
+  const char upper = IsLowerLetter(c) ? static_cast<char>(c - 'a' + 'A') : c;
+  return upper >= 'A' && upper <= 'O' ? ColumnNumber(upper) : 0;
+}
+
+// Reads "A8v" / "A8H" (column, row, direction), "8A" (horizontal) or "A8" (vertical).
+bool ReadSquare(std::string_view token, ParsedAnswer& answer) {
+  if (token.size() < 2) return false;
+  if (const int column = ColumnOf(token[0]); column != 0) {
+    std::string_view rest = token.substr(1);
+    bool horizontal = false;
+    const char last = rest.back();
+    if (last == 'h' || last == 'H' || last == 'v' || last == 'V') {
+      horizontal = last == 'h' || last == 'H';
+      rest.remove_suffix(1);
+    }
+    const int row = RowNumber(rest);
+    if (row == 0) return false;
+    answer.row = row;
+    answer.column = column;
+    answer.horizontal = horizontal;
+    return true;
+  }
+  const int column = ColumnOf(token.back());
+  const int row = RowNumber(token.substr(0, token.size() - 1));
+  if (column == 0 || row == 0) return false;
+  answer.row = row;
+  answer.column = column;
+  answer.horizontal = true;
+  return true;
+}
+
+ParsedAnswer Unreadable() {
+  ParsedAnswer answer;
+  answer.kind = ParsedAnswer::Kind::Unreadable;
+  return answer;
+}
+
+// Makes copy hold what the replay and the generator read of game, without the game's lists and
+// window; the storage copy already has is reused.
+void CopyForReplay(const GameState& game, GameState& copy) {
+  copy.turnCount = game.turnCount;
+  copy.turns = game.turns;
+  copy.letterTable = game.letterTable;
+  copy.topMoveCapacity = game.topMoveCapacity;
+  copy.blankStays = game.blankStays;
+  copy.wordList = game.wordList;
+  copy.wordIndex = game.wordIndex;
+  copy.callbacks = EngineCallbacks{};
+}
+
+// Turns from `turn` on emptied; an earlier turn without a laid word loses its rack too, so that
+// the replay never stops at it to generate moves.
+void KeepTurnsBefore(GameState& copy, int turn) {
+  for (int t = 0; t < MaxTurns; ++t) {
+    Turn& kept = copy.turns[t];
+    if (t >= turn) {
+      ResetTurn(kept);
+    } else if (!IsTurnLaid(kept)) {
+      kept.rack.clear();
+    }
+  }
+}
+
+// A stored row or column as the move check counts it; one far off the board stays off it.
+int StoredIndex(std::int32_t position) { return static_cast<int>(std::clamp(position, -1000, 1000)) - 1; }
+
+int TurnLimit(const GameState& game) { return std::clamp(game.turnCount, 0, MaxTurns); }
+
+// ValidateTurnEntry's checks of a move after its replay of the earlier turns, on a copy of the
+// board that PrepareAnswerBoard replayed once for every answer of the turn.
+std::string CheckOnBoard(const GameState& game, const Settings& settings, const AnswerBoard& board,
+                         const ParsedAnswer& answer) {
+  if (!board.earlierFault.empty()) return board.earlierFault;
+  const std::string& word = answer.word;
+  if (word.size() == 1) return "Gelegd woord moet minstens 2 letters lang zijn";
+  const int startRow = answer.row - 1;
+  const int startColumn = answer.column - 1;
+  if (board.turn == 0) {
+    constexpr int Centre = CentreRow - 1;
+    const int line = answer.horizontal ? startRow : startColumn;
+    const long long first = answer.horizontal ? startColumn : startRow;
+    const long long last = first + static_cast<long long>(word.size()) - 1;
+    if (line != Centre || first > Centre || last < Centre) return "Eerste woord moet het centrale vakje bestrijken";
+  }
+  ScratchBoard scratch = board.scratch;
+  LetterArray counts = board.counts;
+  return CheckPlacement(game, settings,
+                        PlacedMove{game.turns[board.turn].rack, word, startRow, startColumn, answer.horizontal},
+                        PlacementOptions{board.turn, true}, scratch, counts);
+}
+
+}  // namespace
+
+ParsedAnswer ParseAnswer(std::string_view text) {
+  Tokens tokens = SplitTokens(text);
+  ParsedAnswer answer;
+  if (tokens.count == 0) return answer;
+  if (tokens.count == TokenLimit) return Unreadable();
+  if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
+    answer.decidedScore = decided;
+    if (--tokens.count == 0) {
+      answer.kind = ParsedAnswer::Kind::ScoreOnly;
+      return answer;
+    }
+  }
+  if (tokens.count != 2) return Unreadable();
+  const bool wordFirst = IsWordToken(tokens.items[0]);
+  const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
+  const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
+  if (!IsWordToken(word) || !ReadSquare(square, answer)) return Unreadable();
+  answer.kind = ParsedAnswer::Kind::Move;
+  answer.word = std::string(word);
+  return answer;
+}
+
+void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
+  board.turn = turn;
+  CopyForReplay(game, board.grid);
+  KeepTurnsBefore(board.grid, turn);
+  BestMoveList unused;
+  AnalyseTurns(board.grid, settings, unused);
+
+  // The move check's replay of the earlier turns, as ValidateTurnEntry makes it.
+  board.scratch = ScratchBoard{};
+  board.counts = game.letterTable.counts;
+  board.earlierFault.clear();
+  for (int t = 0; t < std::clamp(turn, 0, MaxTurns); ++t) {
+    const Turn& earlier = game.turns[t];
+    const std::string message = CheckPlacement(
+        game, settings, PlacedMove{earlier.rack, earlier.word, StoredIndex(earlier.row), StoredIndex(earlier.column),
+                                   earlier.horizontal},
+        PlacementOptions{t, false}, board.scratch, board.counts);
+    if (!message.empty()) {
+      board.earlierFault = "Beurt " + std::to_string(t + 1) + ":" + message;
+      return;
+    }
+  }
+}
+
+TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {
+  TurnTop result;
+  if (turn < 0 || turn >= TurnLimit(game)) return result;
+  const Turn& played = game.turns[turn];
+  result.counts = IsTurnLaid(played);
+  if (played.rack.size() == RackSize) {
+    GameState work;
+    CopyForReplay(game, work);
+    KeepTurnsBefore(work, turn);
+    work.turns[turn].rack = played.rack;
+    if (AnalyseTurns(work, settings) == turn && !work.bestMoves.empty()) {
+      result.top = work.bestMoves.front().score;
+      for (const Move& move : work.bestMoves) {
+        if (move.score != result.top) break;
+        result.topMoves.push_back(move);
+      }
+      return result;
+    }
+  }
+  if (result.counts) result.top = std::max(played.score, 0);
+  return result;
+}
+
+AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
+                               const ParsedAnswer& answer) {
+  AnswerResult result;
+  result.kind = answer.kind;
+  result.message = CheckOnBoard(game, settings, board, answer);
+  if (!result.message.empty()) {
+    result.refused = true;
+    return result;
+  }
+  // Sound: the word lies on the board, at most 15 squares long.
+  const int length = static_cast<int>(answer.word.size());
+  std::uint8_t codes[MaxWordLength];
+  std::uint8_t blankFlags[MaxWordLength];
+  for (int i = 0; i < length; ++i) {
+    blankFlags[i] = IsLowerLetter(answer.word[i]) ? 1 : 0;
+    codes[i] = static_cast<std::uint8_t>(LetterCode(answer.word[i]));
+  }
+  const int line = answer.horizontal ? answer.row : answer.column;
+  const int start = answer.horizontal ? answer.column : answer.row;
+  result.score = ScoreMove(board.grid, WordOnLine{answer.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
+  return result;
+}
+
+AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
+                         std::string_view cell, const TurnTop& top) {
+  const ParsedAnswer answer = ParseAnswer(cell);
+  AnswerResult result;
+  switch (answer.kind) {
+    case ParsedAnswer::Kind::None: break;
+    case ParsedAnswer::Kind::Unreadable:
+      result.kind = answer.kind;
+      result.refused = true;
+      result.message = UnreadableAnswerMessage;
+      break;
+    case ParsedAnswer::Kind::ScoreOnly: result.kind = answer.kind; break;
+    case ParsedAnswer::Kind::Move: result = CheckAndScoreMove(game, settings, board, answer); break;
+  }
+  if (answer.decidedScore) result.score = *answer.decidedScore;
+  result.top = top.top;
+  result.reachedTop = answer.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
+                      (!result.refused || answer.decidedScore.has_value());
+  return result;
+}
+
+void ScoreEvening(const GameState& game, const Settings& settings, const std::vector<Player>& players,
+                  EveningResults& results, int fromTurn) {
+  const auto turns = static_cast<std::size_t>(TurnLimit(game));
+  if (results.tops.size() != turns) {
+    results.tops.assign(turns, {});
+    fromTurn = 0;
+  }
+  fromTurn = std::max(fromTurn, 0);
+  results.answers.resize(players.size());
+  std::vector<bool> whole(players.size());
+  for (std::size_t p = 0; p < players.size(); ++p) {
+    whole[p] = results.answers[p].size() != turns;
+    if (whole[p]) results.answers[p].assign(turns, {});
+  }
+  const bool anyWhole = std::find(whole.begin(), whole.end(), true) != whole.end();
+  AnswerBoard board;
+  for (std::size_t t = 0; t < turns; ++t) {
+    const int turn = static_cast<int>(t);
+    const bool changed = turn >= fromTurn;
+    if (!changed && !anyWhole) continue;
+    if (changed) results.tops[t] = AnalyseTurnTop(game, settings, turn);
+    PrepareAnswerBoard(game, settings, board, turn);
+    for (std::size_t p = 0; p < players.size(); ++p) {
+      if (!changed && !whole[p]) continue;
+      results.answers[p][t] = JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), results.tops[t]);
+    }
+  }
+}
+
+std::string_view AnswerCell(const Player& player, int turn) {
+  if (turn < 0 || static_cast<std::size_t>(turn) >= player.answers.size()) return {};
+  return player.answers[static_cast<std::size_t>(turn)];
+}
+
+void SetAnswerCell(Player& player, int turn, std::string text) {
+  if (turn < 0) return;
+  const auto index = static_cast<std::size_t>(turn);
+  if (player.answers.size() <= index) player.answers.resize(index + 1);
+  player.answers[index] = std::move(text);
+}
+
+void DeleteTurnAnswers(std::vector<Player>& players, int turn) {
+  if (turn < 0) return;
+  for (Player& player : players) {
+    if (static_cast<std::size_t>(turn) < player.answers.size()) player.answers.erase(player.answers.begin() + turn);
+  }
+}
+
+void InsertTurnAnswers(std::vector<Player>& players, int turn) {
+  if (turn < 0) return;
+  for (Player& player : players) {
+    if (static_cast<std::size_t>(turn) < player.answers.size()) {
+      player.answers.insert(player.answers.begin() + turn, std::string());
+    }
+  }
+}
+
+}  // namespace rasterbok

@@ -1,0 +1,125 @@
+#include "engine/ranking.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace rasterbok {
+namespace {
+
+// The code points of UTF-8 text; a byte that starts no well-formed sequence stands for itself.
+std::vector<char32_t> CodePoints(std::string_view text) {
+  std::vector<char32_t> points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int extra = lead >= 0xF5 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+    char32_t point = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu : lead;
+    bool whole = lead < 0x80 || extra > 0;
+    for (int k = 1; whole && k <= extra; ++k) {
+      if (i + k >= text.size()) {
+        whole = false;
+        break;
+      }
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) whole = false;
+      point = point << 6 | (next & 0x3Fu);
+    }
+    if (!whole) {
+      points.push_back(lead);
+      ++i;
+      continue;
+    }
+    points.push_back(point);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return points;
+}
+
+// Simple case folding of the alphabets our players write in; other characters stay as they are.
+char32_t FoldCase(char32_t c) {
+  if (c >= U'A' && c <= U'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= 0x100 && c <= 0x17F) {
+    const bool evenUpper = (c < 0x138 && c != 0x130 && c != 0x131) || (c >= 0x14A && c < 0x178);
+    const bool oddUpper = (c >= 0x139 && c < 0x149) || (c >= 0x179 && c < 0x17F);
+    if (evenUpper && c % 2 == 0) return c + 1;
+    if (oddUpper && c % 2 == 1) return c + 1;
+    if (c == 0x178) return 0xFF;
+    return c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  return c;
+}
+
+// What names are ordered by: the folded code points, then the code points themselves.
+struct NameKey {
+  std::vector<char32_t> folded;
+  std::vector<char32_t> points;
+  explicit NameKey(std::string_view name) : points(CodePoints(name)) {
+    folded.resize(points.size());
+    std::transform(points.begin(), points.end(), folded.begin(), FoldCase);
+  }
+};
+
+int Compare(const NameKey& a, const NameKey& b) {
+  if (a.folded != b.folded) return a.folded < b.folded ? -1 : 1;
+  if (a.points != b.points) return a.points < b.points ? -1 : 1;
+  return 0;
+}
+
+}  // namespace
+
+int CompareNames(std::string_view a, std::string_view b) { return Compare(NameKey(a), NameKey(b)); }
+
+std::string PercentageText(long long total, long long tops) {
+  if (tops <= 0) return "0,0";
+  // round half up of 1000 x total / tops, on whole numbers: floor((2000 total + tops) / 2 tops).
+  const long long twice = 2000 * total + tops;
+  const long long denominator = 2 * tops;
+  long long perMille = twice / denominator;
+  if (twice % denominator != 0 && twice < 0) --perMille;
+  const bool negative = perMille < 0;
+  const long long magnitude = negative ? -perMille : perMille;
+  return (negative ? "-" : "") + std::to_string(magnitude / 10) + "," + std::to_string(magnitude % 10);
+}
+
+std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const EveningResults& results) {
+  long long topSum = 0;
+  for (const TurnTop& top : results.tops) {
+    if (top.counts) topSum += top.top;
+  }
+  std::vector<RankingEntry> ranking;
+  for (std::size_t p = 0; p < players.size() && p < results.answers.size(); ++p) {
+    RankingEntry entry;
+    entry.player = p;
+    const std::vector<AnswerResult>& answers = results.answers[p];
+    for (std::size_t t = 0; t < answers.size() && t < results.tops.size(); ++t) {
+      if (!results.tops[t].counts) continue;
+      entry.total += answers[t].score;
+      if (answers[t].reachedTop) ++entry.tops;
+    }
+    entry.difference = entry.total - topSum;
+    entry.percentage = PercentageText(entry.total, topSum);
+    ranking.push_back(std::move(entry));
+  }
+  // Names are compared only between equal totals, which are few: their keys are made on demand.
+  std::vector<std::optional<NameKey>> keys(ranking.size());
+  auto key = [&](std::size_t p) -> const NameKey& {
+    if (!keys[p]) keys[p].emplace(players[p].name);
+    return *keys[p];
+  };
+  std::sort(ranking.begin(), ranking.end(), [&key](const RankingEntry& a, const RankingEntry& b) {
+    if (a.total != b.total) return a.total > b.total;
+    const int byName = Compare(key(a.player), key(b.player));
+    return byName != 0 ? byName < 0 : a.player < b.player;
+  });
+  for (std::size_t i = 0; i < ranking.size(); ++i) {
+    const bool shared = i > 0 && ranking[i].total == ranking[i - 1].total;
+    ranking[i].rank = shared ? ranking[i - 1].rank : static_cast<int>(i) + 1;
+  }
+  return ranking;
+}
+
+}  // namespace rasterbok

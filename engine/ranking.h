@@ -1,0 +1,34 @@
+// The ranking of a duplicate evening: the players ordered by the points of their answers in the
+// turns where the game laid a word, with the distance to the tops and the number of tops found.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/answers.h"
+
+namespace rasterbok {
+
+struct RankingEntry {
+  int rank = 0;              // 1 for the best; equal totals share the rank (1, 2, 2, 4)
+  std::size_t player = 0;    // index into the players
+  long long total = 0;       // points of the counting turns
+  long long difference = 0;  // total minus the sum of those turns' tops
+  std::string percentage;    // of the tops' sum, one decimal with a comma: "87,5"
+  int tops = 0;              // counting turns whose answer reached the top
+};
+
+// The ranking of results (ScoreEvening of players): by total, highest first; equal totals by
+// name, case folded, then by code point.
+std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const EveningResults& results);
+
+// round-half-up(1000 x total / tops) / 10 with a decimal comma; "0,0" when tops is 0 or less.
+std::string PercentageText(long long total, long long tops);
+
+// The order of names in a ranking: negative, 0 or positive. Names are UTF-8; letters of the Latin,
+// Greek and Cyrillic alphabets are compared without regard to case first.
+int CompareNames(std::string_view a, std::string_view b);
+
+}  // namespace rasterbok

@@ -1,0 +1,15 @@
+#include "engine/thread_count.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace rasterbok {
+
+int EffectiveThreadCount(int requested) {
+  const int cores = static_cast<int>(std::thread::hardware_concurrency());
+  if (requested <= 0) requested = cores;
+  if (cores > 0) requested = std::min(requested, cores);
+  return std::max(requested, 1);
+}
+
+}  // namespace rasterbok

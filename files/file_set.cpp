@@ -1,0 +1,399 @@
+#include "files/file_set.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "files/failure_reason.h"
+
+namespace rasterbok {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view TemporaryMark = ".rasterbok-";
+constexpr std::string_view TemporaryEnd = ".tmp";
+constexpr std::string_view RecordStart = ".rasterbok-set-";
+constexpr std::string_view RecordPartEnd = ".part";
+constexpr std::string_view RecordEnd = ".commit";
+constexpr std::string_view RecordHeader = "rasterbok file set 1";
+constexpr std::size_t HexDigits = 16;
+constexpr std::size_t MaxRecordBytes = std::size_t{16} << 20;
+// The target's name in a temporary name is cut so that the temporary name stays a legal name.
+constexpr std::size_t MaxNameInTemporary = 100;
+
+int ErrorOf(const std::error_code& error) { return error.value() != 0 ? error.value() : EIO; }
+
+fs::path FolderOf(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+std::string RandomHex() {
+  std::random_device source;
+  const std::uint64_t value = (std::uint64_t{source()} << 32) ^ source();
+  char digits[HexDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(value));
+  return digits;
+}
+
+bool IsHex(std::string_view text) {
+  return text.size() == HexDigits && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// ".<name>.rasterbok-<hex>.tmp"
+bool IsTemporaryName(std::string_view name) {
+  const std::size_t tail = TemporaryMark.size() + HexDigits + TemporaryEnd.size();
+  if (name.size() <= tail || name.front() != '.' || !name.ends_with(TemporaryEnd)) return false;
+  const std::string_view end = name.substr(name.size() - tail);
+  return end.starts_with(TemporaryMark) && IsHex(end.substr(TemporaryMark.size(), HexDigits));
+}
+
+// ".rasterbok-set-<hex><end>"
+bool IsRecordName(std::string_view name, std::string_view end) {
+  return name.size() == RecordStart.size() + HexDigits + end.size() && name.starts_with(RecordStart) &&
+         name.ends_with(end) && IsHex(name.substr(RecordStart.size(), HexDigits));
+}
+
+// The staging folders ".rasterbok-cli-XXXXXX" of earlier versions of the tool, which a killed save
+// left behind.
+bool IsOldStagingName(std::string_view name) {
+  constexpr std::string_view start = ".rasterbok-cli-";
+  return name.size() == start.size() + 6 && name.starts_with(start);
+}
+
+// ---- Commit records
+
+std::string EncodeRecord(const std::vector<std::pair<fs::path, fs::path>>& pairs) {
+  std::string out;
+  out += RecordHeader;
+  out += '\n';
+  out += std::to_string(pairs.size()) + '\n';
+  for (const auto& [temporary, target] : pairs) {
+    for (const std::string& path : {temporary.string(), target.string()}) {
+      out += std::to_string(path.size()) + '\n';
+      out += path;
+      out += '\n';
+    }
+  }
+  out += "end\n";
+  return out;
+}
+
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view text) : text_(text) {}
+
+  std::optional<std::string_view> Line() {
+    const std::size_t end = text_.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::string_view line = text_.substr(0, end);
+    text_.remove_prefix(end + 1);
+    return line;
+  }
+  std::optional<std::size_t> Number() {
+    const std::optional<std::string_view> line = Line();
+    std::size_t value = 0;
+    if (!line || line->empty()) return std::nullopt;
+    const auto [end, error] = std::from_chars(line->data(), line->data() + line->size(), value);
+    if (error != std::errc() || end != line->data() + line->size()) return std::nullopt;
+    return value;
+  }
+  std::optional<fs::path> Path() {
+    const std::optional<std::size_t> length = Number();
+    if (!length || *length == 0 || *length >= text_.size() || text_[*length] != '\n') return std::nullopt;
+    fs::path path(std::string(text_.substr(0, *length)));
+    text_.remove_prefix(*length + 1);
+    return path;
+  }
+  bool AtEnd() const { return text_.empty(); }
+
+ private:
+  std::string_view text_;
+};
+
+std::optional<std::vector<std::pair<fs::path, fs::path>>> DecodeRecord(std::string_view text) {
+  RecordReader reader(text);
+  if (reader.Line() != RecordHeader) return std::nullopt;
+  const std::optional<std::size_t> count = reader.Number();
+  if (!count || *count > text.size()) return std::nullopt;
+  std::vector<std::pair<fs::path, fs::path>> pairs;
+  for (std::size_t i = 0; i < *count; ++i) {
+    std::optional<fs::path> temporary = reader.Path();
+    std::optional<fs::path> target = temporary ? reader.Path() : std::nullopt;
+    if (!target) return std::nullopt;
+    pairs.emplace_back(std::move(*temporary), std::move(*target));
+  }
+  if (reader.Line() != "end" || !reader.AtEnd()) return std::nullopt;
+  return pairs;
+}
+
+// An open file of a save that is no longer running: its lock could be taken, and the name still
+// names it. Empty while a live save holds it, or when it is gone.
+FileHandle OpenAbandoned(const fs::path& path) {
+  NativeFile opened = NoNativeFile;
+  if (OpenRegularForReading(path, opened) != 0) return {};
+  FileHandle file(opened);
+  if (!TryLockFile(file.Get()) || !IsSameFile(file.Get(), path)) return {};
+  return file;
+}
+
+void FinishRecord(const fs::path& record) {
+  const FileHandle file = OpenAbandoned(record);
+  if (!file) return;
+  std::string text;
+  char buffer[1 << 14];
+  for (std::size_t got = 1; got != 0 && text.size() <= MaxRecordBytes;) {
+    if (ReadFromFile(file.Get(), buffer, sizeof buffer, got) != 0) return;
+    text.append(buffer, got);
+  }
+  std::error_code error;
+  if (const auto pairs = DecodeRecord(text)) {
+    bool finished = true;
+    std::vector<fs::path> folders;
+    for (const auto& [temporary, target] : *pairs) {
+      if (!fs::is_regular_file(fs::symlink_status(temporary, error))) continue;  // moved before the kill
+      fs::rename(temporary, target, error);
+      finished = finished && !error;
+      folders.push_back(FolderOf(target));
+    }
+    for (const fs::path& folder : folders) SyncFolder(folder);
+    if (!finished) return;  // kept for the next save to try again
+  }
+  // Finished, or damaged from outside (it was complete when it got its name): no longer needed.
+  fs::remove(record, error);
+  SyncFolder(FolderOf(record));
+}
+
+void RemoveIfAbandoned(const fs::path& path) {
+  if (const FileHandle file = OpenAbandoned(path)) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+}
+
+// ---- One save
+
+struct PendingFile {
+  const FileSetItem* item = nullptr;
+  fs::path target;     // links followed
+  PathKind kind = PathKind::Missing;
+  fs::path temporary;  // regular targets only, once created
+  FileHandle file;
+};
+
+// Where the item's bytes go, or why they cannot go anywhere.
+int ResolveTarget(const fs::path& given, fs::path& target, PathKind& kind) {
+  target = given;
+  kind = KindOf(given);  // through every link, as opening it would go
+  switch (kind) {
+    case PathKind::Folder: return EISDIR;
+    case PathKind::Other: return NotRegularFile;
+    // Opened by the name given: "/dev/stdout" may lead to a pipe that has no path of its own.
+    case PathKind::CharacterDevice:
+    case PathKind::Fifo: return 0;
+    default: break;
+  }
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(given, error))) {
+    // The file the link names is replaced, so that the link stays a link.
+    target = fs::canonical(given, error);
+    if (error) return error.value() == ENOENT ? DanglingLink : ErrorOf(error);
+  }
+  if (!target.has_filename()) return EISDIR;  // "name/" or "/"
+  return 0;
+}
+
+bool IsReplaced(const PendingFile& pending) {
+  return pending.kind == PathKind::Regular || pending.kind == PathKind::Missing;
+}
+
+int CreateTemporary(PendingFile& pending) {
+  const fs::path folder = FolderOf(pending.target);
+  const std::string name = pending.target.filename().string().substr(0, MaxNameInTemporary);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path temporary =
+        folder / ("." + name + std::string(TemporaryMark) + RandomHex() + std::string(TemporaryEnd));
+    NativeFile opened = NoNativeFile;
+    const int failure = CreateNewFile(temporary, opened);
+    if (failure == EEXIST) continue;
+    if (failure != 0) return failure;
+    pending.temporary = temporary;
+    pending.file.Reset(opened);
+    TryLockFile(opened);  // new and unknown to anyone else: always free
+    return 0;
+  }
+  return EEXIST;
+}
+
+int WriteTemporary(PendingFile& pending, const FileWriteStep& write) {
+  if (const int failure = CreateTemporary(pending); failure != 0) return failure;
+  if (const int failure = write(pending.file.Get(), pending.item->bytes); failure != 0) return failure;
+  if (const int failure = SyncFile(pending.file.Get()); failure != 0) return failure;
+  if (pending.kind == PathKind::Regular) {
+    std::error_code error;
+    const fs::file_status existing = fs::status(pending.target, error);
+    if (!error) fs::permissions(pending.temporary, existing.permissions(), error);
+  }
+  return 0;
+}
+
+struct Record {
+  fs::path path;  // final name; empty when the set needs none
+  FileHandle file;
+};
+
+int WriteRecord(const std::vector<PendingFile>& files, const FileWriteStep& write, Record& record) {
+  std::vector<std::pair<fs::path, fs::path>> pairs;
+  for (const PendingFile& pending : files) {
+    if (!pending.temporary.empty()) pairs.emplace_back(fs::absolute(pending.temporary), fs::absolute(pending.target));
+  }
+  if (pairs.size() < 2) return 0;  // one rename is atomic by itself
+  const fs::path folder = FolderOf(pairs.front().second);
+  const std::string name = std::string(RecordStart) + RandomHex();
+  const fs::path part = folder / (name + std::string(RecordPartEnd));
+  NativeFile opened = NoNativeFile;
+  if (const int failure = CreateNewFile(part, opened); failure != 0) return failure;
+  record.file.Reset(opened);
+  TryLockFile(opened);
+  std::error_code error;
+  int failure = write(opened, EncodeRecord(pairs));
+  if (failure == 0) failure = SyncFile(opened);
+  if (failure == 0) {
+    record.path = folder / (name + std::string(RecordEnd));
+    fs::rename(part, record.path, error);
+    if (error) {
+      failure = ErrorOf(error);
+      record.path.clear();
+    }
+  }
+  if (failure == 0) failure = SyncFolder(folder);
+  if (failure != 0) {
+    fs::remove(part, error);
+    if (!record.path.empty()) fs::remove(record.path, error);
+    record.path.clear();
+  }
+  return failure;
+}
+
+void RemoveTemporaries(std::vector<PendingFile>& files) {
+  std::error_code ignored;
+  for (PendingFile& pending : files) {
+    if (!pending.temporary.empty()) fs::remove(pending.temporary, ignored);
+    pending.temporary.clear();
+  }
+}
+
+// Step 4; every file is tried even after one fails, since the record already says "saved".
+int MoveIntoPlace(std::vector<PendingFile>& files) {
+  int firstFailure = 0;
+  std::vector<fs::path> folders;
+  for (PendingFile& pending : files) {
+    if (pending.temporary.empty()) continue;
+    std::error_code error;
+    fs::rename(pending.temporary, pending.target, error);
+    if (error) {
+      if (firstFailure == 0) firstFailure = ErrorOf(error);
+      continue;
+    }
+    pending.temporary.clear();
+    folders.push_back(FolderOf(pending.target));
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const fs::path& folder : folders) {
+    if (const int failure = SyncFolder(folder); failure != 0 && firstFailure == 0) firstFailure = failure;
+  }
+  return firstFailure;
+}
+
+FileSetResult Failed(int error, const PendingFile& pending) { return {error, pending.item->target}; }
+
+}  // namespace
+
+FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWriteStep& write) {
+  std::vector<PendingFile> files(items.size());
+  std::vector<fs::path> folders;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PendingFile& pending = files[i];
+    pending.item = &items[i];
+    if (const int failure = ResolveTarget(items[i].target, pending.target, pending.kind); failure != 0) {
+      return Failed(failure, pending);
+    }
+    if (IsReplaced(pending)) folders.push_back(FolderOf(pending.target));
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const fs::path& folder : folders) FinishInterruptedCommits(folder);
+
+  // Devices first: a pipe without a reader is refused before anything is written.
+  for (PendingFile& pending : files) {
+    if (IsReplaced(pending)) continue;
+    NativeFile opened = NoNativeFile;
+    if (const int failure = OpenDeviceForWriting(pending.target, pending.kind, opened); failure != 0) {
+      return Failed(failure, pending);
+    }
+    pending.file.Reset(opened);
+  }
+  for (PendingFile& pending : files) {
+    if (!IsReplaced(pending)) continue;
+    if (const int failure = WriteTemporary(pending, write); failure != 0) {
+      RemoveTemporaries(files);
+      return Failed(failure, pending);
+    }
+  }
+  for (PendingFile& pending : files) {
+    if (IsReplaced(pending)) continue;
+    if (const int failure = write(pending.file.Get(), pending.item->bytes); failure != 0) {
+      RemoveTemporaries(files);
+      return Failed(failure, pending);
+    }
+  }
+
+  Record record;
+  if (const int failure = WriteRecord(files, write, record); failure != 0) {
+    RemoveTemporaries(files);
+    return Failed(failure, *std::find_if(files.begin(), files.end(), IsReplaced));
+  }
+  const int failure = MoveIntoPlace(files);
+  std::error_code ignored;
+  if (!record.path.empty()) {
+    fs::remove(record.path, ignored);
+    SyncFolder(FolderOf(record.path));
+  }
+  if (failure != 0) {
+    const auto unmoved = std::find_if(files.begin(), files.end(), [](const PendingFile& p) { return !p.temporary.empty(); });
+    const FileSetResult result = Failed(failure, unmoved != files.end() ? *unmoved : files.front());
+    RemoveTemporaries(files);
+    return result;
+  }
+  return {};
+}
+
+void FinishInterruptedCommits(const fs::path& folder) {
+  std::vector<fs::path> records;
+  std::vector<fs::path> leftovers;
+  std::vector<fs::path> oldStaging;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name.empty() || name.front() != '.') continue;
+    if (IsRecordName(name, RecordEnd)) {
+      records.push_back(entry->path());
+    } else if (IsRecordName(name, RecordPartEnd) || IsTemporaryName(name)) {
+      leftovers.push_back(entry->path());
+    } else if (IsOldStagingName(name) && entry->is_directory(error) && !entry->is_symlink(error)) {
+      oldStaging.push_back(entry->path());
+    }
+  }
+  for (const fs::path& record : records) FinishRecord(record);
+  for (const fs::path& leftover : leftovers) RemoveIfAbandoned(leftover);
+  for (const fs::path& staging : oldStaging) fs::remove_all(staging, error);
+}
+
+}  // namespace rasterbok

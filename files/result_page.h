@@ -1,0 +1,43 @@
+// The result page of an evening, "<base>_uitslag.html": the ranking, a grid of the players'
+// scores by turn, and each player's misses. ISO 8859-1 with CR LF line ends like the single
+// page; names are UTF-8 and characters beyond ISO 8859-1 become numeric character references.
+// Every text from the game or the players is escaped.
+//
+// Saving a game with players: the one function through which the program writes a game together
+// with what belongs to its players.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/answers.h"
+#include "engine/game_state.h"
+#include "engine/ranking.h"
+#include "engine/settings.h"
+
+namespace rasterbok {
+
+// The result page beside a page of base name base: folder / (base + "_uitslag.html").
+std::filesystem::path ResultPagePath(const std::filesystem::path& folder, std::string_view baseName);
+
+// UTF-8 text as ISO 8859-1 page text: "&", "<", ">" and '"' escaped, characters beyond U+00FF
+// (and bytes that are no UTF-8) as numeric character references.
+std::string HtmlLatin1Text(std::string_view utf8);
+
+// The page text (LF line ends) of results, the judgement of the players' answers.
+std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results);
+
+// The chain's closing page with the link to the result page put in before its "</BODY></HTML>".
+std::string WithResultLink(std::string closingPage, std::string_view baseName);
+
+// What Save As writes for a game with players (the window's and the tool's one way to do it):
+// without players exactly SaveGame. With at least one player, a game file gets its players file
+// beside it, and ".htm" or ".html" pages get the result page beside them, the chain's closing
+// page linking to it, all of it committed as one file set (file_set.h). Returns 0 or the error
+// code of the file that could not be written.
+int SaveGameWithPlayers(const GameState& state, const Settings& settings, const std::filesystem::path& path,
+                        bool showMore, const std::vector<Player>& players);
+
+}  // namespace rasterbok
