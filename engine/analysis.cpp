@@ -25,7 +25,7 @@ void SetTurnText(GameState& state, int row, int column, const std::string& text)
 
 std::string SquareText(int column, int row) {
   char text[16];
-  std::snprintf(text, sizeof text, "%c%d", static_cast<char>(64 + column), row);
+  std::snprintf(text, sizeof text, "%c%d", ColumnLetter(column), row);
   return text;
 }
 

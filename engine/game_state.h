@@ -179,8 +179,10 @@ GameState CopyWithoutCallbacks(const GameState& state);
 // table. The caller resets the generator grid and runs the analysis (a new game does both).
 void ClearGameTurns(GameState& state);
 
-// Column letter of a column number 1..15 and back ('A' = 1); the notation of squares.
-constexpr char ColumnLetter(int column) { return static_cast<char>('A' + column - 1); }
-constexpr int ColumnNumber(char letter) { return letter - 'A' + 1; }
+// Column letter of a column number 1..15 and back ('A' = 1); the notation of squares. A column
+// number outside the board still gives one character, the low byte of 64 + column, as the files
+// have always written it; a move holds its column as that character's code.
+constexpr char ColumnLetter(int column) { return static_cast<char>(column + ('A' - 1)); }
+constexpr int ColumnNumber(int letter) { return letter - ('A' - 1); }
 
 }  // namespace rasterbok

@@ -597,7 +597,7 @@ void Generator<Ascending>::RecordMove(int length, int endPlus1, const Tally& tal
   if (length < 2) return;
   const int start = endPlus1 - length;
   const int row = horizontal_ ? lineIndex_ : start;
-  const int column = 64 + (horizontal_ ? start : lineIndex_);
+  const int column = ColumnLetter(horizontal_ ? start : lineIndex_);
   if (tally.tiles == RackSize) zevenzet_ = true;
   const auto score = static_cast<std::int32_t>(tally.Score());
   Keep(length, row, column, score);

@@ -53,7 +53,7 @@ int BestMoveTargetTurn(const GameState& state) {
 void LayMoveIntoTurn(Turn& turn, const Move& move) {
   turn.word = move.word;
   turn.row = move.row;
-  turn.column = move.column - 64;  // the move holds the column letter, the turn its number
+  turn.column = ColumnNumber(move.column);  // the move holds the column letter, the turn its number
   turn.horizontal = move.horizontal;
 }
 

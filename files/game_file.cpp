@@ -92,9 +92,6 @@ bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
 
 bool HasWrittenWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
 
-// Any column number gives one character, as "%c" of 64 + column does.
-char ColumnCharacter(int column) { return static_cast<char>(64 + column); }
-
 // Format 1 with the score and running total: "%-10s%-16s%-3d%-3c%5d - %5d" (horizontal).
 void AppendTurnFields(std::string& out, const Turn& turn, long long& runningTotal) {
   AppendLeft(out, turn.rack, 10);
@@ -102,9 +99,9 @@ void AppendTurnFields(std::string& out, const Turn& turn, long long& runningTota
   AppendLeft(out, turn.word, 16);
   if (turn.horizontal) {
     AppendDecimalLeft(out, turn.row, 3);
-    AppendCharLeft(out, ColumnCharacter(turn.column), 3);
+    AppendCharLeft(out, ColumnLetter(turn.column), 3);
   } else {
-    AppendCharLeft(out, ColumnCharacter(turn.column), 3);
+    AppendCharLeft(out, ColumnLetter(turn.column), 3);
     AppendDecimalLeft(out, turn.row, 3);
   }
   runningTotal += turn.score;

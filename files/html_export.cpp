@@ -14,7 +14,6 @@ constexpr std::size_t MissTextLimit = 998;
 
 bool HasRack(const Turn& turn) { return turn.rack.size() == RackSize; }
 bool HasWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
-char ColumnCharacter(int column) { return static_cast<char>(64 + column); }
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
@@ -34,9 +33,9 @@ void AppendEscaped(std::string& out, char c) { AppendEscaped(out, std::string_vi
 void AppendTurnPosition(std::string& out, const Turn& turn) {
   if (turn.horizontal) {
     AppendDecimal(out, turn.row);
-    AppendEscaped(out, ColumnCharacter(turn.column));
+    AppendEscaped(out, ColumnLetter(turn.column));
   } else {
-    AppendEscaped(out, ColumnCharacter(turn.column));
+    AppendEscaped(out, ColumnLetter(turn.column));
     AppendDecimal(out, turn.row);
   }
 }
