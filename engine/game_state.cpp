@@ -51,7 +51,7 @@ int PremiumAt(int row, int column) {
 }
 
 bool IsTurnLaid(const Turn& turn) {
-  return turn.word.size() >= 2 && turn.word.size() <= 15 && turn.word[0] != ' ';
+  return turn.word.size() >= 2 && turn.word.size() <= MaxWordLength && turn.word[0] != ' ';
 }
 
 std::string ConvertTypedRack(std::string_view typed, char blankSymbol) {

@@ -91,6 +91,9 @@ std::string ConvertTypedRack(std::string_view typed, char blankSymbol);
 
 // A turn is laid when its word has 2..15 characters and does not begin with a space.
 bool IsTurnLaid(const Turn& turn);
+// A turn has a written word when its word has 1..15 characters, whatever they are: what the game
+// file and the pages write out, laid or not.
+inline bool HasWrittenWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= MaxWordLength; }
 void ResetTurn(Turn& turn);
 
 struct Move {

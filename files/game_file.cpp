@@ -90,8 +90,6 @@ bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
 
 // ---- Writing
 
-bool HasWrittenWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
-
 // Format 1 with the score and running total: "%-10s%-16s%-3d%-3c%5d - %5d" (horizontal).
 void AppendTurnFields(std::string& out, const Turn& turn, long long& runningTotal) {
   AppendLeft(out, turn.rack, 10);

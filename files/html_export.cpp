@@ -13,7 +13,6 @@ constexpr char NoBreak = '\xA0';  // a no-break space in ISO 8859-1, where a cel
 constexpr std::size_t MissTextLimit = 998;
 
 bool HasRack(const Turn& turn) { return turn.rack.size() == RackSize; }
-bool HasWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
@@ -99,7 +98,7 @@ void AppendSinglePageTurns(std::string& out, const GameState& state) {
     out += ".</td><td>";
     AppendEscaped(out, turn.rack);
     out += "</td>";
-    if (!HasWord(turn)) continue;  // the row stays at its first two cells
+    if (!HasWrittenWord(turn)) continue;  // the row stays at its first two cells
     out += "<td>";
     AppendEscaped(out, turn.word);
     out += "</td><td>";
@@ -180,7 +179,7 @@ void AppendTurnTable(std::string& out, ChainPage& page, const GameState& game, i
     AppendDecimal(out, t + 1);
     out += ".<td>";
     AppendEscaped(out, turn.rack);
-    if (!HasWord(turn)) break;  // the row stays open
+    if (!HasWrittenWord(turn)) break;  // the row stays open
     if (t == k) {
       if (t < turnCount - 1 && !game.turns[t + 1].rack.empty()) {
         AppendPageLink(out, linkBase, k + 1, "Beurt ", k + 2);
