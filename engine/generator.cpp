@@ -118,19 +118,8 @@ void ComputeCrossChecks(GameState& state) {
     return;
   }
   const TreeNode* nodes = index.nodes.data();
-  // The child of node with a letter code (0..31).
   auto findChild = [&](TreeNode& node, unsigned letter) {
-    if (!(node.children >> letter & 1u)) return false;
-    if (index.ascending) {
-      node = nodes[NodeFirstChild(node.value) + BitCount(node.children & (Bit(letter) - 1))];
-      return true;
-    }
-    for (std::uint32_t i = NodeFirstChild(node.value);; ++i) {
-      if (NodeLetter(nodes[i].value) == letter) {
-        node = nodes[i];
-        return true;
-      }
-    }
+    return index.ascending ? FindChildNode<true>(nodes, node, letter) : FindChildNode<false>(nodes, node, letter);
   };
   for (int r = 1; r <= BoardSize; ++r) {
     for (int c = 1; c <= BoardSize; ++c) {

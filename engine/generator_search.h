@@ -57,6 +57,27 @@ int BitCount(LetterMask x) {
 #endif
 }
 
+// The child of node with this letter (any code 0..31) among nodes, if there is one: found by its
+// place among the letters of node.children in an index whose children lie in ascending letter
+// order, else by walking the siblings.
+template <bool Ascending>
+bool FindChildNode(const TreeNode* nodes, TreeNode& node, unsigned letter) {
+  const std::uint32_t first = NodeFirstChild(node.value);
+  const LetterMask all = node.children;
+  if (!(all >> letter & 1u)) return false;
+  if constexpr (Ascending) {
+    node = nodes[first + BitCount(all & (Bit(letter) - 1))];
+    return true;
+  } else {
+    for (std::uint32_t i = first;; ++i) {
+      if (NodeLetter(nodes[i].value) == letter) {
+        node = nodes[i];
+        return true;
+      }
+    }
+  }
+}
+
 // The cell at position p of line (horizontal, index) of the grid.
 const GridCell& GridAt(const GeneratorState& g, bool horizontal, int index, int p) {
   return horizontal ? g.grid[index][p] : g.grid[p][index];
@@ -220,22 +241,7 @@ class Generator {
   }
 
   // The child of node with this letter (any code 0..31), if there is one.
-  bool FindChild(TreeNode& node, unsigned letter) const {
-    const std::uint32_t first = NodeFirstChild(node.value);
-    const LetterMask all = node.children;
-    if (!(all >> letter & 1u)) return false;
-    if constexpr (Ascending) {
-      node = nodes_[first + BitCount(all & (Bit(letter) - 1))];
-      return true;
-    } else {
-      for (std::uint32_t i = first;; ++i) {
-        if (NodeLetter(nodes_[i].value) == letter) {
-          node = nodes_[i];
-          return true;
-        }
-      }
-    }
-  }
+  bool FindChild(TreeNode& node, unsigned letter) const { return FindChildNode<Ascending>(nodes_, node, letter); }
 
   // Letters the tiles in hand can lay: any with a blank left.
   LetterMask Available() const { return counts_[0] >= 1 ? LetterBits : rackMask_; }
