@@ -123,6 +123,8 @@ struct EngineCallbacks {
 };
 
 struct GameState {
+  // Turns of the game, 0..MaxTurns: InitGameState keeps it there, so that it bounds the turn
+  // array wherever it is read.
   std::int32_t turnCount = DefaultTurnCount;
   std::array<Turn, MaxTurns> turns{};
   Board board{};
@@ -149,7 +151,8 @@ struct GameState {
 };
 
 // The state at process start: every turn new, every square empty ('?', turnLaid turnCount + 1),
-// the Nieuw letter table and a full bag, no turn analysed yet, the generator grid reset.
+// the Nieuw letter table and a full bag, no turn analysed yet, the generator grid reset. A turn
+// count outside 0..MaxTurns is taken as the nearest of those.
 void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList,
                    int turnCount = DefaultTurnCount);
 

@@ -3,7 +3,6 @@
 #include "engine/analysis.h"
 #include "engine/drawing.h"
 #include "files/file_output.h"
-#include "files/replay_copy.h"
 #include "files/text_fields.h"
 
 namespace rasterbok {
@@ -88,7 +87,7 @@ void AppendSinglePageBoard(std::string& out, const Board& board) {
 void AppendSinglePageTurns(std::string& out, const GameState& state) {
   out += "</table></td><td>\n";
   out += "<table border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n";
-  const int turnCount = PlayedTurnCount(state);
+  const int turnCount = state.turnCount;
   long long runningTotal = 0;
   int t = 0;
   for (; t < turnCount && HasRack(state.turns[t]); ++t) {
@@ -169,7 +168,7 @@ void AppendTurnTable(std::string& out, ChainPage& page, const GameState& game, i
                      const std::string& linkBase) {
   out += "<table border=1 cellspacing=0 class=beurt>\n";
   out += "<colgroup><col align=right><col><col><col><col align=right><col align=right></colgroup>\n";
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
   long long runningTotal = 0;
   int t = 0;
   for (; t < turnCount; ++t) {
@@ -252,7 +251,7 @@ void AppendPageBoard(std::string& out, const GameState& game, int k) {
 // turn scored less. work is a copy of the game whose words are replaced here.
 void AppendTurnAnalysis(std::string& out, GameState& work, const GameState& game, const Settings& settings,
                         int k, std::vector<std::string>& misses) {
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
   for (int t = 0; t < turnCount; ++t) work.turns[t].word = t < k - 1 ? game.turns[t].word : std::string();
   StandardRefresh(work, settings);
   const BestMoveList& moves = work.bestMoves;
@@ -348,7 +347,7 @@ std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& 
   GameState work = game;
   const std::string linkBase = EncodeLinkName(baseName);
   const std::filesystem::path folder = path.parent_path();
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
 
   std::vector<HtmlTurnPage> pages;
   std::vector<std::string> misses;  // in turn order
