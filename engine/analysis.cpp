@@ -25,7 +25,7 @@ void SetTurnText(GameState& state, int row, int column, const std::string& text)
 
 std::string SquareText(int column, int row) {
   char text[16];
-  std::snprintf(text, sizeof text, "%c%d", static_cast<char>(64 + column), row);
+  std::snprintf(text, sizeof text, "%c%d", ColumnLetter(column), row);
   return text;
 }
 
@@ -46,7 +46,7 @@ bool KeepFirstBlank(const std::string& word, const Bag& bag) {
 // Replays the turns; returns the current turn.
 int ReplayTurnList(GameState& state, const Settings& settings) {
   GeneratorState& g = state.generator;
-  const int turnCount = std::clamp(state.turnCount, 0, MaxTurns);
+  const int turnCount = state.turnCount;
   state.totalScore = 0;
   for (Square& square : state.board) square = Square{'?', 0, state.turnCount + 1};
   state.bag = state.letterTable.counts;
@@ -196,7 +196,7 @@ void StandardRefresh(GameState& state, const Settings& settings) {
 void NewGame(GameState& state, const Settings& settings) {
   ClearGameTurns(state);
   if (state.callbacks.setTurnListText) {
-    for (int t = 0; t < std::clamp(state.turnCount, 0, MaxTurns); ++t) {
+    for (int t = 0; t < state.turnCount; ++t) {
       for (int column = 1; column <= 5; ++column) SetTurnText(state, t, column, std::string());
     }
   }

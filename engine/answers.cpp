@@ -126,7 +126,6 @@ void KeepTurnsBefore(GameState& copy, int turn) {
 // A stored row or column as the move check counts it; one far off the board stays off it.
 int StoredIndex(std::int32_t position) { return static_cast<int>(std::clamp(position, -1000, 1000)) - 1; }
 
-int TurnLimit(const GameState& game) { return std::clamp(game.turnCount, 0, MaxTurns); }
 
 // ValidateTurnEntry's checks of a move after its replay of the earlier turns, on a copy of the
 // board that PrepareAnswerBoard replayed once for every answer of the turn.
@@ -201,7 +200,7 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {
   TurnTop result;
-  if (turn < 0 || turn >= TurnLimit(game)) return result;
+  if (turn < 0 || turn >= game.turnCount) return result;
   const Turn& played = game.turns[turn];
   result.counts = IsTurnLaid(played);
   if (played.rack.size() == RackSize) {
@@ -268,7 +267,7 @@ AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, Answer
 
 void ScoreEvening(const GameState& game, const Settings& settings, const std::vector<Player>& players,
                   EveningResults& results, int fromTurn) {
-  const auto turns = static_cast<std::size_t>(TurnLimit(game));
+  const auto turns = static_cast<std::size_t>(game.turnCount);
   if (results.tops.size() != turns) {
     results.tops.assign(turns, {});
     fromTurn = 0;

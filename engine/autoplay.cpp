@@ -43,7 +43,8 @@ void TakeKeptAnalysis(GameState& state, int turn, const RackChoice& choice) {
   state.zevenzetFound = choice.keptZevenzet;
 }
 
-void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
+void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder,
+               LoopSearch loopSearch) {
   // Threads for every turn's draw, started once: starting them costs more than a short draw.
   std::optional<DrawThreadPool> threads;
   if (DrawThreadCount(settings) > 1 && settings.optimisationLoops > 1) threads.emplace(DrawThreadCount(settings));
@@ -53,7 +54,10 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
     // The turn is played to its end before a stop request is looked at.
     const RackChoice choice = ChooseRack(
         state, settings, turn,
-        {.honourStopRequests = false, .callerAnalysesAgain = true, .threads = threads ? &*threads : nullptr});
+        {.honourStopRequests = false,
+         .callerAnalysesAgain = true,
+         .threads = threads ? &*threads : nullptr,
+         .loopSearch = loopSearch});
     state.turns[turn].rack = SortRackForDisplay(choice.rack, settings);
     if (choice.keptBest) {
       TakeKeptAnalysis(state, turn, choice);
@@ -75,14 +79,15 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
 
 }  // namespace
 
-void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder) {
+void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder,
+                       LoopSearch loopSearch) {
   // Only the best move is needed; this also keeps the square lists empty.
   state.topMoveCapacity = 1;
   struct CapacityBack {
     GameState& state;
     ~CapacityBack() { state.topMoveCapacity = MaxTopMoveCapacity; }
   } capacityBack{state};
-  PlayTurns(state, settings, workingFolder);
+  PlayTurns(state, settings, workingFolder, loopSearch);
   state.topMoveCapacity = MaxTopMoveCapacity;
   if (state.callbacks.boardChanged) state.callbacks.boardChanged();
 }

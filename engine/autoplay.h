@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/game_state.h"
+#include "engine/optimised_draw.h"
 #include "engine/settings.h"
 
 namespace rasterbok {
@@ -18,7 +19,9 @@ namespace rasterbok {
 // the game is written as resultaten/NOBESTE_<k>.html through callbacks.writeHtmlPage, k counting
 // in diagnosticPageCounter. Both lie under workingFolder (empty: the working directory); the
 // folder resultaten is not created. Asks callbacks.moveLaid to repaint after every move laid
-// and, when callbacks.stopRequested says so, ends after the turn it is playing.
-void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder = {});
+// and, when callbacks.stopRequested says so, ends after the turn it is playing. loopSearch picks
+// how the draws' loops find a rack's best move (the same game either way).
+void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder = {},
+                       LoopSearch loopSearch = LoopSearch::Bounded);
 
 }  // namespace rasterbok

@@ -1,5 +1,6 @@
 #include "engine/game_state.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rasterbok {
@@ -51,7 +52,7 @@ int PremiumAt(int row, int column) {
 }
 
 bool IsTurnLaid(const Turn& turn) {
-  return turn.word.size() >= 2 && turn.word.size() <= 15 && turn.word[0] != ' ';
+  return turn.word.size() >= 2 && turn.word.size() <= MaxWordLength && turn.word[0] != ' ';
 }
 
 std::string ConvertTypedRack(std::string_view typed, char blankSymbol) {
@@ -69,9 +70,9 @@ std::string ConvertTypedRack(std::string_view typed, char blankSymbol) {
 void ResetTurn(Turn& turn) { turn = Turn{}; }
 
 void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList, int turnCount) {
-  state.turnCount = turnCount;
+  state.turnCount = std::clamp(turnCount, 0, MaxTurns);
   for (Turn& turn : state.turns) ResetTurn(turn);
-  for (Square& square : state.board) square = Square{'?', 0, turnCount + 1};
+  for (Square& square : state.board) square = Square{'?', 0, state.turnCount + 1};
   ApplyLetterPreset(state.letterTable, LetterPreset::Nieuw);
   state.bag = state.letterTable.counts;
   state.currentRackText.clear();

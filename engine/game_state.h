@@ -15,32 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/basics.h"
 #include "engine/generator_state.h"
 #include "engine/random.h"
 #include "engine/word_index.h"
 #include "engine/wordlist.h"
 
 namespace rasterbok {
-
-constexpr int MaxTurns = 50;          // slots of the turn array
-constexpr int DefaultTurnCount = 22;  // turns of a game unless the command line says otherwise
-constexpr int MinTurnCount = 11;
-constexpr int BoardSize = 15;
-constexpr int SquareCount = BoardSize * BoardSize;
-constexpr int LetterKinds = 27;       // letter code 0 is the blank, 1..26 are A..Z
-constexpr int RackSize = 7;
-constexpr int ZevenzetBonus = 50;     // extra points for a move that lays all seven tiles
-constexpr int CentreRow = 8;
-constexpr int CentreColumn = 8;       // H
-
-// Letter code of a character: "A" and "a" both give 1, the blank symbols give 10 or 11, which
-// is why racks are read by their own rules and never through this function alone.
-constexpr int LetterCode(char c) { return static_cast<unsigned char>(c) & 31; }
-constexpr char TileCharacter(int code) { return static_cast<char>(code | 64); }
-constexpr char BlankCharacter(int code) { return static_cast<char>(code | 96); }
-constexpr bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool IsLetter(char c) { return IsUpperLetter(c) || IsLowerLetter(c); }
 
 using LetterArray = std::array<std::int32_t, LetterKinds>;
 
@@ -69,7 +50,6 @@ struct Square {
 };
 
 using Board = std::array<Square, SquareCount>;
-constexpr int SquareIndex(int row, int column) { return (row - 1) * BoardSize + (column - 1); }
 
 // Tiles of the full set that are not on the board, by letter code; may go negative when the
 // turns use more tiles of a kind than the set holds.
@@ -91,6 +71,9 @@ std::string ConvertTypedRack(std::string_view typed, char blankSymbol);
 
 // A turn is laid when its word has 2..15 characters and does not begin with a space.
 bool IsTurnLaid(const Turn& turn);
+// A turn has a written word when its word has 1..15 characters, whatever they are: what the game
+// file and the pages write out, laid or not.
+inline bool HasWrittenWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= MaxWordLength; }
 void ResetTurn(Turn& turn);
 
 struct Move {
@@ -140,6 +123,8 @@ struct EngineCallbacks {
 };
 
 struct GameState {
+  // Turns of the game, 0..MaxTurns: InitGameState keeps it there, so that it bounds the turn
+  // array wherever it is read.
   std::int32_t turnCount = DefaultTurnCount;
   std::array<Turn, MaxTurns> turns{};
   Board board{};
@@ -166,7 +151,8 @@ struct GameState {
 };
 
 // The state at process start: every turn new, every square empty ('?', turnLaid turnCount + 1),
-// the Nieuw letter table and a full bag, no turn analysed yet, the generator grid reset.
+// the Nieuw letter table and a full bag, no turn analysed yet, the generator grid reset. A turn
+// count outside 0..MaxTurns is taken as the nearest of those.
 void InitGameState(GameState& state, std::shared_ptr<const WordList> wordList,
                    int turnCount = DefaultTurnCount);
 
@@ -178,9 +164,5 @@ GameState CopyWithoutCallbacks(const GameState& state);
 // Empties rack, word and position of turns 0..turnCount-1 and refills the bag from the letter
 // table. The caller resets the generator grid and runs the analysis (a new game does both).
 void ClearGameTurns(GameState& state);
-
-// Column letter of a column number 1..15 and back ('A' = 1); the notation of squares.
-constexpr char ColumnLetter(int column) { return static_cast<char>('A' + column - 1); }
-constexpr int ColumnNumber(char letter) { return letter - 'A' + 1; }
 
 }  // namespace rasterbok

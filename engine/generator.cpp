@@ -118,19 +118,8 @@ void ComputeCrossChecks(GameState& state) {
     return;
   }
   const TreeNode* nodes = index.nodes.data();
-  // The child of node with a letter code (0..31).
   auto findChild = [&](TreeNode& node, unsigned letter) {
-    if (!(node.children >> letter & 1u)) return false;
-    if (index.ascending) {
-      node = nodes[NodeFirstChild(node.value) + BitCount(node.children & (Bit(letter) - 1))];
-      return true;
-    }
-    for (std::uint32_t i = NodeFirstChild(node.value);; ++i) {
-      if (NodeLetter(nodes[i].value) == letter) {
-        node = nodes[i];
-        return true;
-      }
-    }
+    return index.ascending ? FindChildNode<true>(nodes, node, letter) : FindChildNode<false>(nodes, node, letter);
   };
   for (int r = 1; r <= BoardSize; ++r) {
     for (int c = 1; c <= BoardSize; ++c) {
@@ -217,6 +206,11 @@ BestMoveFound GenerateBestMoveAgain(GameState& state, bool firstTurn) {
   FreeTopMoves(state.generator);
   const bool zevenzet = Search(state, SearchMode{.firstTurn = firstTurn, .fileSquares = false, .sameBoard = true});
   return BestMoveFound{FirstRankedMove(state), zevenzet};
+}
+
+bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity) {
+  FreeTopMoves(state.generator);
+  return Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .chooser = &chooser, .capacity = capacity});
 }
 
 void PrepareLinesForRacks(GameState& state) {

@@ -119,6 +119,28 @@ std::optional<Move> BestOfRuns(GameState& state, const std::vector<std::vector<T
 // generation leaves, ranked into result.
 void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
 
+// Names the anchors of a later turn's search one at a time, for a search that takes them in an
+// order of its own and may stop early: Next gives the line (0..14 the rows, 15..29 the columns),
+// the anchor's index in that line and the lengths of the left parts to build words from there
+// (bit n: left parts of n tiles), or false to end the search. sevenTilesScored tells whether the
+// search so far scored a move that lays seven tiles. Between two anchors it may read and free
+// the top-move table.
+class AnchorChooser {
+ public:
+  virtual bool Next(bool sevenTilesScored, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) = 0;
+  // The longest left part that Next will ask for; left parts are made up to that length only.
+  virtual int LongestLeftPart() const = 0;
+
+ protected:
+  ~AnchorChooser() = default;
+};
+
+// The moves of the anchors the chooser names, on a board as GenerateBestMoveAgain needs it, into
+// a top-move table of `capacity` slots (not the square lists). Returns whether a move of those
+// anchors that lays seven tiles was scored. Left parts are made once, as long as the anchors of
+// every line allow.
+bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacity);
+
 // Appends the kept moves to result, highest score first and equal scores in slot order, and
 // frees every slot.
 void RankTopMoves(GameState& state, BestMoveList& result);

@@ -31,6 +31,11 @@ struct SearchMode {
   int endPart = WholeGeneration;
   // When set, every move that enters the top-move table is appended here as it enters.
   std::vector<TopMoveSlot>* entrants = nullptr;
+  // When set, a later turn's search takes the anchors it names one at a time, in its order,
+  // instead of those of the lines firstPart .. endPart - 1 in generation order.
+  AnchorChooser* chooser = nullptr;
+  // The top-move table's capacity for this search; 0: the state's.
+  int capacity = 0;
 };
 
 namespace {
@@ -50,6 +55,27 @@ int BitCount(LetterMask x) {
   x = (x + (x >> 4)) & 0x0F0F0F0Fu;
   return static_cast<int>((x * 0x01010101u) >> 24);
 #endif
+}
+
+// The child of node with this letter (any code 0..31) among nodes, if there is one: found by its
+// place among the letters of node.children in an index whose children lie in ascending letter
+// order, else by walking the siblings.
+template <bool Ascending>
+bool FindChildNode(const TreeNode* nodes, TreeNode& node, unsigned letter) {
+  const std::uint32_t first = NodeFirstChild(node.value);
+  const LetterMask all = node.children;
+  if (!(all >> letter & 1u)) return false;
+  if constexpr (Ascending) {
+    node = nodes[first + BitCount(all & (Bit(letter) - 1))];
+    return true;
+  } else {
+    for (std::uint32_t i = first;; ++i) {
+      if (NodeLetter(nodes[i].value) == letter) {
+        node = nodes[i];
+        return true;
+      }
+    }
+  }
 }
 
 // The cell at position p of line (horizontal, index) of the grid.
@@ -169,9 +195,11 @@ class Generator {
   Generator(GameState& state, const WordIndex& index, const SearchMode& mode)
       : state_(state), g_(state.generator), nodes_(index.nodes.data()),
         listGrandchildren_(index.listGrandchildren.data()), root_(index.root),
-        capacity_(TopMoveCapacity(state)), fileSquares_(mode.fileSquares && capacity_ > 1),
+        capacity_(mode.capacity > 0 ? std::min(mode.capacity, MaxTopMoveCapacity) : TopMoveCapacity(state)),
+        fileSquares_(mode.fileSquares && capacity_ > 1),
         sameBoard_(mode.sameBoard), firstPart_(std::max(mode.firstPart, 0)),
-        endPart_(mode.firstTurn ? mode.endPart : std::min(mode.endPart, 2 * BoardLines)), entrants_(mode.entrants) {
+        endPart_(mode.firstTurn ? mode.endPart : std::min(mode.endPart, 2 * BoardLines)), entrants_(mode.entrants),
+        chooser_(mode.chooser) {
     for (int k = 0; k < LetterKinds; ++k) values_[k] = state.letterTable.values[k];
     // A word never takes more than 15 tiles, so counts beyond that behave alike.
     for (int k = 0; k < LetterKinds; ++k) {
@@ -213,22 +241,7 @@ class Generator {
   }
 
   // The child of node with this letter (any code 0..31), if there is one.
-  bool FindChild(TreeNode& node, unsigned letter) const {
-    const std::uint32_t first = NodeFirstChild(node.value);
-    const LetterMask all = node.children;
-    if (!(all >> letter & 1u)) return false;
-    if constexpr (Ascending) {
-      node = nodes_[first + BitCount(all & (Bit(letter) - 1))];
-      return true;
-    } else {
-      for (std::uint32_t i = first;; ++i) {
-        if (NodeLetter(nodes_[i].value) == letter) {
-          node = nodes_[i];
-          return true;
-        }
-      }
-    }
-  }
+  bool FindChild(TreeNode& node, unsigned letter) const { return FindChildNode<Ascending>(nodes_, node, letter); }
 
   // Letters the tiles in hand can lay: any with a blank left.
   LetterMask Available() const { return counts_[0] >= 1 ? LetterBits : rackMask_; }
@@ -284,6 +297,8 @@ class Generator {
   int firstPart_;
   int endPart_;
   std::vector<TopMoveSlot>* entrants_;
+  AnchorChooser* chooser_;
+  std::uint32_t leftLengths_ = ~0u;   // left parts of these lengths are tried (bit n: n tiles)
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
@@ -363,11 +378,25 @@ void Generator<Ascending>::LaterMoves() {
       longestLeft = std::max<int>(longestLeft, g_.anchors[lineNumber][a].leftLimit);
     }
   }
+  if (chooser_) longestLeft = std::min(longestLeft, chooser_->LongestLeftPart());
   if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
-  for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
+  auto enterLine = [&](int lineNumber) {
     horizontal_ = lineNumber < BoardLines;
     lineIndex_ = lineNumber % BoardLines + 1;
     line_ = &g_.lines[lineNumber];
+  };
+  if (chooser_) {
+    int lineNumber = 0;
+    int a = 0;
+    while (chooser_->Next(zevenzet_, lineNumber, a, leftLengths_)) {
+      enterLine(lineNumber);
+      AnchorMoves(g_.anchors[lineNumber][a]);
+    }
+    leftLengths_ = ~0u;
+    return;
+  }
+  for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
+    enterLine(lineNumber);
     for (int a = 0; a < g_.anchorCounts[lineNumber]; ++a) AnchorMoves(g_.anchors[lineNumber][a]);
   }
 }
@@ -488,10 +517,11 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
       continue;
     }
     if (part.length > 0) SetLetter(part.length - 1, part.letter, part.blank != 0);
-    if ((part.next & allowed) && (!tileAfter || (part.afterNext & after)) && AnchorReachable(part, allowed)) {
+    if ((leftLengths_ >> part.length & 1u) && (part.next & allowed) && (!tileAfter || (part.afterNext & after)) &&
+        AnchorReachable(part, allowed)) {
       FromLeftPart(part);
     }
-    i = part.length == anchor.leftLimit ? part.end : i + 1;
+    i = part.length == anchor.leftLimit || (leftLengths_ >> part.length >> 1) == 0 ? part.end : i + 1;
   }
 }
 
@@ -573,7 +603,7 @@ void Generator<Ascending>::RecordMove(int length, int endPlus1, const Tally& tal
   if (length < 2) return;
   const int start = endPlus1 - length;
   const int row = horizontal_ ? lineIndex_ : start;
-  const int column = 64 + (horizontal_ ? start : lineIndex_);
+  const int column = ColumnLetter(horizontal_ ? start : lineIndex_);
   if (tally.tiles == RackSize) zevenzet_ = true;
   const auto score = static_cast<std::int32_t>(tally.Score());
   Keep(length, row, column, score);

@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/basics.h"
 #include "engine/wordlist.h"
 
 namespace rasterbok {
 
-constexpr int BoardLines = 15;
-constexpr int GridSize = 17;             // board squares 1..15 plus an always-empty border at 0 and 16
-constexpr int MaxWordLength = 15;        // a word never runs longer than a line of the board
 constexpr int MaxTopMoveCapacity = 80;   // slots of the top-move table
 
 // LetterMask and TreeNode, the node with the letters of its child list, are those of the word
@@ -95,7 +93,7 @@ struct TopMoveTable {
 
 struct GeneratorState {
   std::array<std::array<GridCell, GridSize>, GridSize> grid{};
-  std::array<std::int32_t, 27> rackCounts{};             // tiles in hand; index 0 counts blanks
+  std::array<std::int32_t, LetterKinds> rackCounts{};             // tiles in hand; index 0 counts blanks
   TopMoveTable topMoves;
 
   // Scratch of one generation: the 30 lines (rows 1..15, then columns 1..15) and their anchors,
@@ -109,14 +107,14 @@ struct GeneratorState {
   // The board the cross-checks, lines and anchors above were made for. An analysis of the same
   // board with another rack (the draws try many) reuses them instead of making them again.
   struct BoardKey {
-    std::array<std::uint8_t, 225> letters{};   // letter code + 1 of each tile, 0 where empty
-    std::array<std::int32_t, 225> values{};    // value of each tile
+    std::array<std::uint8_t, SquareCount> letters{};   // letter code + 1 of each tile, 0 where empty
+    std::array<std::int32_t, SquareCount> values{};    // value of each tile
     const void* wordIndex = nullptr;
     friend bool operator==(const BoardKey&, const BoardKey&) = default;
   };
   BoardKey checkedBoard;                        // the board of checks, when checksKnown
-  std::array<LetterMask, 225> rowChecks{};
-  std::array<LetterMask, 225> columnChecks{};
+  std::array<LetterMask, SquareCount> rowChecks{};
+  std::array<LetterMask, SquareCount> columnChecks{};
   bool checksKnown = false;
   bool checksOnGrid = false;                    // the grid holds those checks (ResetGrid clears it)
   bool linesKnown = false;                      // lines and anchors belong to checkedBoard too

@@ -19,7 +19,7 @@ namespace {
 RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int turn, const ChooseRackOptions& options) {
   RackChoice choice;
   RackKeeper keeper(settings);
-  LoopAnalyser analyser(state, settings, turn);
+  LoopAnalyser analyser(state, settings, turn, false, options.loopSearch);
   const int loops = settings.optimisationLoops;
   while (choice.loopsDone < loops) {
     const std::string drawn = DrawRack(state, settings);
@@ -27,7 +27,7 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
       choice.bagExhausted = true;
       break;
     }
-    const RackAnalysis analysis = analyser.Analyse(drawn);
+    const RackAnalysis analysis = analyser.AnalyseAbove(drawn, keeper.Best());
     const bool zevenzetStop = keeper.Take(drawn, analysis, state.bag, [&](const std::string& changed) {
       return analyser.Analyse(changed);
     });

@@ -27,6 +27,11 @@ struct RackChoice {
   bool keptZevenzet = false;
 };
 
+// How a loop after the first finds its rack's best move: by the search with score bounds, which
+// answers "does it beat the best so far?" without generating every move (engine/best_move_search.h),
+// or by generating every move of the rack. Both give the same results in every detail.
+enum class LoopSearch { Bounded, EveryMove };
+
 struct ChooseRackOptions {
   // A stop request ends the loops after the one in progress; the best rack so far is kept.
   bool honourStopRequests = true;
@@ -36,6 +41,7 @@ struct ChooseRackOptions {
   bool callerAnalysesAgain = false;
   // Threads to analyse on; without them the draw starts min(DrawThreadCount, loops) of its own.
   DrawThreadPool* threads = nullptr;
+  LoopSearch loopSearch = LoopSearch::Bounded;
 };
 
 // Draws and analyses racks for turn `turn` (0-based, the current turn) and returns the kept one.

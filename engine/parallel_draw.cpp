@@ -68,6 +68,9 @@ constexpr std::chrono::microseconds WorkSpin{200};
 //   one happens.
 // - A failure on a worker is stored in failure_ under the mutex with finished_; every sleeper is
 //   woken, the workers stop taking tasks, and the decider rethrows it after the pool's Wait.
+// - decidedBest_, the score to beat after the loops decided so far, is stored by the decider after
+//   each decision and read by the workers (relaxed, a hint only) as the bar of their bounded
+//   searches; no result depends on which value a worker saw (see BarOf).
 
 // The copy of the state the workers' copies are made from: CopyWithoutCallbacks, and without
 // the move lists, which every analysis rebuilds: they are set aside while the copy is made, so
@@ -135,8 +138,8 @@ struct TaskList {
 // analysis leaves, and the generator is put back to where the last loop reached left it.
 class ParallelLoops {
  public:
-  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool)
-      : state_(state), settings_(settings), turn_(turn), pool_(pool),
+  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool, LoopSearch search)
+      : state_(state), settings_(settings), turn_(turn), pool_(pool), search_(search),
         loops_(settings.optimisationLoops),
         window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
         base_(WorkingCopy(state)),
@@ -155,10 +158,12 @@ class ParallelLoops {
     // Runs only where the quick analysis works: on a turn that the replay reaches. A first turn's
     // racks in the loops are analysed whole: their analyses are short, and a first letter can
     // hold a third of a rack's words, so that runs would save little time and cost more work.
+    // The bounded search of a rack is short and not spread.
+    const bool spread = quick_ && turn_ != 0 && search_ == LoopSearch::EveryMove;
     for (int blanks = 0; blanks <= 2; ++blanks) {
       generationRuns_[static_cast<std::size_t>(blanks)] =
-          quick_ && turn_ != 0 ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
-                               : std::vector<int>{0, WholeGeneration};
+          spread ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
+                 : std::vector<int>{0, WholeGeneration};
     }
     std::size_t mostRuns = 1;
     for (std::size_t blanks = 0; blanks < 3; ++blanks) mostRuns = std::max(mostRuns, generationRuns_[blanks].size() - 1);
@@ -189,20 +194,21 @@ class ParallelLoops {
       if (remember && slot.runs != 0) Decide(TilesKey(slot.rack), drawn);
       const bool zevenzetStop = keeper.Take(slot.rack, drawn, replayBag_, [&](const std::string& changed) {
         const std::uint64_t tiles = TilesKey(changed);
-        if (remember && decided_.contains(tiles)) return Decided(tiles);
+        if (remember && decided_.contains(tiles) && !Decided(tiles).bounded) return Decided(tiles);
         RackAnalysis analysis;
         if (slot.outcome.changed && slot.outcome.changedRack == changed) {
           analysis = *slot.outcome.changed;
         } else {
           if (!deciderCopy) {
             deciderCopy.emplace(quick_ ? prepared_ : base_);
-            deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_);
+            deciderAnalyser.emplace(*deciderCopy, settings_, turn_, quick_, search_);
           }
           analysis = deciderAnalyser->Analyse(changed);
         }
         if (remember) Decide(tiles, analysis);
         return analysis;
       });
+      decidedBest_.store(keeper.Best(), std::memory_order_relaxed);
       randomAfterDecided = slot.randomAfter;
       ++choice.loopsDone;
       ReportProgress(state_, turn_, choice.loopsDone, loops_);
@@ -248,8 +254,10 @@ class ParallelLoops {
     return decided_.find(tiles)->second;
   }
 
+  // A bounded analysis gives way to a whole one of the same tiles.
   void Decide(std::uint64_t tiles, const RackAnalysis& analysis) {
-    decided_.try_emplace(tiles, analysis);
+    const auto [known, added] = decided_.try_emplace(tiles, analysis);
+    if (!added && !analysis.bounded) known->second = analysis;
   }
 
   std::atomic<int>& DoneMark(int loop) { return doneMarks_[static_cast<std::size_t>(loop % window_)]; }
@@ -364,12 +372,12 @@ class ParallelLoops {
   void Work() {
     try {
       GameState copy = quick_ ? prepared_ : base_;
-      LoopAnalyser analyser(copy, settings_, turn_, quick_);
+      LoopAnalyser analyser(copy, settings_, turn_, quick_, search_);
       LoopTask task;
       while (TakeTask(task)) {
         if (task.runs == 1) {
           LoopSlot& slot = SlotOf(task.loop);
-          slot.outcome = Analyse(copy, analyser, slot.rack, slot.speculateAbove);
+          slot.outcome = Analyse(copy, analyser, slot.rack, BarOf(slot));
           Finish(task.loop);
         } else {
           AnalyseRun(copy, analyser, task);
@@ -451,11 +459,12 @@ class ParallelLoops {
 
   // The analysis of a drawn rack and, when it beats the best score decided at its draw (and so may
   // well be kept), of its rack with blanks changed, so that the decisions in loop order seldom
-  // have to analyse anything themselves. Which racks get the second analysis depends only on the
-  // loop order, never on the threads' timing.
+  // have to analyse anything themselves. With the search of every move, which racks get the second
+  // analysis depends only on the loop order; with the bounded search the bar may be higher than
+  // at the draw (BarOf), which changes the work done but never the results.
   LoopOutcome Analyse(const GameState& copy, LoopAnalyser& analyser, const std::string& rack, int speculateAbove) {
     LoopOutcome outcome;
-    outcome.drawn = analyser.Analyse(rack);
+    outcome.drawn = analyser.AnalyseAbove(rack, speculateAbove);
     Speculate(copy, analyser, rack, speculateAbove, outcome);
     return outcome;
   }
@@ -469,6 +478,11 @@ class ParallelLoops {
         outcome.changedRack = std::move(changed);
       }
     }
+  }
+
+  int BarOf(const LoopSlot& slot) const {
+    if (search_ == LoopSearch::EveryMove) return slot.speculateAbove;
+    return std::max(slot.speculateAbove, decidedBest_.load(std::memory_order_relaxed));
   }
 
   // What a run of the last analysis leaves.
@@ -556,6 +570,7 @@ class ParallelLoops {
   const Settings& settings_;
   const int turn_;
   DrawThreadPool& pool_;
+  const LoopSearch search_;
   const int loops_;
   const int window_;
   const GameState base_;
@@ -586,6 +601,11 @@ class ParallelLoops {
   std::atomic<int> awaited_{-1};             // the loop the calling thread sleeps for
   std::atomic<int> waitingWorkers_{0};
   std::atomic<bool> finished_{false};
+  // The score to beat after the loops decided so far. A worker's bounded search asks whether a
+  // rack beats the higher of this and the score at its draw: the higher the bar, the less it
+  // searches; an answer "no" whose bar turns out above the score to beat at the rack's decision
+  // is made whole there (RackKeeper::Take), so the results never depend on the threads' timing.
+  std::atomic<int> decidedBest_{-1};
   std::mutex mutex_;                         // for the sleeps, and failure_
   std::condition_variable workReady_;
   std::condition_variable resultReady_;
@@ -596,7 +616,7 @@ class ParallelLoops {
 
 RackChoice ChooseRackOnThreads(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool,
                                const ChooseRackOptions& options) {
-  return ParallelLoops(state, settings, turn, pool).Run(options);
+  return ParallelLoops(state, settings, turn, pool, options.loopSearch).Run(options);
 }
 
 }  // namespace rasterbok

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/analysis.h"
+#include "engine/best_move_search.h"
 #include "engine/drawing.h"
 #include "engine/game_state.h"
 #include "engine/generator.h"
@@ -25,6 +26,10 @@ struct RackAnalysis {
   int score = -1;
   bool zevenzet = false;
   Move best;                  // when hasMove: the move the ranking puts first
+  // Only "no move scores above bar" is known (the loop's question answered no): then hasMove is
+  // false, and a loop whose score to beat is below bar must analyse the rack again.
+  bool bounded = false;
+  int bar = -1;
 };
 
 inline RackAnalysis AnalysisOf(const std::optional<Move>& best, bool zevenzet) {
@@ -59,8 +64,10 @@ inline RackAnalysis AnalyseRack(GameState& state, const Settings& settings, int 
 class LoopAnalyser {
  public:
   // prepared: the state was readied by Prepare (or is a copy of one that was).
-  LoopAnalyser(GameState& state, const Settings& settings, int turn, bool prepared = false)
-      : state_(state), settings_(settings), turn_(turn), replayed_(prepared), lastWasFull_(!prepared) {}
+  LoopAnalyser(GameState& state, const Settings& settings, int turn, bool prepared = false,
+               LoopSearch search = LoopSearch::Bounded)
+      : state_(state), settings_(settings), turn_(turn), search_(search), replayed_(prepared),
+        lastWasFull_(!prepared) {}
 
   // Readies the state for the loops without analysing a rack, so that copies of it start where
   // the first full analysis would have left them. Returns whether every rack of full size now
@@ -87,7 +94,11 @@ class LoopAnalyser {
     return analysis;
   }
 
-  RackAnalysis Analyse(const std::string& rack) {
+  RackAnalysis Analyse(const std::string& rack) { return AnalyseAbove(rack, -1); }
+
+  // The analysis of a rack as far as the loops need it when `bar` is the score to beat: in full
+  // when its best move scores above bar (or bar is negative), else possibly only bounded.
+  RackAnalysis AnalyseAbove(const std::string& rack, int bar) {
     if (!replayed_ || rack.size() != RackSize) {
       state_.turns[turn_].rack = rack;
       ClearSquareMoveLists(state_);
@@ -103,10 +114,25 @@ class LoopAnalyser {
     state_.turns[turn_].rack = rack;
     lastWasFull_ = false;
     const std::string tiles = TilesOf(rack);
-    if (const auto known = analysed_.find(tiles); known != analysed_.end()) return known->second;
+    if (const auto known = analysed_.find(tiles);
+        known != analysed_.end() && (!known->second.bounded || known->second.bar <= bar)) {
+      return known->second;
+    }
     LoadRackCounts(state_, rack, settings_.blankSymbol);
-    const BestMoveFound found = GenerateBestMoveAgain(state_, turn_ == 0);
-    RackAnalysis analysis = AnalysisOf(found.best, found.zevenzet);
+    RackAnalysis analysis;
+    if (search_ == LoopSearch::EveryMove) {
+      const BestMoveFound found = GenerateBestMoveAgain(state_, turn_ == 0);
+      analysis = AnalysisOf(found.best, found.zevenzet);
+    } else {
+      if (!bounds_) bounds_.emplace(state_, turn_ == 0);
+      const BestMoveAnswer answer = bar < 0 ? bounds_->Best(state_) : bounds_->BestAbove(state_, bar);
+      if (answer.decided) {
+        analysis = AnalysisOf(answer.best, answer.zevenzet);
+      } else {
+        analysis.bounded = true;
+        analysis.bar = bar;
+      }
+    }
     Remember(tiles, analysis);
     return analysis;
   }
@@ -127,14 +153,16 @@ class LoopAnalyser {
     const bool plain = std::all_of(rack.begin(), rack.end(), [&](char c) {
       return IsUpperLetter(c) || c == settings_.blankSymbol;
     });
-    if (plain) analysed_.emplace(TilesOf(rack), analysis);
+    if (plain) analysed_.insert_or_assign(TilesOf(rack), analysis);
   }
 
   GameState& state_;
   const Settings& settings_;
   const int turn_;
+  const LoopSearch search_;
   bool replayed_;
   bool lastWasFull_;
+  std::optional<BestMoveSearch> bounds_;   // of the board of the quick analyses, once needed
   std::unordered_map<std::string, RackAnalysis> analysed_;  // by TilesOf(rack)
 };
 
@@ -154,9 +182,12 @@ class RackKeeper {
 
   // One loop's rack and its analysis. analyseChanged(rack) analyses a rack whose blanks were
   // changed; bag is the bag the analysis left. Returns true when the loops end here.
+  // A bounded analysis whose bar lies above the score to beat is made whole with analyseChanged.
   template <typename AnalyseChanged>
-  bool Take(const std::string& drawn, const RackAnalysis& analysis, const Bag& bag, AnalyseChanged&& analyseChanged) {
+  bool Take(const std::string& drawn, const RackAnalysis& given, const Bag& bag, AnalyseChanged&& analyseChanged) {
     lastAnalysed_ = drawn;
+    if (given.bounded && given.bar <= best_) return false;
+    const RackAnalysis analysis = given.bounded ? analyseChanged(drawn) : given;
     if (!analysis.hasMove || analysis.score <= best_) return false;  // a tie keeps the earlier rack
     best_ = analysis.score;
     kept_ = drawn;

@@ -35,8 +35,7 @@ std::string SquareInconsistency(const GameState& state, int row, int column) {
   if (IsLetter(square.letter) && cell.value != square.value) {
     return SquareLabel(row, column) + "board and generator grid disagree on the value";
   }
-  const int turnCount = std::clamp(state.turnCount, 0, MaxTurns);
-  if (square.turnLaid < 0 || square.turnLaid >= turnCount ||
+  if (square.turnLaid < 0 || square.turnLaid >= state.turnCount ||
       !TurnLaysAt(state.turns[static_cast<std::size_t>(square.turnLaid)], row, column, LetterCode(square.letter))) {
     return SquareLabel(row, column) + "no laid turn accounts for the tile";
   }
@@ -46,6 +45,7 @@ std::string SquareInconsistency(const GameState& state, int row, int column) {
 }  // namespace
 
 std::string ReplayInconsistency(const GameState& state) {
+  if (state.turnCount < 0 || state.turnCount > MaxTurns) return "turn count outside 0.." + std::to_string(MaxTurns);
   for (int row = 1; row <= BoardSize; ++row) {
     for (int column = 1; column <= BoardSize; ++column) {
       if (std::string fault = SquareInconsistency(state, row, column); !fault.empty()) return fault;

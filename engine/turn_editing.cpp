@@ -5,21 +5,19 @@
 namespace rasterbok {
 namespace {
 
-int Rows(const GameState& state) { return std::clamp(state.turnCount, 0, MaxTurns); }
-
 bool IsUsed(const Turn& turn) { return !turn.rack.empty() || !turn.word.empty(); }
 
 }  // namespace
 
 int LastUsedRow(const GameState& state) {
-  for (int row = Rows(state) - 1; row >= 1; --row) {
+  for (int row = state.turnCount - 1; row >= 1; --row) {
     if (IsUsed(state.turns[static_cast<std::size_t>(row)])) return row;
   }
   return 0;
 }
 
 DeleteKind ClassifyDelete(const GameState& state, int row) {
-  if (row < 0 || row >= Rows(state)) return DeleteKind::Nothing;
+  if (row < 0 || row >= state.turnCount) return DeleteKind::Nothing;
   const int last = LastUsedRow(state);
   if (row > last) return DeleteKind::Nothing;
   if (row < last && IsUsed(state.turns[static_cast<std::size_t>(row)])) return DeleteKind::AskFirst;
@@ -27,14 +25,14 @@ DeleteKind ClassifyDelete(const GameState& state, int row) {
 }
 
 void RemoveTurn(GameState& state, int row) {
-  const int rows = Rows(state);
+  const int rows = state.turnCount;
   if (row < 0 || row >= rows) return;
   for (int i = row; i < rows - 1; ++i) state.turns[static_cast<std::size_t>(i)] = state.turns[static_cast<std::size_t>(i + 1)];
   ResetTurn(state.turns[static_cast<std::size_t>(rows - 1)]);
 }
 
 void InsertNewTurn(GameState& state, int row) {
-  const int rows = Rows(state);
+  const int rows = state.turnCount;
   if (row < 0 || row >= rows) return;
   for (int i = rows - 1; i > row; --i) state.turns[static_cast<std::size_t>(i)] = state.turns[static_cast<std::size_t>(i - 1)];
   ResetTurn(state.turns[static_cast<std::size_t>(row)]);
@@ -42,7 +40,7 @@ void InsertNewTurn(GameState& state, int row) {
 
 int BestMoveTargetTurn(const GameState& state) {
   if (state.currentTurn != -1) return state.currentTurn;
-  for (int row = 0; row < Rows(state); ++row) {
+  for (int row = 0; row < state.turnCount; ++row) {
     const Turn& turn = state.turns[static_cast<std::size_t>(row)];
     if (turn.rack.empty()) return row - 1;  // -1 for row 0
     if (turn.word.empty()) return row;
@@ -53,7 +51,7 @@ int BestMoveTargetTurn(const GameState& state) {
 void LayMoveIntoTurn(Turn& turn, const Move& move) {
   turn.word = move.word;
   turn.row = move.row;
-  turn.column = move.column - 64;  // the move holds the column letter, the turn its number
+  turn.column = ColumnNumber(move.column);  // the move holds the column letter, the turn its number
   turn.horizontal = move.horizontal;
 }
 

@@ -6,7 +6,6 @@
 #include "engine/drawing.h"
 #include "files/file_output.h"
 #include "files/html_export.h"
-#include "files/replay_copy.h"
 #include "files/text_fields.h"
 
 namespace rasterbok {
@@ -90,11 +89,6 @@ bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
 
 // ---- Writing
 
-bool HasWrittenWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
-
-// Any column number gives one character, as "%c" of 64 + column does.
-char ColumnCharacter(int column) { return static_cast<char>(64 + column); }
-
 // Format 1 with the score and running total: "%-10s%-16s%-3d%-3c%5d - %5d" (horizontal).
 void AppendTurnFields(std::string& out, const Turn& turn, long long& runningTotal) {
   AppendLeft(out, turn.rack, 10);
@@ -102,9 +96,9 @@ void AppendTurnFields(std::string& out, const Turn& turn, long long& runningTota
   AppendLeft(out, turn.word, 16);
   if (turn.horizontal) {
     AppendDecimalLeft(out, turn.row, 3);
-    AppendCharLeft(out, ColumnCharacter(turn.column), 3);
+    AppendCharLeft(out, ColumnLetter(turn.column), 3);
   } else {
-    AppendCharLeft(out, ColumnCharacter(turn.column), 3);
+    AppendCharLeft(out, ColumnLetter(turn.column), 3);
     AppendDecimalLeft(out, turn.row, 3);
   }
   runningTotal += turn.score;
@@ -187,7 +181,7 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 }  // namespace
 
 void ReadGameLines(GameState& state, const Settings& settings, const std::vector<std::string>& lines) {
-  const int turnCount = PlayedTurnCount(state);
+  const int turnCount = state.turnCount;
   for (int t = 0; t < turnCount; ++t) {
     Turn& turn = state.turns[t];
     turn.rack.clear();
@@ -202,13 +196,13 @@ void ReadGameLines(GameState& state, const Settings& settings, const std::vector
 }
 
 void LoadGameText(GameState& state, const Settings& settings, std::string_view text) {
-  ReadGameLines(state, settings, SplitTextLines(text, PlayedTurnCount(state)));
+  ReadGameLines(state, settings, SplitTextLines(text, state.turnCount));
   StandardRefresh(state, settings);
 }
 
 int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path) {
   std::vector<std::string> lines;
-  if (const int failure = ReadTextLines(path, PlayedTurnCount(state), lines); failure != 0) return failure;
+  if (const int failure = ReadTextLines(path, state.turnCount, lines); failure != 0) return failure;
   ReadGameLines(state, settings, lines);
   StandardRefresh(state, settings);
   return 0;
@@ -218,7 +212,7 @@ std::string GameText(const GameState& state, const Settings& settings, const Gam
   GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);
   const std::array<Turn, MaxTurns> turns = game.turns;  // the words, kept aside
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
   if (options.withAnalysis) {
     for (int t = 0; t < turnCount; ++t) game.turns[t].word.clear();
   }

@@ -3,7 +3,6 @@
 #include "engine/analysis.h"
 #include "engine/drawing.h"
 #include "files/file_output.h"
-#include "files/replay_copy.h"
 #include "files/text_fields.h"
 
 namespace rasterbok {
@@ -13,8 +12,6 @@ constexpr char NoBreak = '\xA0';  // a no-break space in ISO 8859-1, where a cel
 constexpr std::size_t MissTextLimit = 998;
 
 bool HasRack(const Turn& turn) { return turn.rack.size() == RackSize; }
-bool HasWord(const Turn& turn) { return !turn.word.empty() && turn.word.size() <= 15; }
-char ColumnCharacter(int column) { return static_cast<char>(64 + column); }
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
@@ -34,9 +31,9 @@ void AppendEscaped(std::string& out, char c) { AppendEscaped(out, std::string_vi
 void AppendTurnPosition(std::string& out, const Turn& turn) {
   if (turn.horizontal) {
     AppendDecimal(out, turn.row);
-    AppendEscaped(out, ColumnCharacter(turn.column));
+    AppendEscaped(out, ColumnLetter(turn.column));
   } else {
-    AppendEscaped(out, ColumnCharacter(turn.column));
+    AppendEscaped(out, ColumnLetter(turn.column));
     AppendDecimal(out, turn.row);
   }
 }
@@ -90,7 +87,7 @@ void AppendSinglePageBoard(std::string& out, const Board& board) {
 void AppendSinglePageTurns(std::string& out, const GameState& state) {
   out += "</table></td><td>\n";
   out += "<table border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n";
-  const int turnCount = PlayedTurnCount(state);
+  const int turnCount = state.turnCount;
   long long runningTotal = 0;
   int t = 0;
   for (; t < turnCount && HasRack(state.turns[t]); ++t) {
@@ -100,7 +97,7 @@ void AppendSinglePageTurns(std::string& out, const GameState& state) {
     out += ".</td><td>";
     AppendEscaped(out, turn.rack);
     out += "</td>";
-    if (!HasWord(turn)) continue;  // the row stays at its first two cells
+    if (!HasWrittenWord(turn)) continue;  // the row stays at its first two cells
     out += "<td>";
     AppendEscaped(out, turn.word);
     out += "</td><td>";
@@ -171,7 +168,7 @@ void AppendTurnTable(std::string& out, ChainPage& page, const GameState& game, i
                      const std::string& linkBase) {
   out += "<table border=1 cellspacing=0 class=beurt>\n";
   out += "<colgroup><col align=right><col><col><col><col align=right><col align=right></colgroup>\n";
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
   long long runningTotal = 0;
   int t = 0;
   for (; t < turnCount; ++t) {
@@ -181,7 +178,7 @@ void AppendTurnTable(std::string& out, ChainPage& page, const GameState& game, i
     AppendDecimal(out, t + 1);
     out += ".<td>";
     AppendEscaped(out, turn.rack);
-    if (!HasWord(turn)) break;  // the row stays open
+    if (!HasWrittenWord(turn)) break;  // the row stays open
     if (t == k) {
       if (t < turnCount - 1 && !game.turns[t + 1].rack.empty()) {
         AppendPageLink(out, linkBase, k + 1, "Beurt ", k + 2);
@@ -254,7 +251,7 @@ void AppendPageBoard(std::string& out, const GameState& game, int k) {
 // turn scored less. work is a copy of the game whose words are replaced here.
 void AppendTurnAnalysis(std::string& out, GameState& work, const GameState& game, const Settings& settings,
                         int k, std::vector<std::string>& misses) {
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
   for (int t = 0; t < turnCount; ++t) work.turns[t].word = t < k - 1 ? game.turns[t].word : std::string();
   StandardRefresh(work, settings);
   const BestMoveList& moves = work.bestMoves;
@@ -350,7 +347,7 @@ std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& 
   GameState work = game;
   const std::string linkBase = EncodeLinkName(baseName);
   const std::filesystem::path folder = path.parent_path();
-  const int turnCount = PlayedTurnCount(game);
+  const int turnCount = game.turnCount;
 
   std::vector<HtmlTurnPage> pages;
   std::vector<std::string> misses;  // in turn order

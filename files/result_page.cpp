@@ -6,7 +6,6 @@
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "files/players_file.h"
-#include "files/replay_copy.h"
 
 namespace rasterbok {
 namespace {

@@ -134,7 +134,7 @@ void PaintBoard(QPainter& painter, const GameState& state, const Settings& setti
       if (r == 0) {
         painter.setFont(fonts.Get(settings.coordinateFont));
         TextOut(painter, Trunc((c + settings.coordinateOffset.x) * cw), Trunc(settings.coordinateOffset.y * ch),
-                QString(QChar('A' + c - 1)), Align::Centre);
+                QString(QLatin1Char(ColumnLetter(c))), Align::Centre);
         continue;
       }
       if (c == 0) {

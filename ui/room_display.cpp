@@ -116,7 +116,7 @@ RoomContent RoomContentOf(const GameState& state, const UiState& ui) {
 }
 
 std::vector<std::string> LaidMoveLines(const Turn& turn, int top) {
-  const Move move{turn.word, turn.row, 'A' + turn.column - 1, turn.horizontal, turn.score};
+  const Move move{turn.word, turn.row, ColumnLetter(turn.column), turn.horizontal, turn.score};
   std::vector<std::string> lines{MoveEntryText(move)};
   if (top >= 0 && turn.score < top) lines.push_back("Top: " + std::to_string(top));
   return lines;

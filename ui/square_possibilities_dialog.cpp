@@ -56,7 +56,7 @@ std::string PossibilityLine(const SquarePossibility& entry) {
 }
 
 std::string PossibilitiesCaption(const BoardSquareIndex& square) {
-  return "Mogelijkheden op " + std::string(1, static_cast<char>('A' + square.column)) + " " +
+  return "Mogelijkheden op " + std::string(1, ColumnLetter(square.column + 1)) + " " +
          std::to_string(square.row + 1);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/game_state.h"
 
 #include <numeric>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ TEST(PremiumLayout, SymmetricAboutBothDiagonalsWithDoubleWordCentre) {
       EXPECT_EQ(PremiumAt(r, c), PremiumAt(c, r)) << r << "," << c;
       EXPECT_EQ(PremiumAt(r, c), PremiumAt(16 - c, 16 - r)) << r << "," << c;
     }
+  }
+}
+
+TEST(GameStateInit, ATurnCountBeyondTheTurnArrayIsTakenAsTheNearestBound) {
+  GameState state;
+  for (const auto& [asked, kept] : {std::pair{60, MaxTurns}, std::pair{-3, 0}, std::pair{11, 11}}) {
+    InitGameState(state, nullptr, asked);
+    EXPECT_EQ(state.turnCount, kept) << asked;
+    EXPECT_EQ(state.board[0].turnLaid, kept + 1) << asked;
   }
 }
 

@@ -71,6 +71,8 @@ TEST_F(ReplayCheckTest, DamageBehindTheStatesBackIsCaughtWithItsLabel) {
        "square A1: an empty square names a turn"},
       {"a tile put back into the bag twice", [](GameState& s) { s.bag[LetterCode('E')] = s.letterTable.counts[LetterCode('E')] + 1; },
        "bag: more E than the letter table holds"},
+      {"a turn count beyond the turn array", [](GameState& s) { s.turnCount = MaxTurns + 1; },
+       "turn count outside 0..50"},
   };
   for (const auto& c : cases) {
     GameState kept = state;

@@ -19,8 +19,6 @@ bool IsPictureSquare(std::string_view square) {
   return (tile || blank) && square[1] != ' ';
 }
 
-int PlayedTurns(const GameState& state) { return std::clamp(state.turnCount, 0, MaxTurns); }
-
 std::string Check(const GameState& state, const Settings& settings, int t, bool lookUpWords) {
   const Turn& turn = state.turns[static_cast<std::size_t>(t)];
   return ValidateTurnEntry(state, settings, PlacedMove{turn.rack, turn.word, turn.row - 1, turn.column - 1, turn.horizontal},
@@ -31,7 +29,7 @@ std::string Check(const GameState& state, const Settings& settings, int t, bool 
 
 int TurnsRead(const GameState& state) {
   int t = 0;
-  while (t < PlayedTurns(state) && state.turns[static_cast<std::size_t>(t)].rack.size() == RackSize) ++t;
+  while (t < state.turnCount && state.turns[static_cast<std::size_t>(t)].rack.size() == RackSize) ++t;
   return t;
 }
 
@@ -63,7 +61,7 @@ std::vector<std::string> RefusedTurns(const GameState& state, const Settings& se
   GameState scratch = state;
   scratch.callbacks = EngineCallbacks{};
   std::vector<std::string> reports;
-  for (int t = 0; t < PlayedTurns(scratch); ++t) {
+  for (int t = 0; t < scratch.turnCount; ++t) {
     Turn& turn = scratch.turns[static_cast<std::size_t>(t)];
     if (turn.word.empty()) continue;
     const std::string message = Check(scratch, settings, t, true);

@@ -1,0 +1,474 @@
+#include "engine/best_move_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "engine/generator.h"
+
+namespace rasterbok {
+namespace {
+
+constexpr std::int64_t NoMove = std::numeric_limits<std::int64_t>::min();
+constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
+
+// Why a bound is never below the score of a move it covers.
+//
+// A later turn's move built from an anchor at position p of a line covers the squares s..e of
+// that line: s is the start of the tiles lying just before p when there are any (leftLimit < 0),
+// else one of p - leftLimit .. p (the left part takes at most leftLimit free squares); e >= p,
+// the square after e is empty or the border (the generator records a word only there), e > s,
+// and every empty square q >= p of s..e allows some letter (the generator lays a tile only where
+// the cross-check has the letter's bit). Every empty square of s..e gets a rack tile, so the
+// number t of empty squares is at most the tiles in hand. AddAnchorBounds goes through exactly
+// these spans, stopping a start's ends at the first square that allows no letter or at the eighth
+// empty square.
+//
+// The generator scores a move as its Tally does: with W the product of the word premiums of the
+// laid squares, T the sum of the values of the tiles lying in s..e, and for a laid square q the
+// letter premium l(q), word premium w(q), cross sum x(q) and cross(q) whether a word forms across,
+//   score = W * (T + sum l(q) v(q)) + sum over cross(q) of (x(q) + l(q) v(q)) w(q) + bonus
+//         = K + sum c(q) v(q) + bonus,
+// with K = W T + sum over cross(q) of x(q) w(q), c(q) = l(q) (W + (cross(q) ? w(q) : 0)) >= 0,
+// v(q) the letter value of the tile laid on q (the blank's entry for a blank) and bonus
+// ZevenzetBonus when t = 7. K, W, c and t depend on the span alone; only the v(q) depend on the
+// rack. The v(q) are the values of t different tiles of the rack; raising a negative value to 0
+// never lowers the sum, for c >= 0. Split the laid squares into those with a cross-check (some
+// letter is refused there) and the free ones. On a square q with a cross-check only a tile in
+// hand whose letter the check allows can lie (a blank: any allowed letter), so v(q) <= cap(q), the
+// highest such value, and when no tile in hand fits, no move covers the span. On the f free
+// squares, with their c sorted high to low as c1 >= ... >= cf and the rack's values as
+// r1 >= r2 >= ..., the sum of c(q) v(q) is at most c1 r1 + ... + cf rf (rearrangement: pairing
+// the largest factors gives the largest sum of products, and the f largest values of the rack
+// are never worse than others, the factors not being negative). The two parts are bounded apart,
+// which can only count a tile twice, never too little. So the span's bound, K + bonus + the
+// checked squares' c(q) cap(q) + the free squares' c1 r1 + ... + cf rf, is at least the score of
+// every move covering it, and BoundOf takes the largest over the spans of the anchor that the
+// tiles in hand allow (t at most their number). A left part of n tiles starts its words at p - n,
+// so the spans of that start bound every move built on it (byLeft).
+//
+// The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
+// the starts 9 - L .. 8 of an empty board scores W * sum l(i) v(i) + bonus, with no cross words
+// and no tiles. With maxW(L) the largest W over those starts and m(L) the most squares with a
+// letter premium in any of them, each of premium at most lmax, sum l(i) v(i) <= sum v(i) +
+// (lmax - 1) * m(L) * vmax, vmax the largest value of the rack (values raised to 0 as above), and
+// sum v(i) is at most the sum of the L largest values of the rack.
+
+// A later turn's search in the order of the anchors' bounds, highest first, and among equal
+// bounds in generation order. It keeps the best move found with its anchor's place in generation
+// order; a move of a later anchor wins only with a higher score, of an earlier anchor with an equal
+// one as well, so the winner is the one the whole generation puts first. An anchor whose bound
+// cannot beat the best (nor reach above `above`) is not searched; once the bounds fall below
+// what must be beaten the search ends.
+class BoundOrder final : public AnchorChooser {
+ public:
+  struct Entry {
+    std::int64_t bound = 0;
+    int order = 0;   // the anchor's place in generation order
+    int line = 0;
+    int anchor = 0;
+    bool sevenTiles = false;  // some placement through it lays seven tiles
+    std::array<std::int64_t, RackSize> byLeft{};  // the bound by the length of the left part
+  };
+
+  BoundOrder(GameState& state, std::vector<Entry> entries, std::int32_t above, bool ties)
+      : state_(state), entries_(std::move(entries)), searched_(entries_.size(), 0), above_(above), ties_(ties) {
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      return a.bound != b.bound ? a.bound > b.bound : a.order < b.order;
+    });
+  }
+
+  bool Next(bool /*sevenTilesScored*/, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
+    if (current_ >= 0) Collect();
+    current_ = -1;
+    for (; next_ < entries_.size(); ++next_) {
+      const Entry& entry = entries_[next_];
+      if (entry.bound <= above_ || entry.bound < bestScore_) return false;
+      if (!Useful(entry.bound, entry.order)) continue;
+      current_ = static_cast<int>(next_++);
+      searched_[static_cast<std::size_t>(current_)] = 1;
+      lineNumber = entry.line;
+      anchorIndex = entry.anchor;
+      // Left parts whose words cannot be useful either are not built on: the moves of this anchor
+      // that could change the answer come from the others.
+      leftLengths = 0;
+      for (int length = 0; length < RackSize; ++length) {
+        if (Useful(entry.byLeft[static_cast<std::size_t>(length)], entry.order)) leftLengths |= 1u << length;
+      }
+      return true;
+    }
+    return false;
+  }
+
+  // Left parts longer than any that may reach above `above` are never asked for. (A fixed start
+  // of tiles before an anchor needs no left part.)
+  int LongestLeftPart() const override {
+    int longest = -1;
+    for (const Entry& entry : entries_) {
+      if (entry.bound <= above_) break;
+      for (int length = RackSize - 1; length > longest; --length) {
+        if (entry.byLeft[static_cast<std::size_t>(length)] > above_) longest = length;
+      }
+    }
+    return longest;
+  }
+
+  // Whether a move of this bound at the anchor of this place in generation order could change the
+  // answer: it must reach above `above` and beat the best, or tie it where a tie counts (ties
+  // wanted, or an anchor earlier in generation order, to which a tie goes).
+  bool Useful(std::int64_t bound, int order) const {
+    if (bound <= above_ || bound < bestScore_) return false;
+    return bound > bestScore_ || ties_ || order < bestOrder_;
+  }
+
+  // The anchors with a seven-tile placement that were not searched.
+  std::vector<Entry> UnsearchedSevens() const {
+    std::vector<Entry> left;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (!searched_[i] && entries_[i].sevenTiles) left.push_back(entries_[i]);
+    }
+    return left;
+  }
+
+  std::int32_t BestScore() const { return bestScore_; }
+  bool Tied() const { return tied_; }
+  const TopMoveSlot& BestSlot() const { return bestSlot_; }
+
+ private:
+  // The best of the anchor just searched: the first slot of the highest score (the table has one
+  // slot, or two when ties are wanted: two of the highest score are a tie).
+  void Collect() {
+    TopMoveTable& table = state_.generator.topMoves;
+    const Entry& entry = entries_[static_cast<std::size_t>(current_)];
+    int best = -1;
+    for (int i = 0; i < table.used; ++i) {
+      if (best < 0 || table.slots[i].score > table.slots[best].score) best = i;
+    }
+    if (best >= 0) {
+      const TopMoveSlot& slot = table.slots[best];
+      const bool tiedHere = table.used == 2 && table.slots[0].score == table.slots[1].score;
+      if (slot.score > bestScore_) {
+        bestScore_ = slot.score;
+        bestOrder_ = entry.order;
+        bestSlot_ = slot;
+        tied_ = tiedHere;
+      } else if (slot.score == bestScore_) {
+        tied_ = true;
+        if (entry.order < bestOrder_) {
+          bestOrder_ = entry.order;
+          bestSlot_ = slot;
+        }
+      }
+    }
+    FreeTopMoves(state_.generator);
+  }
+
+  GameState& state_;
+  std::vector<Entry> entries_;
+  std::vector<char> searched_;
+  std::size_t next_ = 0;
+  int current_ = -1;
+  const std::int32_t above_;
+  const bool ties_;
+  std::int32_t bestScore_ = 0;   // moves of 0 points are never kept
+  int bestOrder_ = 0;
+  bool tied_ = false;
+  TopMoveSlot bestSlot_;
+};
+
+// Searches the given anchors until one of them has a seven-tile move.
+class UntilSevenTiles final : public AnchorChooser {
+ public:
+  explicit UntilSevenTiles(std::vector<BoundOrder::Entry> entries) : entries_(std::move(entries)) {}
+
+  int LongestLeftPart() const override { return RackSize - 1; }
+
+  bool Next(bool sevenTilesScored, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
+    if (sevenTilesScored || next_ >= entries_.size()) return false;
+    leftLengths = ~0u;
+    lineNumber = entries_[next_].line;
+    anchorIndex = entries_[next_].anchor;
+    ++next_;
+    return true;
+  }
+
+ private:
+  std::vector<BoundOrder::Entry> entries_;
+  std::size_t next_ = 0;
+};
+
+BestMoveAnswer Undecided() {
+  BestMoveAnswer answer;
+  answer.decided = false;
+  return answer;
+}
+
+Move MoveOf(const TopMoveSlot& slot) {
+  Move move;
+  move.word.assign(slot.word.data(), slot.length);
+  move.row = slot.row;
+  move.column = slot.column;
+  move.horizontal = slot.horizontal;
+  move.score = slot.score;
+  return move;
+}
+
+// Today's answer from the whole generation: where only a tie of the table's slot order decides.
+BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
+  const BestMoveFound found = GenerateBestMoveAgain(state, firstTurn);
+  BestMoveAnswer answer;
+  answer.best = found.best;
+  answer.zevenzet = found.zevenzet;
+  return answer;
+}
+
+// The bound of every first-turn move of the rack in generator.rackCounts (see above): the
+// largest over the word lengths L the tiles allow of maxW(L) * (the L largest values + (lmax - 1)
+// * m(L) * vmax) + the bonus when L = 7. It holds for the board of a game's first turn, which is
+// empty; a grid with tiles on it (later turns laid while the first is open) gets no bound.
+std::int64_t FirstTurnBound(const GameState& state) {
+  const GeneratorState& g = state.generator;
+  for (int r = 1; r <= BoardSize; ++r) {
+    for (int c = 1; c <= BoardSize; ++c) {
+      if (!g.grid[r][c].empty) return std::numeric_limits<std::int64_t>::max();
+    }
+  }
+  std::array<std::int64_t, RackSize> values{};
+  const int tiles = SortedRackValues(state, values);
+  std::int64_t bound = NoMove;
+  std::int64_t largest = 0;
+  for (int length = 1; length <= std::min(tiles, RackSize); ++length) {
+    largest += values[static_cast<std::size_t>(length - 1)];
+    if (length < 2) continue;
+    std::int64_t w = 0;
+    int premiums = 0;
+    std::int64_t lmax = 1;
+    for (int start = CentreRow + 1 - length; start <= CentreRow; ++start) {
+      std::int64_t product = 1;
+      int withPremium = 0;
+      for (int p = start; p < start + length; ++p) {
+        const int premium = PremiumAt(CentreRow, p);
+        if (premium < 0) product *= -premium;
+        if (premium > 1) ++withPremium;
+        lmax = std::max<std::int64_t>(lmax, premium);
+      }
+      w = std::max(w, product);
+      premiums = std::max(premiums, withPremium);
+    }
+    const std::int64_t letters = largest + (lmax - 1) * premiums * values[0];
+    bound = std::max(bound, w * letters + (length == RackSize ? ZevenzetBonus : 0));
+  }
+  return bound;
+}
+
+}  // namespace
+
+int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values) {
+  values.fill(0);
+  int tiles = 0;
+  for (int k = 0; k < LetterKinds; ++k) {
+    const int count = std::clamp(state.generator.rackCounts[k], 0, MaxWordLength + 1);
+    const std::int64_t value = std::max<std::int64_t>(state.letterTable.values[k], 0);
+    for (int i = 0; i < count; ++i, ++tiles) {
+      if (tiles >= RackSize && value <= values[RackSize - 1]) continue;
+      // Insertion into the first RackSize, highest first.
+      int j = std::min(tiles, RackSize - 1);
+      for (; j > 0 && values[j - 1] < value; --j) values[j] = values[j - 1];
+      values[j] = value;
+    }
+  }
+  return tiles;
+}
+
+BestMoveSearch::BestMoveSearch(const GameState& state, bool firstTurn) : firstTurn_(firstTurn) {
+  if (firstTurn) return;
+  const GeneratorState& g = state.generator;
+  for (int line = 0; line < 2 * BoardLines; ++line) {
+    for (int p = 1; p <= BoardSize; ++p) {
+      const LineCell& cell = g.lines[line][p];
+      if (cell.empty && (cell.allowed & LetterBits) != LetterBits) {
+        checked_.push_back({static_cast<std::uint8_t>(line), static_cast<std::uint8_t>(p), cell.allowed & LetterBits});
+      }
+    }
+    for (int a = 0; a < g.anchorCounts[line]; ++a) AddAnchorBounds(state, line, a);
+  }
+}
+
+void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int a) {
+  const GeneratorState& g = state.generator;
+  const Line& line = g.lines[lineNumber];
+  const Anchor& anchor = g.anchors[lineNumber][a];
+  const int p = anchor.position;
+  AnchorBounds bounds;
+  bounds.line = static_cast<std::int8_t>(lineNumber);
+  bounds.anchor = static_cast<std::int8_t>(a);
+  bounds.firstSpan = static_cast<std::uint32_t>(spans_.size());
+  int firstStart = p;
+  int lastStart = p;
+  if (anchor.leftLimit < 0) {
+    while (!line[firstStart - 1].empty) --firstStart;
+    lastStart = firstStart;
+  } else {
+    firstStart = p - std::min<int>(anchor.leftLimit, RackSize - 1);
+  }
+  for (int s = firstStart; s <= lastStart; ++s) {
+    std::int64_t w = 1;
+    std::int64_t tileSum = 0;
+    std::int64_t crossConstant = 0;
+    int t = 0;
+    std::array<int, RackSize> laid{};
+    for (int e = s; e <= BoardSize; ++e) {
+      const LineCell& cell = line[e];
+      if (cell.empty) {
+        if (e >= p && (cell.allowed & LetterBits) == 0) break;
+        if (t == RackSize) break;
+        laid[static_cast<std::size_t>(t++)] = e;
+        w *= cell.wordMultiplier;
+        if (cell.crossWord) crossConstant += static_cast<std::int64_t>(cell.crossSum) * cell.wordMultiplier;
+      } else {
+        tileSum += cell.value;
+      }
+      if (e < p || e == s || !line[e + 1].empty) continue;
+      SpanBound span;
+      span.constant = w * tileSum + crossConstant;
+      span.tiles = static_cast<std::uint8_t>(t);
+      span.leftLength = static_cast<std::uint8_t>(anchor.leftLimit < 0 ? 0 : p - s);
+      for (int i = 0; i < t; ++i) {
+        const int q = laid[static_cast<std::size_t>(i)];
+        const LineCell& square = line[q];
+        const auto c = static_cast<std::int32_t>(square.letterMultiplier * (w + (square.crossWord ? square.wordMultiplier : 0)));
+        if ((square.allowed & LetterBits) != LetterBits) {
+          span.checkedCoefficient[span.checkedCount] = c;
+          span.checkedSquare[span.checkedCount++] = static_cast<std::uint8_t>(q);
+        } else {
+          // Highest first; an insertion of at most seven.
+          int j = span.freeCount++;
+          for (; j > 0 && span.freeCoefficient[static_cast<std::size_t>(j - 1)] < c; --j) {
+            span.freeCoefficient[static_cast<std::size_t>(j)] = span.freeCoefficient[static_cast<std::size_t>(j - 1)];
+          }
+          span.freeCoefficient[static_cast<std::size_t>(j)] = c;
+        }
+      }
+      if (t == RackSize) bounds.sevenTiles = true;
+      spans_.push_back(span);
+    }
+  }
+  bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
+  if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
+}
+
+BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) const {
+  RackPart rack;
+  rack.tiles = SortedRackValues(state, rack.values);
+  const auto& counts = state.generator.rackCounts;
+  LetterMask inHand = 0;
+  for (int k = 1; k < LetterKinds; ++k) {
+    if (counts[k] > 0) inHand |= LetterMask{1} << k;
+  }
+  const bool blank = counts[0] > 0;
+  const std::int64_t blankValue = std::max<std::int64_t>(state.letterTable.values[0], 0);
+  for (const CheckedSquare& square : checked_) {
+    std::int64_t cap = blank && square.allowed != 0 ? blankValue : -1;
+    for (LetterMask fits = square.allowed & inHand; fits != 0; fits &= fits - 1) {
+      cap = std::max<std::int64_t>(cap, std::max<std::int64_t>(state.letterTable.values[std::countr_zero(fits)], 0));
+    }
+    rack.cap[square.line][square.position] = cap;
+  }
+  return rack;
+}
+
+std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart& rack,
+                                     std::array<std::int64_t, RackSize>* byLeft) const {
+  std::int64_t best = NoMove;
+  if (byLeft) byLeft->fill(NoMove);
+  const auto& caps = rack.cap[static_cast<std::size_t>(bounds.line)];
+  for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
+    const SpanBound& span = spans_[i];
+    if (span.tiles > rack.tiles) continue;
+    std::int64_t bound = span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0);
+    bool possible = true;
+    for (int j = 0; j < span.checkedCount; ++j) {
+      const std::int64_t cap = caps[span.checkedSquare[static_cast<std::size_t>(j)]];
+      if (cap < 0) {
+        possible = false;
+        break;
+      }
+      bound += span.checkedCoefficient[static_cast<std::size_t>(j)] * cap;
+    }
+    if (!possible) continue;
+    for (int j = 0; j < span.freeCount; ++j) {
+      bound += span.freeCoefficient[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
+    }
+    best = std::max(best, bound);
+    if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
+  }
+  return best;
+}
+
+std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
+  if (firstTurn_) return FirstTurnBound(state);
+  const RackPart rack = RackPartOf(state);
+  std::int64_t best = NoMove;
+  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack));
+  return best;
+}
+
+BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) const {
+  return firstTurn_ ? SearchFirst(state, above) : SearchLater(state, above);
+}
+
+BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
+  const bool exact = above == 0;
+  const RackPart rack = RackPartOf(state);
+  std::vector<BoundOrder::Entry> entries;
+  entries.reserve(anchors_.size());
+  std::int64_t highest = NoMove;
+  for (const AnchorBounds& bounds : anchors_) {
+    std::array<std::int64_t, RackSize> byLeft{};
+    const std::int64_t bound = BoundOf(bounds, rack, &byLeft);
+    // NoMove: no span of the anchor can take this rack, so it has no move either.
+    if (bound == NoMove) continue;
+    highest = std::max(highest, bound);
+    entries.push_back({bound, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor,
+                       rack.tiles == RackSize && bounds.sevenTiles, byLeft});
+  }
+  if (!exact && highest <= above) return Undecided();
+  // With more than one slot the table's order decides between equal scores, and only the whole
+  // generation knows it: a tie for the best is handed to it.
+  const bool ties = TopMoveCapacity(state) > 1;
+  BoundOrder order(state, std::move(entries), above, ties);
+  bool zevenzet = GenerateChosenAnchors(state, order, ties ? 2 : 1);
+  // A seven-tile move counts even where it scores too little to be kept (0 points or fewer when
+  // there is no move at all), so the anchors that could have one and were passed over are asked.
+  const auto askSevens = [&] {
+    if (zevenzet) return;
+    UntilSevenTiles sevens(order.UnsearchedSevens());
+    zevenzet = GenerateChosenAnchors(state, sevens, 1);
+    FreeTopMoves(state.generator);
+  };
+  if (order.BestScore() <= above) {
+    if (!exact) return Undecided();
+    askSevens();
+    BestMoveAnswer none;
+    none.zevenzet = zevenzet;
+    return none;
+  }
+  if (ties && order.Tied()) return WholeGenerationAnswer(state, false);
+  BestMoveAnswer answer;
+  answer.best = MoveOf(order.BestSlot());
+  askSevens();
+  answer.zevenzet = zevenzet;
+  return answer;
+}
+
+BestMoveAnswer BestMoveSearch::SearchFirst(GameState& state, std::int32_t above) const {
+  // The first turn's moves are few and found fast; what the bound saves is the search of a rack
+  // that cannot beat `above`.
+  const bool exact = above == 0;
+  if (!exact && FirstTurnBound(state) <= above) return Undecided();
+  BestMoveAnswer answer = WholeGenerationAnswer(state, true);
+  if (!exact && (!answer.best || answer.best->score <= above)) return Undecided();
+  return answer;
+}
+
+}  // namespace rasterbok

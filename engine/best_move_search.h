@@ -1,0 +1,104 @@
+// The best move of a rack without generating all its moves: what GenerateBestMoveAgain returns
+// (engine/generator.h), found by searching the anchors of a later turn from the highest score
+// bound down and stopping once no bound left can beat the best found; and the question of the
+// optimised draw's loops, whether a rack's best move scores above a given score, answered without
+// any search when no bound reaches above it (on the first turn the rack is bounded as a whole and
+// otherwise searched as GenerateBestMoveAgain searches it).
+//
+// A bound is computed from the rack's tile values, the squares' premiums, the cross words' sums
+// and the seven-tile bonus only; it never looks words up. The board part of every bound is made
+// once per board (BestMoveSearch), the rack part per rack.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/game_state.h"
+#include "engine/generator_state.h"
+
+namespace rasterbok {
+
+struct BestMoveAnswer {
+  // False only for a "beats S?" question answered no: no move of the rack scores above S, and
+  // neither the best move nor zevenzet were looked for.
+  bool decided = true;
+  std::optional<Move> best;   // the move the ranking puts first; none when the rack has no move
+  bool zevenzet = false;      // as a full analysis sets zevenzetFound
+};
+
+// The bounds of one board: of a later turn's board as GenerateBestMoveAgain needs it (its lines
+// and anchors made), or of the first turn. Valid while that board stays as it is.
+class BestMoveSearch {
+ public:
+  BestMoveSearch(const GameState& state, bool firstTurn);
+
+  // GenerateBestMoveAgain's answer for the rack in generator.rackCounts, with the state's
+  // topMoveCapacity, and zevenzet as a full analysis sets it.
+  BestMoveAnswer Best(GameState& state) const { return Search(state, 0); }
+
+  // Whether a move of that rack scores above `score`: when one does, the whole answer as Best
+  // gives it; otherwise an undecided answer.
+  BestMoveAnswer BestAbove(GameState& state, std::int32_t score) const { return Search(state, std::max(score, 0)); }
+
+  // The highest bound of the rack: no move of the rack scores more.
+  std::int64_t RackBound(const GameState& state) const;
+
+ private:
+  // One span of squares s..e that a move through an anchor may cover (see AddAnchorBounds): the
+  // part of the score that does not depend on the rack, the coefficients of the tile values on
+  // its empty squares without a cross-check, high to low, and those of its squares with one,
+  // square by square.
+  struct SpanBound {
+    std::int64_t constant = 0;
+    std::uint8_t tiles = 0;
+    std::uint8_t freeCount = 0;
+    std::uint8_t checkedCount = 0;
+    std::uint8_t leftLength = 0;   // free squares before the anchor that it takes
+    std::array<std::int32_t, RackSize> freeCoefficient{};
+    std::array<std::int32_t, RackSize> checkedCoefficient{};
+    std::array<std::uint8_t, RackSize> checkedSquare{};   // position in the line
+  };
+  struct AnchorBounds {
+    std::int8_t line = 0;
+    std::int8_t anchor = 0;
+    bool sevenTiles = false;       // some span has seven empty squares
+    std::uint32_t firstSpan = 0;   // its spans in spans_
+    std::uint32_t endSpan = 0;
+  };
+  // A square with a cross-check, by line.
+  struct CheckedSquare {
+    std::uint8_t line = 0;
+    std::uint8_t position = 0;
+    LetterMask allowed = 0;
+  };
+  // The rack's part of the bounds: its values high to low (negative ones as 0), its tiles, and for
+  // every square with a cross-check the highest value of a tile in hand that it allows (-1: none).
+  struct RackPart {
+    std::array<std::int64_t, RackSize> values{};
+    int tiles = 0;
+    std::array<std::array<std::int64_t, GridSize>, 2 * BoardLines> cap{};
+  };
+
+  void AddAnchorBounds(const GameState& state, int line, int anchor);
+  RackPart RackPartOf(const GameState& state) const;
+  // The bound of the anchor, and in byLeft the bound of its spans by the left part's length.
+  std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack,
+                       std::array<std::int64_t, RackSize>* byLeft = nullptr) const;
+  BestMoveAnswer Search(GameState& state, std::int32_t above) const;
+  BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
+  BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;
+
+  bool firstTurn_;
+  std::vector<AnchorBounds> anchors_;
+  std::vector<SpanBound> spans_;
+  std::vector<CheckedSquare> checked_;
+};
+
+// The rack's tile values (generator.rackCounts with the letter table), highest first, negative
+// ones as 0, the first `RackSize` of them; and the number of tiles in hand.
+int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values);
+
+}  // namespace rasterbok
