@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_summary.h"
+#include "bench/dutch_list.h"
 #include "engine/analysis.h"
 #include "engine/answers.h"
 #include "engine/ranking.h"
@@ -25,16 +26,7 @@ namespace {
 
 constexpr int PlayerCount = 50;
 
-std::shared_ptr<const WordList> DutchList() {
-  static const std::shared_ptr<const WordList> list = [] {
-    auto loaded = std::make_shared<WordList>();
-    if (LoadWordList(RASTERBOK_DUTCH_TRIE, *loaded) != WordListError::None) {
-      throw std::runtime_error("cannot load " RASTERBOK_DUTCH_TRIE);
-    }
-    return loaded;
-  }();
-  return list;
-}
+using bench::DutchList;
 
 constexpr char Game[] =
     "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/bench_summary.h"
+#include "bench/dutch_list.h"
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/best_move_search.h"
@@ -31,22 +32,13 @@
 namespace rasterbok {
 namespace {
 
-std::shared_ptr<const WordList> List() {
-  static const std::shared_ptr<const WordList> list = [] {
-    auto loaded = std::make_shared<WordList>();
-    if (LoadWordList(RASTERBOK_DUTCH_TRIE, *loaded) != WordListError::None) {
-      throw std::runtime_error("cannot load " RASTERBOK_DUTCH_TRIE);
-    }
-    return loaded;
-  }();
-  return list;
-}
+using bench::DutchList;
 
 // A game with `laid` turns laid by an automatic game of `loops` loops from a seed; the next is
 // open.
 GameState GameAfter(int laid, std::uint32_t seed, int loops = 20) {
   GameState state;
-  InitGameState(state, List());
+  InitGameState(state, DutchList());
   Settings settings;
   StandardRefresh(state, settings);
   if (laid == 0) return state;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/dutch_list.h"
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
@@ -21,16 +22,7 @@
 namespace rasterbok {
 namespace {
 
-std::shared_ptr<const WordList> DutchList() {
-  static const std::shared_ptr<const WordList> list = [] {
-    auto loaded = std::make_shared<WordList>();
-    if (LoadWordList(RASTERBOK_DUTCH_TRIE, *loaded) != WordListError::None) {
-      throw std::runtime_error("cannot load " RASTERBOK_DUTCH_TRIE);
-    }
-    return loaded;
-  }();
-  return list;
-}
+using bench::DutchList;
 
 GameState FirstTurn() {
   GameState state;
