@@ -22,32 +22,8 @@ inline void PrintTo(const QColor& colour, std::ostream* out) {
 
 namespace rasterbok::testing {
 
-// Calls act with the next modal template dialog as soon as its loop runs. Give up after a
+// Calls act with the next modal dialog of the class as soon as its loop runs. Gives up after a
 // while so that a dialog that never opens cannot hang the test: opened() tells whether it did.
-class WhenDialogOpens {
- public:
-  explicit WhenDialogOpens(std::function<void(TemplateDialog&)> act) : act_(std::move(act)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* dialog = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget())) {
-        timer_.stop();
-        opened_ = true;
-        act_(*dialog);
-      } else if (++polls_ > 500) {
-        timer_.stop();
-      }
-    });
-    timer_.start(5);
-  }
-  bool opened() const { return opened_; }
-
- private:
-  std::function<void(TemplateDialog&)> act_;
-  QTimer timer_;
-  bool opened_ = false;
-  int polls_ = 0;
-};
-
-// WhenDialogOpens for a modal dialog of any class.
 template <typename Dialog>
 class WhenModalOpens {
  public:
@@ -71,6 +47,9 @@ class WhenModalOpens {
   bool opened_ = false;
   int polls_ = 0;
 };
+
+// WhenModalOpens for the template dialogs.
+using WhenDialogOpens = WhenModalOpens<TemplateDialog>;
 
 // The dialog as it shows now.
 inline QImage Render(QWidget& widget) {

@@ -34,16 +34,7 @@ class EveningWindowTest : public WindowTest {
  protected:
   EveningWindowTest() : startFolder_(std::filesystem::current_path()) {
     InitGameState(state_, DutchWordList());
-    MainWindow& window = Window();
-    window.resize(1200, 800);
-    window.show();
-    ui_.clientWidth = 1200;
-    ui_.clientHeight = 800;
-    window.LayoutMainWindow();
-    shortcuts_.AddTable(100, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
-      Window().Command(command, modifiers.testFlag(Qt::AltModifier));
-    });
-    shortcuts_.Install();
+    ShowWithShortcuts();
   }
   ~EveningWindowTest() override { std::filesystem::current_path(startFolder_); }
 
@@ -92,7 +83,6 @@ class EveningWindowTest : public WindowTest {
 
   std::filesystem::path startFolder_;
   TempFolder folder_;
-  ApplicationShortcuts shortcuts_;
 };
 
 TEST_F(EveningWindowTest, AWholeEveningThroughTheKeys) {

@@ -45,16 +45,7 @@ class RoomDisplayTest : public WindowTest {
   RoomDisplayTest() {
     InitGameState(state_, DutchWordList());
     ui_.programFolder = folder_.Path();
-    MainWindow& window = Window();
-    window.resize(1200, 800);
-    window.show();
-    ui_.clientWidth = 1200;
-    ui_.clientHeight = 800;
-    window.LayoutMainWindow();
-    shortcuts_.AddTable(100, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
-      Window().Command(command, modifiers.testFlag(Qt::AltModifier));
-    });
-    shortcuts_.Install();
+    ShowWithShortcuts();
   }
 
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -81,7 +72,6 @@ class RoomDisplayTest : public WindowTest {
   }
 
   TempFolder folder_;
-  ApplicationShortcuts shortcuts_;
 };
 
 TEST_F(RoomDisplayTest, RackClockBoardAndRankingAtBothSizes) {

@@ -16,6 +16,7 @@
 #include "tests/support/scripted_platform.h"
 #include "tests/support/wordlists.h"
 #include "ui/main_window.h"
+#include "ui/shortcuts.h"
 #include "ui/ui_state.h"
 
 namespace rasterbok {
@@ -43,6 +44,21 @@ class WindowTest : public ::testing::Test {
     return *window_;
   }
 
+  // Shows the window at 1200 × 800, laid out, with the program's keys installed as the program
+  // installs them, for the tests that drive it through the keyboard.
+  void ShowWithShortcuts() {
+    MainWindow& window = Window();
+    window.resize(1200, 800);
+    window.show();
+    ui_.clientWidth = 1200;
+    ui_.clientHeight = 800;
+    window.LayoutMainWindow();
+    shortcuts_.AddTable(100, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
+      Window().Command(command, modifiers.testFlag(Qt::AltModifier));
+    });
+    shortcuts_.Install();
+  }
+
   // The window at 1200 × 800 laid out, painted without its controls.
   QImage Paint() {
     MainWindow& window = Window();
@@ -64,6 +80,7 @@ class WindowTest : public ::testing::Test {
   std::vector<GameFileDialogRequest> fileDialogs_;
   std::vector<QString> fileAnswers_;
   std::unique_ptr<MainWindow> window_;
+  ApplicationShortcuts shortcuts_;  // filled by ShowWithShortcuts
 };
 
 }  // namespace rasterbok
