@@ -1,7 +1,10 @@
 // The game's limits and the numbering every part of the engine shares: turns, board, letters and
-// rack, a square's index and its column letter. The bottom of the engine: it includes nothing of
-// it, so that every other header can say 225 and 27 by name.
+// rack, a square's index and its column letter, and the bit count of a set of letters. The bottom
+// of the engine: it includes nothing of it, so that every other header can say 225 and 27 by name.
 #pragma once
+
+#include <bit>
+#include <cstdint>
 
 namespace rasterbok {
 
@@ -36,5 +39,26 @@ constexpr int SquareIndex(int row, int column) { return (row - 1) * BoardSize + 
 // have always written it; a move holds its column as that character's code.
 constexpr char ColumnLetter(int column) { return static_cast<char>(column + ('A' - 1)); }
 constexpr int ColumnNumber(int letter) { return letter - ('A' - 1); }
+
+// A set of letter codes, bit k for code k (the word list's child sets, the rack's letters).
+using LetterMask = std::uint32_t;
+
+// Bits set in a letter set. Compiled with the processor's bit-count instruction where the
+// translation unit is built for it (the engine's hot code is built twice for that, see
+// engine/bit_count_instruction.h); otherwise bit-parallel, a dozen instructions inline, where the
+// library would call a routine for every child looked up. Internal linkage, so that the two
+// compilations never mix.
+namespace {
+inline int BitCount(LetterMask x) {
+#if defined(__POPCNT__)
+  return std::popcount(x);
+#else
+  x = x - ((x >> 1) & 0x55555555u);
+  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((x * 0x01010101u) >> 24);
+#endif
+}
+}  // namespace
 
 }  // namespace rasterbok

@@ -1,5 +1,6 @@
 #include "engine/generator.h"
 
+#include "engine/bit_count_instruction.h"
 #include "engine/generator_search.h"
 #include "engine/replay_check.h"
 
@@ -15,14 +16,6 @@ const WordIndex& IndexOf(GameState& state) {
     state.generator.linesKnown = false;
   }
   return *state.wordIndex;
-}
-
-bool HasBitCountInstruction() {
-#if defined(RASTERBOK_POPCNT_SEARCH) && (defined(__x86_64__) || defined(__i386__))
-  return __builtin_cpu_supports("popcnt");
-#else
-  return false;
-#endif
 }
 
 // Returns whether a move that lays seven tiles was scored.

@@ -1,8 +1,8 @@
 // The search of the move generator, kept apart so that it can be compiled twice: for any
 // processor (generator.cpp) and with the processor's bit-count instruction
-// (generator_popcnt.cpp), which looks children up in half the instructions; the generator picks
-// the second where the processor has it. Everything here has internal linkage, so the two
-// copies never mix. Only for engine/generator.cpp and engine/generator_popcnt.cpp.
+// (engine/with_bit_count_instruction.cpp; engine/bit_count_instruction.h says why and how the
+// copy is chosen). Everything here has internal linkage, so the two copies never mix. Only for
+// those two files.
 #pragma once
 
 #include <algorithm>
@@ -43,19 +43,6 @@ namespace {
 constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 
 LetterMask Bit(unsigned letter) { return LetterMask{1} << letter; }
-
-// Bits set in a mask. Without the processor's instruction the library would call a routine for
-// every child looked up; the bit-parallel count is a dozen instructions inline.
-int BitCount(LetterMask x) {
-#if defined(__POPCNT__)
-  return std::popcount(x);
-#else
-  x = x - ((x >> 1) & 0x55555555u);
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<int>((x * 0x01010101u) >> 24);
-#endif
-}
 
 // The child of node with this letter (any code 0..31) among nodes, if there is one: found by its
 // place among the letters of node.children in an index whose children lie in ascending letter
@@ -652,9 +639,5 @@ bool RunSearch(GameState& state, const WordIndex& index, const SearchMode& mode)
 }
 
 }  // namespace
-
-// The same search compiled with the bit-count instruction (generator_popcnt.cpp); only to be
-// called where the processor has that instruction.
-bool RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode);
 
 }  // namespace rasterbok

@@ -6,7 +6,9 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/bit_count_instruction.h"
 #include "engine/sha256.h"
+#include "engine/word_lookup.h"
 
 namespace rasterbok {
 namespace {
@@ -151,51 +153,6 @@ std::vector<TreeNode> ThreeLetterNodes(const LinkedTree& tree) {
   return table;
 }
 
-// The lookup through an ascending linked tree: a letter's child is found by counting the letters
-// below it in the child set. A start without a three-letter entry holds {0, 0}: no children and
-// no word, so it needs no test of its own. Inlined into both lookups below.
-template <typename BitCount>
-inline __attribute__((always_inline)) bool LookupLinked(const WordList& list, const std::uint8_t* codes, int length,
-                                                        BitCount bitCount) {
-  const TreeNode* nodes = list.linked.nodes.data();
-  TreeNode node = list.linked.root;
-  int i = 0;
-  if (length >= 3) {
-    if (codes[0] > 26 || codes[1] > 26 || codes[2] > 26) return false;
-    node = list.threeLetterNodes[(codes[0] * 27u + codes[1]) * 27u + codes[2]];
-    i = 3;
-  }
-  for (; i < length; ++i) {
-    const unsigned code = codes[i];
-    // Codes 0 and 27..31 have no bit in any child set; larger ones none to shift to.
-    const LetterMask bit = code < 32 ? LetterMask{1} << code : 0;
-    if (!(node.children & bit)) return false;
-    node = nodes[NodeFirstChild(node.value) + bitCount(node.children & (bit - 1))];
-  }
-  return NodeEndOfWord(node.value);
-}
-
-// Bits set in a mask, bit-parallel: the library's routine would be a call for every letter.
-int BitParallelCount(LetterMask x) {
-  x = x - ((x >> 1) & 0x55555555u);
-  x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-  x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-  return static_cast<int>((x * 0x01010101u) >> 24);
-}
-
-bool LookupLinkedAnyProcessor(const WordList& list, const std::uint8_t* codes, int length) {
-  return LookupLinked(list, codes, length, BitParallelCount);
-}
-
-// With the processor's bit-count instruction a step costs half the time, where it exists.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && !defined(__POPCNT__)
-#define RASTERBOK_LOOKUP_DISPATCH 1
-__attribute__((target("popcnt"))) bool LookupLinkedWithBitCountInstruction(const WordList& list,
-                                                                           const std::uint8_t* codes, int length) {
-  return LookupLinked(list, codes, length, [](LetterMask x) { return __builtin_popcount(x); });
-}
-#endif
-
 // The lookup of the lists as they are stored: each list is scanned for the letter.
 bool LookupScanned(const WordList& list, const std::uint8_t* codes, int length) {
   if (list.nodes.empty()) return false;
@@ -332,14 +289,8 @@ bool HasAnyWord(const WordList& list) {
 bool LookupWord(const WordList& list, const std::uint8_t* codes, int length) {
   if (length < 1) return false;
   if (!list.linked.ascending) return LookupScanned(list, codes, length);
-#if defined(RASTERBOK_LOOKUP_DISPATCH)
-  if (__builtin_cpu_supports("popcnt")) return LookupLinkedWithBitCountInstruction(list, codes, length);
-  return LookupLinkedAnyProcessor(list, codes, length);
-#elif defined(__POPCNT__)
-  return LookupLinked(list, codes, length, [](LetterMask x) { return std::popcount(x); });
-#else
-  return LookupLinkedAnyProcessor(list, codes, length);
-#endif
+  if (HasBitCountInstruction()) return LookupLinkedWithBitCountInstruction(list, codes, length);
+  return LookupLinked(list, codes, length);
 }
 
 bool LookupWord(const WordList& list, const std::string& word) {

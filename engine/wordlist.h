@@ -28,12 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/basics.h"
+
 namespace rasterbok {
 
 using Node = std::uint32_t;
-
-// A set of letter codes: bit k for code k.
-using LetterMask = std::uint32_t;
 
 // A node's value with the set of letters of its child list beside it, so that one memory access
 // gives both.
