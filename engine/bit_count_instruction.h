@@ -4,6 +4,7 @@
 // program may run on has it. So the code of both paths is compiled twice: for any processor, and
 // in engine/with_bit_count_instruction.cpp with the instruction (the build gives that file
 // -mpopcnt on x86). Callers take the second copy only where HasBitCountInstruction() says so.
+// Only for the engine's own files: the build defines RASTERBOK_BIT_COUNT_INSTRUCTION for them.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +16,15 @@ struct SearchMode;
 struct WordIndex;
 struct WordList;
 
-// Whether this build has the second copy and this processor can run it.
-bool HasBitCountInstruction();
+// Whether this build has the second copy and this processor can run it. Inline, since it is
+// asked on every word looked up; the answer is the runtime's, read once at start-up.
+inline bool HasBitCountInstruction() {
+#if defined(RASTERBOK_BIT_COUNT_INSTRUCTION) && (defined(__x86_64__) || defined(__i386__))
+  return __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
 
 // The copies compiled with the instruction: only to be called where HasBitCountInstruction().
 bool RunSearchWithBitCountInstruction(GameState& state, const WordIndex& index, const SearchMode& mode);

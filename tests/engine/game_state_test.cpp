@@ -1,5 +1,7 @@
 #include "engine/game_state.h"
 
+#include <bit>
+#include <ios>
 #include <numeric>
 #include <utility>
 
@@ -82,6 +84,15 @@ TEST(Notation, LetterCodesAndSquares) {
   // A Move at column H stores 72, the Turn made from it 8.
   EXPECT_EQ(ColumnNumber('H'), 8);
   EXPECT_EQ(ColumnLetter(8) + 0, 72);
+}
+
+// This file is built without the bit-count instruction, so it checks the bit-parallel count that
+// processors without the instruction run in the search and the lookup.
+TEST(Notation, BitCountOfLetterSets) {
+  for (LetterMask mask : {0x0u, 0x1u, 0x2u, 0x80000000u, 0x07FFFFFEu, 0xFFFFFFFFu, 0x55555555u, 0xAAAAAAAAu,
+                          0x0F0F0F0Fu, 0x12345678u, 0x00FF00FFu, 0x80000001u}) {
+    EXPECT_EQ(BitCount(mask), std::popcount(mask)) << std::hex << mask;
+  }
 }
 
 TEST(TurnLaid, WordLengthAndLeadingSpace) {
