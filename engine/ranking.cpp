@@ -73,40 +73,51 @@ int Compare(const NameKey& a, const NameKey& b) {
 
 int CompareNames(std::string_view a, std::string_view b) { return Compare(NameKey(a), NameKey(b)); }
 
-std::string PercentageText(long long total, long long tops) {
-  if (tops <= 0) return "0,0";
+long long PerMille(long long total, long long tops) {
+  if (tops <= 0) return 0;
   // round half up of 1000 x total / tops, on whole numbers: floor((2000 total + tops) / 2 tops).
   const long long twice = 2000 * total + tops;
   const long long denominator = 2 * tops;
   long long perMille = twice / denominator;
   if (twice % denominator != 0 && twice < 0) --perMille;
+  return perMille;
+}
+
+std::string PerMilleText(long long perMille) {
   const bool negative = perMille < 0;
   const long long magnitude = negative ? -perMille : perMille;
   return (negative ? "-" : "") + std::to_string(magnitude / 10) + "," + std::to_string(magnitude % 10);
 }
 
+std::string PercentageText(long long total, long long tops) { return PerMilleText(PerMille(total, tops)); }
+
 std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const EveningResults& results) {
   long long topSum = 0;
-  for (const TurnTop& top : results.tops) {
-    if (top.counts) topSum += top.top;
+  std::vector<std::size_t> counting;  // the turns that count, in order
+  counting.reserve(results.tops.size());
+  for (std::size_t t = 0; t < results.tops.size(); ++t) {
+    if (!results.tops[t].counts) continue;
+    topSum += results.tops[t].top;
+    counting.push_back(t);
   }
-  std::vector<RankingEntry> ranking;
-  for (std::size_t p = 0; p < players.size() && p < results.answers.size(); ++p) {
-    RankingEntry entry;
+  const std::size_t count = std::min(players.size(), results.answers.size());
+  std::vector<RankingEntry> ranking(count);
+  for (std::size_t p = 0; p < count; ++p) {
+    RankingEntry& entry = ranking[p];
     entry.player = p;
     const std::vector<AnswerResult>& answers = results.answers[p];
-    for (std::size_t t = 0; t < answers.size() && t < results.tops.size(); ++t) {
-      if (!results.tops[t].counts) continue;
+    for (const std::size_t t : counting) {
+      if (t >= answers.size()) break;
       entry.total += answers[t].score;
-      if (answers[t].reachedTop) ++entry.tops;
+      entry.tops += answers[t].reachedTop ? 1 : 0;
     }
     entry.difference = entry.total - topSum;
-    entry.percentage = PercentageText(entry.total, topSum);
-    ranking.push_back(std::move(entry));
+    entry.perMille = PerMille(entry.total, topSum);
   }
   // Names are compared only between equal totals, which are few: their keys are made on demand.
-  std::vector<std::optional<NameKey>> keys(ranking.size());
+  std::vector<std::optional<NameKey>> keys;
   auto key = [&](std::size_t p) -> const NameKey& {
+    if (keys.empty()) keys.resize(count);
     if (!keys[p]) keys[p].emplace(players[p].name);
     return *keys[p];
   };

@@ -11,13 +11,22 @@
 
 namespace rasterbok {
 
+// round-half-up(1000 x total / tops), the percentage in tenths; 0 when tops is 0 or less.
+long long PerMille(long long total, long long tops);
+
+// Tenths of a per cent as shown: one decimal with a comma, "87,5" for 875.
+std::string PerMilleText(long long perMille);
+
 struct RankingEntry {
   int rank = 0;              // 1 for the best; equal totals share the rank (1, 2, 2, 4)
   std::size_t player = 0;    // index into the players
   long long total = 0;       // points of the counting turns
   long long difference = 0;  // total minus the sum of those turns' tops
-  std::string percentage;    // of the tops' sum, one decimal with a comma: "87,5"
+  long long perMille = 0;    // of the tops' sum, PerMille: 875 for 87,5 per cent
   int tops = 0;              // counting turns whose answer reached the top
+
+  // The percentage as shown, made only where it is shown: "87,5".
+  std::string Percentage() const { return PerMilleText(perMille); }
 };
 
 // The ranking of results (ScoreEvening of players): by total, highest first; equal totals by

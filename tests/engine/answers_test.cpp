@@ -252,7 +252,7 @@ TEST(Ranking, TiesShareARankAndAreListedByName) {
     EXPECT_EQ(players[ranking[i].player].name, expected[i].name) << i;
     EXPECT_EQ(ranking[i].total, expected[i].total) << i;
     EXPECT_EQ(ranking[i].difference, expected[i].difference) << i;
-    EXPECT_EQ(ranking[i].percentage, expected[i].percentage) << i;
+    EXPECT_EQ(ranking[i].Percentage(), expected[i].percentage) << i;
     EXPECT_EQ(ranking[i].tops, expected[i].tops) << i;
   }
 }
