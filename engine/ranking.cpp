@@ -92,28 +92,51 @@ std::string PerMilleText(long long perMille) {
 std::string PercentageText(long long total, long long tops) { return PerMilleText(PerMille(total, tops)); }
 
 std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const EveningResults& results) {
-  long long topSum = 0;
+  return RankingTotals(players, results).Rank(players);
+}
+
+RankingTotals::RankingTotals(const std::vector<Player>& players, const EveningResults& results) {
   std::vector<std::size_t> counting;  // the turns that count, in order
   counting.reserve(results.tops.size());
+  counting_.assign(results.tops.size(), 0);
   for (std::size_t t = 0; t < results.tops.size(); ++t) {
     if (!results.tops[t].counts) continue;
-    topSum += results.tops[t].top;
+    topSum_ += results.tops[t].top;
+    counting_[t] = 1;
     counting.push_back(t);
   }
   const std::size_t count = std::min(players.size(), results.answers.size());
-  std::vector<RankingEntry> ranking(count);
+  totals_.assign(count, 0);
+  tops_.assign(count, 0);
   for (std::size_t p = 0; p < count; ++p) {
-    RankingEntry& entry = ranking[p];
-    entry.player = p;
     const std::vector<AnswerResult>& answers = results.answers[p];
     for (const std::size_t t : counting) {
       if (t >= answers.size()) break;
-      entry.total += answers[t].score;
-      entry.tops += answers[t].reachedTop ? 1 : 0;
+      totals_[p] += answers[t].score;
+      tops_[p] += answers[t].reachedTop ? 1 : 0;
     }
-    entry.difference = entry.total - topSum;
-    entry.perMille = PerMille(entry.total, topSum);
   }
+}
+
+void RankingTotals::Replace(EveningResults& results, std::size_t player, std::size_t turn, AnswerResult answer) {
+  if (player >= results.answers.size() || turn >= results.answers[player].size()) return;
+  AnswerResult& stored = results.answers[player][turn];
+  if (player < totals_.size() && turn < counting_.size() && counting_[turn] != 0) {
+    totals_[player] += static_cast<long long>(answer.score) - stored.score;
+    tops_[player] += (answer.reachedTop ? 1 : 0) - (stored.reachedTop ? 1 : 0);
+  }
+  stored = std::move(answer);
+}
+
+std::vector<RankingEntry> RankingTotals::Rank(const std::vector<Player>& players) const {
+  const std::size_t count = std::min(players.size(), totals_.size());
+  // Sorted as pairs of total and player, the entries made in that order afterwards.
+  struct Place {
+    long long total;
+    std::size_t player;
+  };
+  std::vector<Place> order(count);
+  for (std::size_t p = 0; p < count; ++p) order[p] = Place{totals_[p], p};
   // Names are compared only between equal totals, which are few: their keys are made on demand.
   std::vector<std::optional<NameKey>> keys;
   auto key = [&](std::size_t p) -> const NameKey& {
@@ -121,14 +144,21 @@ std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const 
     if (!keys[p]) keys[p].emplace(players[p].name);
     return *keys[p];
   };
-  std::sort(ranking.begin(), ranking.end(), [&key](const RankingEntry& a, const RankingEntry& b) {
+  std::sort(order.begin(), order.end(), [&key](const Place& a, const Place& b) {
     if (a.total != b.total) return a.total > b.total;
     const int byName = Compare(key(a.player), key(b.player));
     return byName != 0 ? byName < 0 : a.player < b.player;
   });
-  for (std::size_t i = 0; i < ranking.size(); ++i) {
-    const bool shared = i > 0 && ranking[i].total == ranking[i - 1].total;
-    ranking[i].rank = shared ? ranking[i - 1].rank : static_cast<int>(i) + 1;
+  std::vector<RankingEntry> ranking(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    RankingEntry& entry = ranking[i];
+    entry.player = order[i].player;
+    entry.total = order[i].total;
+    entry.tops = tops_[entry.player];
+    entry.difference = entry.total - topSum_;
+    entry.perMille = PerMille(entry.total, topSum_);
+    const bool shared = i > 0 && entry.total == ranking[i - 1].total;
+    entry.rank = shared ? ranking[i - 1].rank : static_cast<int>(i) + 1;
   }
   return ranking;
 }
