@@ -101,12 +101,6 @@ bool ReadSquare(std::string_view token, ParsedAnswer& answer) {
   return true;
 }
 
-ParsedAnswer Unreadable() {
-  ParsedAnswer answer;
-  answer.kind = ParsedAnswer::Kind::Unreadable;
-  return answer;
-}
-
 // Makes copy hold what the replay and the generator read of game, without the game's lists and
 // window; the storage copy already has is reused.
 void CopyForReplay(const GameState& game, GameState& copy) {
@@ -156,38 +150,53 @@ void CopyEarlierWords(const GameState& game, int turn, GameState& copy) {
 
 // ValidateTurnEntry's checks of a move after its replay of the earlier turns, on a copy of the
 // board that PrepareAnswerBoard replayed once for every answer of the turn.
-std::string CheckOnBoard(const GameState& game, const AnswerBoard& board, const ParsedAnswer& answer) {
+std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const ParsedAnswer& answer) {
   if (!board.earlierFault.empty()) return board.earlierFault;
   const WordAt move{answer.word, answer.row - 1, answer.column - 1, answer.horizontal};
   if (std::string fault = CheckWordShape(move, board.turn); !fault.empty()) return fault;
   if (!board.rack.message.empty()) return board.rack.message;
-  ScratchBoard scratch = board.scratch;
   LetterArray counts = board.counts;
   LetterArray onRack = board.rack.rackCounts;
-  return CheckWordPlacement(game, move, PlacementOptions{board.turn, true}, onRack, scratch, counts);
+  std::string message = CheckWordPlacement(game, move, PlacementOptions{board.turn, true}, onRack, board.work, counts);
+  // The check laid tiles only on the word's squares: those are put back, not the whole board.
+  const int dr = move.horizontal ? 0 : 1;
+  const int dc = move.horizontal ? 1 : 0;
+  const int length = static_cast<int>(std::min<std::size_t>(move.word.size(), BoardSize));
+  for (int i = 0; i < length && ScratchBoard::OnBoard(move.row + dr * i, move.column + dc * i); ++i) {
+    const int square = (move.row + dr * i) * BoardSize + move.column + dc * i;
+    board.work.squares[square] = board.scratch.squares[square];
+  }
+  return message;
 }
 
 }  // namespace
 
 ParsedAnswer ParseAnswer(std::string_view text) {
-  Tokens tokens = SplitTokens(text);
+  // One answer object returned from every path, so that it is built in place.
   ParsedAnswer answer;
+  Tokens tokens = SplitTokens(text);
   if (tokens.count == 0) return answer;
-  if (tokens.count == TokenLimit) return Unreadable();
-  if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
-    answer.decidedScore = decided;
-    if (--tokens.count == 0) {
-      answer.kind = ParsedAnswer::Kind::ScoreOnly;
-      return answer;
+  if (tokens.count < TokenLimit) {
+    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
+      answer.decidedScore = decided;
+      if (--tokens.count == 0) {
+        answer.kind = ParsedAnswer::Kind::ScoreOnly;
+        return answer;
+      }
+    }
+    if (tokens.count == 2) {
+      const bool wordFirst = IsWordToken(tokens.items[0]);
+      const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
+      const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
+      if ((wordFirst || IsWordToken(word)) && ReadSquare(square, answer)) {
+        answer.kind = ParsedAnswer::Kind::Move;
+        answer.word.assign(word);
+        return answer;
+      }
     }
   }
-  if (tokens.count != 2) return Unreadable();
-  const bool wordFirst = IsWordToken(tokens.items[0]);
-  const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
-  const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
-  if (!IsWordToken(word) || !ReadSquare(square, answer)) return Unreadable();
-  answer.kind = ParsedAnswer::Kind::Move;
-  answer.word = std::string(word);
+  answer = ParsedAnswer{};
+  answer.kind = ParsedAnswer::Kind::Unreadable;
   return answer;
 }
 
@@ -202,6 +211,7 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
   board.scratch = ScratchBoard{};
   board.counts = game.letterTable.counts;
   board.earlierFault = ReplayEarlierTurns(game, settings, turn, board.scratch, board.counts);
+  board.work = board.scratch;
   if (!board.earlierFault.empty()) return;
   const bool hasTurn = turn >= 0 && turn < MaxTurns;
   board.rack = CheckRack(hasTurn ? game.turns[turn].rack : std::string(), board.counts, settings.blankSymbol);
@@ -256,17 +266,13 @@ AnswerResult CheckAndScoreMove(const GameState& game, [[maybe_unused]] const Set
 AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
                          std::string_view cell, const TurnTop& top) {
   const ParsedAnswer answer = ParseAnswer(cell);
-  AnswerResult result;
-  switch (answer.kind) {
-    case ParsedAnswer::Kind::None: break;
-    case ParsedAnswer::Kind::Unreadable:
-      result.kind = answer.kind;
-      result.refused = true;
-      result.message = UnreadableAnswerMessage;
-      break;
-    case ParsedAnswer::Kind::ScoreOnly: result.kind = answer.kind; break;
-    case ParsedAnswer::Kind::Move: result = CheckAndScoreMove(game, settings, board, answer); break;
+  AnswerResult result =
+      answer.kind == ParsedAnswer::Kind::Move ? CheckAndScoreMove(game, settings, board, answer) : AnswerResult{};
+  if (answer.kind == ParsedAnswer::Kind::Unreadable) {
+    result.refused = true;
+    result.message = UnreadableAnswerMessage;
   }
+  if (answer.kind != ParsedAnswer::Kind::None) result.kind = answer.kind;
   if (answer.decidedScore) result.score = *answer.decidedScore;
   result.top = top.top;
   result.reachedTop = answer.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
@@ -301,11 +307,6 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
       results.answers[p][t] = JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), results.tops[t]);
     }
   }
-}
-
-std::string_view AnswerCell(const Player& player, int turn) {
-  if (turn < 0 || static_cast<std::size_t>(turn) >= player.answers.size()) return {};
-  return player.answers[static_cast<std::size_t>(turn)];
 }
 
 void SetAnswerCell(Player& player, int turn, std::string text) {

@@ -59,6 +59,7 @@ struct AnswerBoard {
   int turn = 0;
   GameState grid;               // the generator grid, for the scoring: only the earlier turns' words
   ScratchBoard scratch;         // the move check's board and tile counts after the earlier turns
+  ScratchBoard work;            // scratch with the answer being checked laid on it, then taken off
   LetterArray counts{};
   RackCheck rack;               // the turn's rack checked against counts, once for every answer
   std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
@@ -103,7 +104,10 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
                   EveningResults& results, int fromTurn = 0);
 
 // The answers of turn t of one player, empty when the cell is missing.
-std::string_view AnswerCell(const Player& player, int turn);
+inline std::string_view AnswerCell(const Player& player, int turn) {
+  if (turn < 0 || static_cast<std::size_t>(turn) >= player.answers.size()) return {};
+  return player.answers[static_cast<std::size_t>(turn)];
+}
 
 // Puts text into turn t's cell, adding empty cells before it as needed.
 void SetAnswerCell(Player& player, int turn, std::string text);

@@ -120,7 +120,7 @@ std::string CheckWordPlacement(const GameState& state, const WordAt& move, const
     const int c = startColumn + dc * i;
     if (!ScratchBoard::OnBoard(r, c)) return "Woord valt buiten bord";
     const char ch = word[i];
-    if (const char onBoard = board.At(r, c); onBoard != '\0') {
+    if (const char onBoard = board.squares[r * BoardSize + c]; onBoard != '\0') {
       if (LetterCode(onBoard) != LetterCode(ch)) return "Woord bevat letter die niet overkomt met wat op bord ligt";
       // A byte that is no letter but shares the tile's five low bits ('1' and Q) is still no letter.
       if (!IsLetter(ch)) return InvalidLetterMessage;
