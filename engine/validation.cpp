@@ -85,12 +85,23 @@ RackCheck CheckRack(const std::string& rack, const LetterArray& counts, char bla
   return result;
 }
 
+namespace {
+
+// CheckPlacement of a rack and a word held apart, so that a stored turn is checked without copies.
+std::string CheckRackAndWord(const GameState& state, const Settings& settings, const std::string& rack,
+                             const WordAt& move, const PlacementOptions& options, ScratchBoard& board,
+                             LetterArray& counts) {
+  RackCheck rackCheck = CheckRack(rack, counts, settings.blankSymbol);
+  if (!rackCheck.message.empty()) return rackCheck.message;
+  return CheckWordPlacement(state, move, options, rackCheck.rackCounts, board, counts);
+}
+
+}  // namespace
+
 std::string CheckPlacement(const GameState& state, const Settings& settings, const PlacedMove& move,
                            const PlacementOptions& options, ScratchBoard& board, LetterArray& counts) {
-  RackCheck rackCheck = CheckRack(move.rack, counts, settings.blankSymbol);
-  if (!rackCheck.message.empty()) return rackCheck.message;
-  return CheckWordPlacement(state, WordAt{move.word, move.row, move.column, move.horizontal}, options,
-                            rackCheck.rackCounts, board, counts);
+  return CheckRackAndWord(state, settings, move.rack, WordAt{move.word, move.row, move.column, move.horizontal},
+                          options, board, counts);
 }
 
 std::string CheckWordPlacement(const GameState& state, const WordAt& move, const PlacementOptions& options,
@@ -178,9 +189,9 @@ std::string ReplayEarlierTurns(const GameState& state, const Settings& settings,
   for (int t = 0; t < earlierTurns; ++t) {
     const Turn& turn = state.turns[t];
     const std::string message =
-        CheckPlacement(state, settings,
-                       PlacedMove{turn.rack, turn.word, StoredToIndex(turn.row), StoredToIndex(turn.column), turn.horizontal},
-                       PlacementOptions{.turnIndex = t, .lookUpWords = false}, board, counts);
+        CheckRackAndWord(state, settings, turn.rack,
+                         WordAt{turn.word, StoredToIndex(turn.row), StoredToIndex(turn.column), turn.horizontal},
+                         PlacementOptions{.turnIndex = t, .lookUpWords = false}, board, counts);
     if (!message.empty()) return "Beurt " + std::to_string(t + 1) + ":" + message;
   }
   return {};
