@@ -2,6 +2,8 @@
 // answers of one turn are checked and scored and the ranking is made again, set against one
 // analysis of that turn (what a turn costs anyway), interleaved in every iteration so that both
 // see the same machine. The goal: answers at most 1/10 of the analysis, so typing them never waits.
+// The answers are stored and ranked as the window does it when a slip is typed: each judgement
+// moves the players' sums (RankingTotals), and the ranking is made from those.
 //
 // Argument: the turn judged (0-based) of a 22-turn game with the Dutch word list.
 
@@ -77,6 +79,7 @@ void BM_AnswersAgainstAnalysis(benchmark::State& bench) {
   double analysisMs = 0;
   double answersMs = 0;
   AnswerBoard board;
+  RankingTotals totals(players, results);
   for (auto _ : bench) {
     auto start = std::chrono::steady_clock::now();
     GameState work = analysed;
@@ -84,10 +87,10 @@ void BM_AnswersAgainstAnalysis(benchmark::State& bench) {
     auto middle = std::chrono::steady_clock::now();
     PrepareAnswerBoard(game, settings, board, turn);
     for (std::size_t p = 0; p < players.size(); ++p) {
-      results.answers[p][static_cast<std::size_t>(turn)] =
-          JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), top);
+      totals.Replace(results, p, static_cast<std::size_t>(turn),
+                     JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), top));
     }
-    benchmark::DoNotOptimize(RankPlayers(players, results));
+    benchmark::DoNotOptimize(totals.Rank(players));
     auto end = std::chrono::steady_clock::now();
     analysisMs += Milliseconds(middle - start);
     answersMs += Milliseconds(end - middle);

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int MaxDecidedDigits = 6;
 
-bool IsAnswerBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+// A space, or one of tab, line feed, vertical tab, form feed and carriage return (9..13).
+bool IsAnswerBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // An answer has at most three tokens (word, square, decided score); one token more is kept so
@@ -26,18 +27,23 @@ struct Tokens {
 
 Tokens SplitTokens(std::string_view text) {
   Tokens tokens;
-  std::size_t i = 0;
-  while (i < text.size() && tokens.count < TokenLimit) {
-    while (i < text.size() && IsAnswerBlank(text[i])) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !IsAnswerBlank(text[i])) ++i;
-    if (i > start) tokens.items[tokens.count++] = text.substr(start, i - start);
+  const char* const end = text.data() + text.size();
+  const char* p = text.data();
+  while (tokens.count < TokenLimit) {
+    while (p != end && IsAnswerBlank(*p)) ++p;
+    if (p == end) break;
+    const char* const start = p;
+    while (p != end && !IsAnswerBlank(*p)) ++p;
+    tokens.items[tokens.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
   }
   return tokens;
 }
 
 bool IsWordToken(std::string_view token) {
-  return !token.empty() && std::all_of(token.begin(), token.end(), IsLetter);
+  for (const char c : token) {
+    if (!IsLetter(c)) return false;
+  }
+  return !token.empty();
 }
 
 // "=N": N of one to six digits.
@@ -53,8 +59,12 @@ std::optional<int> DecidedScore(std::string_view token) {
 
 // A row number of one or two digits, 1..15; 0 when the text is none.
 int RowNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), IsDigit)) return 0;
-  const int row = digits.size() == 1 ? digits[0] - '0' : (digits[0] - '0') * 10 + (digits[1] - '0');
+  if (digits.empty() || digits.size() > 2 || !IsDigit(digits[0])) return 0;
+  int row = digits[0] - '0';
+  if (digits.size() == 2) {
+    if (!IsDigit(digits[1])) return 0;
+    row = row * 10 + (digits[1] - '0');
+  }
   return row >= 1 && row <= BoardSize ? row : 0;
 }
 
@@ -91,12 +101,6 @@ bool ReadSquare(std::string_view token, ParsedAnswer& answer) {
   return true;
 }
 
-ParsedAnswer Unreadable() {
-  ParsedAnswer answer;
-  answer.kind = ParsedAnswer::Kind::Unreadable;
-  return answer;
-}
-
 // Makes copy hold what the replay and the generator read of game, without the game's lists and
 // window; the storage copy already has is reused.
 void CopyForReplay(const GameState& game, GameState& copy) {
@@ -123,79 +127,94 @@ void KeepTurnsBefore(GameState& copy, int turn) {
   }
 }
 
-// A stored row or column as the move check counts it; one far off the board stays off it.
-int StoredIndex(std::int32_t position) { return static_cast<int>(std::clamp(position, -1000, 1000)) - 1; }
-
+// Makes copy hold the words of the turns before `turn` and what laying them reads of game, for a
+// replay of those turns alone: the copy's turn count ends before `turn`, and without a rack no
+// turn is analysed. The word list and its index are shared, the storage copy has is reused.
+void CopyEarlierWords(const GameState& game, int turn, GameState& copy) {
+  const int earlier = std::clamp(std::min(turn, game.turnCount), 0, MaxTurns);
+  copy.turnCount = earlier;
+  for (int t = 0; t < earlier; ++t) {
+    const Turn& played = game.turns[t];
+    Turn& kept = copy.turns[t];
+    kept.rack.clear();
+    kept.word = played.word;
+    kept.row = played.row;
+    kept.column = played.column;
+    kept.horizontal = played.horizontal;
+  }
+  copy.letterTable = game.letterTable;
+  copy.blankStays = game.blankStays;
+  if (copy.wordList != game.wordList) copy.wordList = game.wordList;
+  if (game.wordIndex && copy.wordIndex != game.wordIndex) copy.wordIndex = game.wordIndex;
+}
 
 // ValidateTurnEntry's checks of a move after its replay of the earlier turns, on a copy of the
 // board that PrepareAnswerBoard replayed once for every answer of the turn.
-std::string CheckOnBoard(const GameState& game, const Settings& settings, const AnswerBoard& board,
-                         const ParsedAnswer& answer) {
+std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const ParsedAnswer& answer) {
   if (!board.earlierFault.empty()) return board.earlierFault;
-  const std::string& word = answer.word;
-  if (word.size() == 1) return "Gelegd woord moet minstens 2 letters lang zijn";
-  const int startRow = answer.row - 1;
-  const int startColumn = answer.column - 1;
-  if (board.turn == 0) {
-    constexpr int Centre = CentreRow - 1;
-    const int line = answer.horizontal ? startRow : startColumn;
-    const long long first = answer.horizontal ? startColumn : startRow;
-    const long long last = first + static_cast<long long>(word.size()) - 1;
-    if (line != Centre || first > Centre || last < Centre) return "Eerste woord moet het centrale vakje bestrijken";
-  }
-  ScratchBoard scratch = board.scratch;
+  const WordAt move{answer.word, answer.row - 1, answer.column - 1, answer.horizontal};
+  if (std::string fault = CheckWordShape(move, board.turn); !fault.empty()) return fault;
+  if (!board.rack.message.empty()) return board.rack.message;
   LetterArray counts = board.counts;
-  return CheckPlacement(game, settings,
-                        PlacedMove{game.turns[board.turn].rack, word, startRow, startColumn, answer.horizontal},
-                        PlacementOptions{board.turn, true}, scratch, counts);
+  LetterArray onRack = board.rack.rackCounts;
+  std::string message = CheckWordPlacement(game, move, PlacementOptions{board.turn, true}, onRack, board.work, counts);
+  // The check laid tiles only on the word's squares: those are put back, not the whole board.
+  const int dr = move.horizontal ? 0 : 1;
+  const int dc = move.horizontal ? 1 : 0;
+  const int length = static_cast<int>(std::min<std::size_t>(move.word.size(), BoardSize));
+  for (int i = 0; i < length && ScratchBoard::OnBoard(move.row + dr * i, move.column + dc * i); ++i) {
+    const int square = (move.row + dr * i) * BoardSize + move.column + dc * i;
+    board.work.squares[square] = board.scratch.squares[square];
+  }
+  return message;
 }
 
 }  // namespace
 
 ParsedAnswer ParseAnswer(std::string_view text) {
-  Tokens tokens = SplitTokens(text);
+  // One answer object returned from every path, so that it is built in place.
   ParsedAnswer answer;
+  Tokens tokens = SplitTokens(text);
   if (tokens.count == 0) return answer;
-  if (tokens.count == TokenLimit) return Unreadable();
-  if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
-    answer.decidedScore = decided;
-    if (--tokens.count == 0) {
-      answer.kind = ParsedAnswer::Kind::ScoreOnly;
-      return answer;
+  if (tokens.count < TokenLimit) {
+    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
+      answer.decidedScore = decided;
+      if (--tokens.count == 0) {
+        answer.kind = ParsedAnswer::Kind::ScoreOnly;
+        return answer;
+      }
+    }
+    if (tokens.count == 2) {
+      const bool wordFirst = IsWordToken(tokens.items[0]);
+      const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
+      const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
+      if ((wordFirst || IsWordToken(word)) && ReadSquare(square, answer)) {
+        answer.kind = ParsedAnswer::Kind::Move;
+        answer.word.assign(word);
+        return answer;
+      }
     }
   }
-  if (tokens.count != 2) return Unreadable();
-  const bool wordFirst = IsWordToken(tokens.items[0]);
-  const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
-  const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
-  if (!IsWordToken(word) || !ReadSquare(square, answer)) return Unreadable();
-  answer.kind = ParsedAnswer::Kind::Move;
-  answer.word = std::string(word);
+  answer = ParsedAnswer{};
+  answer.kind = ParsedAnswer::Kind::Unreadable;
   return answer;
 }
 
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
   board.turn = turn;
-  CopyForReplay(game, board.grid);
-  KeepTurnsBefore(board.grid, turn);
+  CopyEarlierWords(game, turn, board.grid);
   BestMoveList unused;
   AnalyseTurns(board.grid, settings, unused);
 
-  // The move check's replay of the earlier turns, as ValidateTurnEntry makes it.
+  // The move check's replay of the earlier turns, as ValidateTurnEntry makes it, and the rack
+  // that every answer of the turn is made with.
   board.scratch = ScratchBoard{};
   board.counts = game.letterTable.counts;
-  board.earlierFault.clear();
-  for (int t = 0; t < std::clamp(turn, 0, MaxTurns); ++t) {
-    const Turn& earlier = game.turns[t];
-    const std::string message = CheckPlacement(
-        game, settings, PlacedMove{earlier.rack, earlier.word, StoredIndex(earlier.row), StoredIndex(earlier.column),
-                                   earlier.horizontal},
-        PlacementOptions{t, false}, board.scratch, board.counts);
-    if (!message.empty()) {
-      board.earlierFault = "Beurt " + std::to_string(t + 1) + ":" + message;
-      return;
-    }
-  }
+  board.earlierFault = ReplayEarlierTurns(game, settings, turn, board.scratch, board.counts);
+  board.work = board.scratch;
+  if (!board.earlierFault.empty()) return;
+  const bool hasTurn = turn >= 0 && turn < MaxTurns;
+  board.rack = CheckRack(hasTurn ? game.turns[turn].rack : std::string(), board.counts, settings.blankSymbol);
 }
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {
@@ -221,11 +240,11 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
   return result;
 }
 
-AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
+AnswerResult CheckAndScoreMove(const GameState& game, [[maybe_unused]] const Settings& settings, AnswerBoard& board,
                                const ParsedAnswer& answer) {
   AnswerResult result;
   result.kind = answer.kind;
-  result.message = CheckOnBoard(game, settings, board, answer);
+  result.message = CheckOnBoard(game, board, answer);
   if (!result.message.empty()) {
     result.refused = true;
     return result;
@@ -247,17 +266,13 @@ AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, 
 AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
                          std::string_view cell, const TurnTop& top) {
   const ParsedAnswer answer = ParseAnswer(cell);
-  AnswerResult result;
-  switch (answer.kind) {
-    case ParsedAnswer::Kind::None: break;
-    case ParsedAnswer::Kind::Unreadable:
-      result.kind = answer.kind;
-      result.refused = true;
-      result.message = UnreadableAnswerMessage;
-      break;
-    case ParsedAnswer::Kind::ScoreOnly: result.kind = answer.kind; break;
-    case ParsedAnswer::Kind::Move: result = CheckAndScoreMove(game, settings, board, answer); break;
+  AnswerResult result =
+      answer.kind == ParsedAnswer::Kind::Move ? CheckAndScoreMove(game, settings, board, answer) : AnswerResult{};
+  if (answer.kind == ParsedAnswer::Kind::Unreadable) {
+    result.refused = true;
+    result.message = UnreadableAnswerMessage;
   }
+  if (answer.kind != ParsedAnswer::Kind::None) result.kind = answer.kind;
   if (answer.decidedScore) result.score = *answer.decidedScore;
   result.top = top.top;
   result.reachedTop = answer.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
@@ -292,11 +307,6 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
       results.answers[p][t] = JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), results.tops[t]);
     }
   }
-}
-
-std::string_view AnswerCell(const Player& player, int turn) {
-  if (turn < 0 || static_cast<std::size_t>(turn) >= player.answers.size()) return {};
-  return player.answers[static_cast<std::size_t>(turn)];
 }
 
 void SetAnswerCell(Player& player, int turn, std::string text) {

@@ -57,20 +57,24 @@ struct TurnTop {
 // against one replay of the earlier turns instead of fifty.
 struct AnswerBoard {
   int turn = 0;
-  GameState grid;               // the generator grid, for the scoring; only its replay is used
+  GameState grid;               // the generator grid, for the scoring: only the earlier turns' words
   ScratchBoard scratch;         // the move check's board and tile counts after the earlier turns
+  ScratchBoard work;            // scratch with the answer being checked laid on it, then taken off
   LetterArray counts{};
+  RackCheck rack;               // the turn's rack checked against counts, once for every answer
   std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
 };
 
 // Makes board the board as turns 0..turn-1 of game built it, without analysing anything: the
-// turns, tables and word list of game are copied in (not its lists or callbacks), the earlier
-// turns replayed as the move check replays them, and the storage of an earlier board reused.
+// words and squares of those turns, the tables and the word list of game are copied in (no rack,
+// list or callback), the analysis's replay lays them on the grid, the move check's replay on the
+// scratch board, and the storage of an earlier board is reused.
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn);
 
 // The one place that checks and scores an answer's move, so that a change of the check's or the
 // scoring's signature touches nothing else. The check is the turn entry's (ValidateTurnEntry,
-// word-list lookups on) with the earlier turns' replay taken from board; game is read for it.
+// word-list lookups on) with the earlier turns' replay and the rack's check taken from board
+// (settings were read when it was prepared); game is read for it.
 AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
                                const ParsedAnswer& answer);
 
@@ -100,7 +104,10 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
                   EveningResults& results, int fromTurn = 0);
 
 // The answers of turn t of one player, empty when the cell is missing.
-std::string_view AnswerCell(const Player& player, int turn);
+inline std::string_view AnswerCell(const Player& player, int turn) {
+  if (turn < 0 || static_cast<std::size_t>(turn) >= player.answers.size()) return {};
+  return player.answers[static_cast<std::size_t>(turn)];
+}
 
 // Puts text into turn t's cell, adding empty cells before it as needed.
 void SetAnswerCell(Player& player, int turn, std::string text);

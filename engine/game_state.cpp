@@ -15,24 +15,6 @@ constexpr LetterTable MiddelTable{{2, 6, 2, 2, 5, 18, 1, 3, 2, 4, 2, 3, 3, 3, 10
 constexpr LetterTable NieuwTable{{2, 6, 2, 2, 5, 18, 2, 3, 2, 4, 2, 3, 3, 3, 10, 6, 2, 1, 5, 5, 5, 3, 2, 2, 1, 1, 2},
                                  {0, 1, 3, 5, 2, 1, 4, 3, 4, 1, 4, 3, 3, 3, 1, 1, 3, 10, 2, 2, 2, 4, 4, 5, 8, 8, 4}};
 
-constexpr int kPremiumLayout[BoardSize][BoardSize] = {
-    {-3, 1, 1, 2, 1, 1, 1, -3, 1, 1, 1, 2, 1, 1, -3},
-    {1, -2, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, -2, 1},
-    {1, 1, -2, 1, 1, 1, 2, 1, 2, 1, 1, 1, -2, 1, 1},
-    {2, 1, 1, -2, 1, 1, 1, 2, 1, 1, 1, -2, 1, 1, 2},
-    {1, 1, 1, 1, -2, 1, 1, 1, 1, 1, -2, 1, 1, 1, 1},
-    {1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1},
-    {1, 1, 2, 1, 1, 1, 2, 1, 2, 1, 1, 1, 2, 1, 1},
-    {-3, 1, 1, 2, 1, 1, 1, -2, 1, 1, 1, 2, 1, 1, -3},
-    {1, 1, 2, 1, 1, 1, 2, 1, 2, 1, 1, 1, 2, 1, 1},
-    {1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1},
-    {1, 1, 1, 1, -2, 1, 1, 1, 1, 1, -2, 1, 1, 1, 1},
-    {2, 1, 1, -2, 1, 1, 1, 2, 1, 1, 1, -2, 1, 1, 2},
-    {1, 1, -2, 1, 1, 1, 2, 1, 2, 1, 1, 1, -2, 1, 1},
-    {1, -2, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, -2, 1},
-    {-3, 1, 1, 2, 1, 1, 1, -3, 1, 1, 1, 2, 1, 1, -3},
-};
-
 }  // namespace
 
 const LetterTable& LetterPresetTable(LetterPreset preset) {
@@ -45,11 +27,6 @@ const LetterTable& LetterPresetTable(LetterPreset preset) {
 }
 
 void ApplyLetterPreset(LetterTable& table, LetterPreset preset) { table = LetterPresetTable(preset); }
-
-int PremiumAt(int row, int column) {
-  if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) return 1;
-  return kPremiumLayout[row - 1][column - 1];
-}
 
 bool IsTurnLaid(const Turn& turn) {
   return turn.word.size() >= 2 && turn.word.size() <= MaxWordLength && turn.word[0] != ' ';

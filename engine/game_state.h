@@ -39,9 +39,33 @@ enum class LetterPreset { Oud, Middel, Nieuw };
 const LetterTable& LetterPresetTable(LetterPreset preset);
 void ApplyLetterPreset(LetterTable& table, LetterPreset preset);
 
+namespace detail {
+inline constexpr int kPremiumLayout[BoardSize][BoardSize] = {
+    {-3, 1, 1, 2, 1, 1, 1, -3, 1, 1, 1, 2, 1, 1, -3},
+    {1, -2, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, -2, 1},
+    {1, 1, -2, 1, 1, 1, 2, 1, 2, 1, 1, 1, -2, 1, 1},
+    {2, 1, 1, -2, 1, 1, 1, 2, 1, 1, 1, -2, 1, 1, 2},
+    {1, 1, 1, 1, -2, 1, 1, 1, 1, 1, -2, 1, 1, 1, 1},
+    {1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1},
+    {1, 1, 2, 1, 1, 1, 2, 1, 2, 1, 1, 1, 2, 1, 1},
+    {-3, 1, 1, 2, 1, 1, 1, -2, 1, 1, 1, 2, 1, 1, -3},
+    {1, 1, 2, 1, 1, 1, 2, 1, 2, 1, 1, 1, 2, 1, 1},
+    {1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, 3, 1},
+    {1, 1, 1, 1, -2, 1, 1, 1, 1, 1, -2, 1, 1, 1, 1},
+    {2, 1, 1, -2, 1, 1, 1, 2, 1, 1, 1, -2, 1, 1, 2},
+    {1, 1, -2, 1, 1, 1, 2, 1, 2, 1, 1, 1, -2, 1, 1},
+    {1, -2, 1, 1, 1, 3, 1, 1, 1, 3, 1, 1, 1, -2, 1},
+    {-3, 1, 1, 2, 1, 1, 1, -3, 1, 1, 1, 2, 1, 1, -3},
+};
+}  // namespace detail
+
 // Premium of a square, row and column 1..15: a positive p multiplies a newly laid tile's value,
-// a negative p multiplies the whole word by -p. H8 is a double-word square.
-int PremiumAt(int row, int column);
+// a negative p multiplies the whole word by -p. H8 is a double-word square. Inline: the scoring
+// reads it for every tile.
+inline int PremiumAt(int row, int column) {
+  if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) return 1;
+  return detail::kPremiumLayout[row - 1][column - 1];
+}
 
 struct Square {
   char letter = '?';           // '?' empty, upper case a tile, lower case a blank

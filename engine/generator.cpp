@@ -48,28 +48,29 @@ void FreeTopMoves(GeneratorState& generator) {
 }
 
 WordScore ScoreMove(const GameState& state, const WordOnLine& word) {
-  const GeneratorState& g = state.generator;
+  if (word.length <= 0) return WordScore{};
   const LetterArray& values = state.letterTable.values;
-  const int end = word.end;
-  const int start = end - word.length + 1;
+  const int start = word.end - word.length + 1;
   std::int64_t wordSum = 0;
   std::int64_t crossTotal = 0;
   std::int64_t wordMultiplier = 1;
   int tilesLaid = 0;
-  const int dRow = word.horizontal ? 1 : 0;
-  const int dColumn = word.horizontal ? 0 : 1;
-  for (int p = start; p <= end; ++p) {
-    const int row = word.horizontal ? word.line : p;
-    const int column = word.horizontal ? p : word.line;
-    const GridCell& cell = g.grid[row][column];
-    if (!cell.empty) {
-      wordSum += cell.value;
+  // Walked by pointer: along the word one cell (a row) or one grid row (a column) at a time,
+  // across it the other way; the grid's empty border ends every walk across.
+  const int along = word.horizontal ? 1 : GridSize;
+  const int across = word.horizontal ? GridSize : 1;
+  const int firstRow = word.horizontal ? word.line : start;
+  const int firstColumn = word.horizontal ? start : word.line;
+  const GridCell* cell = &state.generator.grid[firstRow][firstColumn];
+  for (int i = 0; i < word.length; ++i, cell += along) {
+    if (!cell->empty) {
+      wordSum += cell->value;
       continue;
     }
     ++tilesLaid;
-    const unsigned k = word.blankFlags[p - start] ? 0u : word.codes[p - start];
+    const unsigned k = word.blankFlags[i] ? 0u : word.codes[i];
     std::int64_t v = k < LetterKinds ? values[k] : 0;
-    const int m = PremiumAt(row, column);
+    const int m = word.horizontal ? PremiumAt(word.line, start + i) : PremiumAt(start + i, word.line);
     if (m >= 0) {
       v *= m;
     } else {
@@ -77,12 +78,12 @@ WordScore ScoreMove(const GameState& state, const WordOnLine& word) {
     }
     std::int64_t crossSum = 0;
     bool crossWord = false;
-    for (int r = row - dRow, c = column - dColumn; !g.grid[r][c].empty; r -= dRow, c -= dColumn) {
-      crossSum += g.grid[r][c].value;
+    for (const GridCell* q = cell - across; !q->empty; q -= across) {
+      crossSum += q->value;
       crossWord = true;
     }
-    for (int r = row + dRow, c = column + dColumn; !g.grid[r][c].empty; r += dRow, c += dColumn) {
-      crossSum += g.grid[r][c].value;
+    for (const GridCell* q = cell + across; !q->empty; q += across) {
+      crossSum += q->value;
       crossWord = true;
     }
     if (crossWord) crossTotal += (crossSum + v) * (m < 0 ? -m : 1);

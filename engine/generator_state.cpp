@@ -4,13 +4,17 @@ namespace rasterbok {
 
 void ResetGrid(GeneratorState& generator) {
   generator.checksOnGrid = false;
+  // Row by row without a test per cell: the analysis and every answer board start here.
   for (int row = 0; row < GridSize; ++row) {
-    for (int column = 0; column < GridSize; ++column) {
-      GridCell& cell = generator.grid[row][column];
-      const bool onBoard = row >= 1 && row <= 15 && column >= 1 && column <= 15;
+    const LetterMask checks = row >= 1 && row <= BoardSize ? AnyLetter : 0;
+    for (GridCell& cell : generator.grid[row]) {
       cell.empty = 1;
-      cell.rowCheck = onBoard ? AnyLetter : 0;
-      cell.columnCheck = onBoard ? AnyLetter : 0;
+      cell.rowCheck = checks;
+      cell.columnCheck = checks;
+    }
+    for (const int border : {0, GridSize - 1}) {
+      generator.grid[row][border].rowCheck = 0;
+      generator.grid[row][border].columnCheck = 0;
     }
   }
 }

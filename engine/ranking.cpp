@@ -73,51 +73,92 @@ int Compare(const NameKey& a, const NameKey& b) {
 
 int CompareNames(std::string_view a, std::string_view b) { return Compare(NameKey(a), NameKey(b)); }
 
-std::string PercentageText(long long total, long long tops) {
-  if (tops <= 0) return "0,0";
+long long PerMille(long long total, long long tops) {
+  if (tops <= 0) return 0;
   // round half up of 1000 x total / tops, on whole numbers: floor((2000 total + tops) / 2 tops).
   const long long twice = 2000 * total + tops;
   const long long denominator = 2 * tops;
   long long perMille = twice / denominator;
   if (twice % denominator != 0 && twice < 0) --perMille;
+  return perMille;
+}
+
+std::string PerMilleText(long long perMille) {
   const bool negative = perMille < 0;
   const long long magnitude = negative ? -perMille : perMille;
   return (negative ? "-" : "") + std::to_string(magnitude / 10) + "," + std::to_string(magnitude % 10);
 }
 
+std::string PercentageText(long long total, long long tops) { return PerMilleText(PerMille(total, tops)); }
+
 std::vector<RankingEntry> RankPlayers(const std::vector<Player>& players, const EveningResults& results) {
-  long long topSum = 0;
-  for (const TurnTop& top : results.tops) {
-    if (top.counts) topSum += top.top;
+  return RankingTotals(players, results).Rank(players);
+}
+
+RankingTotals::RankingTotals(const std::vector<Player>& players, const EveningResults& results) {
+  std::vector<std::size_t> counting;  // the turns that count, in order
+  counting.reserve(results.tops.size());
+  counting_.assign(results.tops.size(), 0);
+  for (std::size_t t = 0; t < results.tops.size(); ++t) {
+    if (!results.tops[t].counts) continue;
+    topSum_ += results.tops[t].top;
+    counting_[t] = 1;
+    counting.push_back(t);
   }
-  std::vector<RankingEntry> ranking;
-  for (std::size_t p = 0; p < players.size() && p < results.answers.size(); ++p) {
-    RankingEntry entry;
-    entry.player = p;
+  const std::size_t count = std::min(players.size(), results.answers.size());
+  totals_.assign(count, 0);
+  tops_.assign(count, 0);
+  for (std::size_t p = 0; p < count; ++p) {
     const std::vector<AnswerResult>& answers = results.answers[p];
-    for (std::size_t t = 0; t < answers.size() && t < results.tops.size(); ++t) {
-      if (!results.tops[t].counts) continue;
-      entry.total += answers[t].score;
-      if (answers[t].reachedTop) ++entry.tops;
+    for (const std::size_t t : counting) {
+      if (t >= answers.size()) break;
+      totals_[p] += answers[t].score;
+      tops_[p] += answers[t].reachedTop ? 1 : 0;
     }
-    entry.difference = entry.total - topSum;
-    entry.percentage = PercentageText(entry.total, topSum);
-    ranking.push_back(std::move(entry));
   }
+}
+
+void RankingTotals::Replace(EveningResults& results, std::size_t player, std::size_t turn, AnswerResult answer) {
+  if (player >= results.answers.size() || turn >= results.answers[player].size()) return;
+  AnswerResult& stored = results.answers[player][turn];
+  if (player < totals_.size() && turn < counting_.size() && counting_[turn] != 0) {
+    totals_[player] += static_cast<long long>(answer.score) - stored.score;
+    tops_[player] += (answer.reachedTop ? 1 : 0) - (stored.reachedTop ? 1 : 0);
+  }
+  stored = std::move(answer);
+}
+
+std::vector<RankingEntry> RankingTotals::Rank(const std::vector<Player>& players) const {
+  const std::size_t count = std::min(players.size(), totals_.size());
+  // Sorted as pairs of total and player, the entries made in that order afterwards.
+  struct Place {
+    long long total;
+    std::size_t player;
+  };
+  std::vector<Place> order(count);
+  for (std::size_t p = 0; p < count; ++p) order[p] = Place{totals_[p], p};
   // Names are compared only between equal totals, which are few: their keys are made on demand.
-  std::vector<std::optional<NameKey>> keys(ranking.size());
+  std::vector<std::optional<NameKey>> keys;
   auto key = [&](std::size_t p) -> const NameKey& {
+    if (keys.empty()) keys.resize(count);
     if (!keys[p]) keys[p].emplace(players[p].name);
     return *keys[p];
   };
-  std::sort(ranking.begin(), ranking.end(), [&key](const RankingEntry& a, const RankingEntry& b) {
+  std::sort(order.begin(), order.end(), [&key](const Place& a, const Place& b) {
     if (a.total != b.total) return a.total > b.total;
     const int byName = Compare(key(a.player), key(b.player));
     return byName != 0 ? byName < 0 : a.player < b.player;
   });
-  for (std::size_t i = 0; i < ranking.size(); ++i) {
-    const bool shared = i > 0 && ranking[i].total == ranking[i - 1].total;
-    ranking[i].rank = shared ? ranking[i - 1].rank : static_cast<int>(i) + 1;
+  std::vector<RankingEntry> ranking(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    RankingEntry& entry = ranking[i];
+    entry.player = order[i].player;
+    entry.total = order[i].total;
+    entry.tops = tops_[entry.player];
+    entry.difference = entry.total - topSum_;
+    entry.perMille = PerMille(entry.total, topSum_);
+    const bool shared = i > 0 && entry.total == ranking[i - 1].total;
+    entry.rank = shared ? ranking[i - 1].rank : static_cast<int>(i) + 1;
   }
   return ranking;
 }

@@ -22,22 +22,32 @@ std::string LetterMessage(const char* before, char letter, const char* after) {
 }
 
 // An absent word list knows no words.
-bool InWordList(const GameState& state, const std::string& letters) {
-  return state.wordList && LookupWord(*state.wordList, letters);
+bool InWordList(const GameState& state, const std::uint8_t* codes, int length) {
+  return state.wordList && LookupWord(*state.wordList, codes, length);
 }
 
-// The unbroken run of letters through (row, column) across a main word of the given direction,
-// in upper case.
-std::string CrossWordThrough(const ScratchBoard& board, int row, int column, bool horizontal) {
+// The letter codes of a run of letters, at most a line of the board long.
+struct LetterRun {
+  std::uint8_t codes[BoardSize];
+  int length = 0;
+  std::string Text() const {
+    std::string text;
+    for (int i = 0; i < length; ++i) text += TileCharacter(codes[i]);
+    return text;
+  }
+};
+
+// The unbroken run of letters through (row, column) across a main word of the given direction.
+LetterRun CrossWordThrough(const ScratchBoard& board, int row, int column, bool horizontal) {
   const int dr = horizontal ? 1 : 0;
   const int dc = horizontal ? 0 : 1;
   while (board.At(row - dr, column - dc) != '\0') {
     row -= dr;
     column -= dc;
   }
-  std::string run;
+  LetterRun run;
   for (; board.At(row, column) != '\0'; row += dr, column += dc) {
-    run += TileCharacter(LetterCode(board.At(row, column)));
+    run.codes[run.length++] = static_cast<std::uint8_t>(LetterCode(board.At(row, column)));
   }
   return run;
 }
@@ -75,17 +85,32 @@ RackCheck CheckRack(const std::string& rack, const LetterArray& counts, char bla
   return result;
 }
 
+namespace {
+
+// CheckPlacement of a rack and a word held apart, so that a stored turn is checked without copies.
+std::string CheckRackAndWord(const GameState& state, const Settings& settings, const std::string& rack,
+                             const WordAt& move, const PlacementOptions& options, ScratchBoard& board,
+                             LetterArray& counts) {
+  RackCheck rackCheck = CheckRack(rack, counts, settings.blankSymbol);
+  if (!rackCheck.message.empty()) return rackCheck.message;
+  return CheckWordPlacement(state, move, options, rackCheck.rackCounts, board, counts);
+}
+
+}  // namespace
+
 std::string CheckPlacement(const GameState& state, const Settings& settings, const PlacedMove& move,
                            const PlacementOptions& options, ScratchBoard& board, LetterArray& counts) {
-  const std::string& rack = move.rack;
-  const std::string& word = move.word;
+  return CheckRackAndWord(state, settings, move.rack, WordAt{move.word, move.row, move.column, move.horizontal},
+                          options, board, counts);
+}
+
+std::string CheckWordPlacement(const GameState& state, const WordAt& move, const PlacementOptions& options,
+                               LetterArray& onRack, ScratchBoard& board, LetterArray& counts) {
+  const std::string_view word = move.word;
   const int startRow = move.row;
   const int startColumn = move.column;
   const bool horizontal = move.horizontal;
   const bool lookUpWords = options.lookUpWords;
-  RackCheck rackCheck = CheckRack(rack, counts, settings.blankSymbol);
-  if (!rackCheck.message.empty()) return rackCheck.message;
-  LetterArray& onRack = rackCheck.rackCounts;
   if (word.empty()) return {};
 
   if (horizontal && startColumn > 0 && board.At(startRow, startColumn - 1) != '\0') {
@@ -106,7 +131,7 @@ std::string CheckPlacement(const GameState& state, const Settings& settings, con
     const int c = startColumn + dc * i;
     if (!ScratchBoard::OnBoard(r, c)) return "Woord valt buiten bord";
     const char ch = word[i];
-    if (const char onBoard = board.At(r, c); onBoard != '\0') {
+    if (const char onBoard = board.squares[r * BoardSize + c]; onBoard != '\0') {
       if (LetterCode(onBoard) != LetterCode(ch)) return "Woord bevat letter die niet overkomt met wat op bord ligt";
       // A byte that is no letter but shares the tile's five low bits ('1' and Q) is still no letter.
       if (!IsLetter(ch)) return InvalidLetterMessage;
@@ -129,11 +154,13 @@ std::string CheckPlacement(const GameState& state, const Settings& settings, con
     }
     board.Put(r, c, ch);
 
-    const std::string cross = CrossWordThrough(board, r, c, horizontal);
-    if (cross.size() >= 2) {
+    // Most new tiles have no neighbour across the word: no cross word to make or look up.
+    if (board.At(r - dc, c - dr) == '\0' && board.At(r + dc, c + dr) == '\0') continue;
+    const LetterRun cross = CrossWordThrough(board, r, c, horizontal);
+    if (cross.length >= 2) {
       connected = true;
-      if (lookUpWords && !InWordList(state, cross)) {
-        return "Kruisend woord " + cross +
+      if (lookUpWords && !InWordList(state, cross.codes, cross.length)) {
+        return "Kruisend woord " + cross.Text() +
                (horizontal ? " werd niet gevonden in de woordenlijst" : " bestaat niet");
       }
     }
@@ -148,41 +175,54 @@ std::string CheckPlacement(const GameState& state, const Settings& settings, con
     return "Er staat een letter vlak onder het gelegde woord";
   }
   if (newTiles == 0) return "Er moet minstens 1 nieuwe letter op het bord worden gelegd";
-  if (lookUpWords && !InWordList(state, word)) return "Gelegd woord werd niet gevonden in woordenlijst";
+  if (lookUpWords) {
+    std::uint8_t codes[BoardSize];
+    for (int i = 0; i < letters; ++i) codes[i] = static_cast<std::uint8_t>(LetterCode(word[i]));
+    if (!InWordList(state, codes, letters)) return "Gelegd woord werd niet gevonden in woordenlijst";
+  }
+  return {};
+}
+
+std::string ReplayEarlierTurns(const GameState& state, const Settings& settings, int turns, ScratchBoard& board,
+                               LetterArray& counts) {
+  const int earlierTurns = std::clamp(turns, 0, MaxTurns);
+  for (int t = 0; t < earlierTurns; ++t) {
+    const Turn& turn = state.turns[t];
+    const std::string message =
+        CheckRackAndWord(state, settings, turn.rack,
+                         WordAt{turn.word, StoredToIndex(turn.row), StoredToIndex(turn.column), turn.horizontal},
+                         PlacementOptions{.turnIndex = t, .lookUpWords = false}, board, counts);
+    if (!message.empty()) return "Beurt " + std::to_string(t + 1) + ":" + message;
+  }
+  return {};
+}
+
+std::string CheckWordShape(const WordAt& move, int turnIndex) {
+  const std::string_view word = move.word;
+  if (word.size() == 1) return "Gelegd woord moet minstens 2 letters lang zijn";
+  if (turnIndex == 0 && !word.empty()) {
+    const int line = move.horizontal ? move.row : move.column;
+    const long long first = move.horizontal ? move.column : move.row;
+    const long long last = first + static_cast<long long>(word.size()) - 1;
+    if (line != CentreIndex || first > CentreIndex || last < CentreIndex) {
+      return "Eerste woord moet het centrale vakje bestrijken";
+    }
+  }
   return {};
 }
 
 std::string ValidateTurnEntry(const GameState& state, const Settings& settings, const PlacedMove& entry,
                               const PlacementOptions& options) {
   const int turnIndex = options.turnIndex;
-  const std::string& word = entry.word;
-  const int startRow = entry.row;
-  const int startColumn = entry.column;
-  const bool horizontal = entry.horizontal;
   ScratchBoard board;
   LetterArray counts = state.letterTable.counts;
 
-  const int earlierTurns = std::clamp(turnIndex, 0, MaxTurns);
-  for (int t = 0; t < earlierTurns; ++t) {
-    const Turn& turn = state.turns[t];
-    const std::string message =
-        CheckPlacement(state, settings,
-                       PlacedMove{turn.rack, turn.word, StoredToIndex(turn.row), StoredToIndex(turn.column), turn.horizontal},
-                       PlacementOptions{.turnIndex = t, .lookUpWords = false}, board, counts);
-    if (!message.empty()) return "Beurt " + std::to_string(t + 1) + ":" + message;
+  if (std::string fault = ReplayEarlierTurns(state, settings, turnIndex, board, counts); !fault.empty()) return fault;
+
+  if (std::string fault = CheckWordShape(WordAt{entry.word, entry.row, entry.column, entry.horizontal}, turnIndex);
+      !fault.empty()) {
+    return fault;
   }
-
-  if (word.size() == 1) return "Gelegd woord moet minstens 2 letters lang zijn";
-
-  if (turnIndex == 0 && !word.empty()) {
-    const int line = horizontal ? startRow : startColumn;
-    const long long first = horizontal ? startColumn : startRow;
-    const long long last = first + static_cast<long long>(word.size()) - 1;
-    if (line != CentreIndex || first > CentreIndex || last < CentreIndex) {
-      return "Eerste woord moet het centrale vakje bestrijken";
-    }
-  }
-
   return CheckPlacement(state, settings, entry, options, board, counts);
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
@@ -59,11 +60,36 @@ struct PlacementOptions {
   bool lookUpWords = true;   // look the cross words and the word itself up in the word list
 };
 
+// A move's word and start square without its rack: what is checked once the rack is known sound.
+struct WordAt {
+  std::string_view word;
+  int row = 0;
+  int column = 0;
+  bool horizontal = true;
+};
+
 // Checks one move. The move's new tiles are put on board and taken out of counts as they are
 // checked, so after a sound move both hold the move; after a fault they hold the part checked so
 // far. Reads the word list and blankStays of state and blankSymbol of settings.
 std::string CheckPlacement(const GameState& state, const Settings& settings, const PlacedMove& move,
                            const PlacementOptions& options, ScratchBoard& board, LetterArray& counts);
+
+// The checks of CheckPlacement after the rack's, for a caller that checked the rack once for many
+// words: onRack holds the rack's tiles by letter (CheckRack's rackCounts of a sound rack) and
+// loses those the word lays. An empty word passes.
+std::string CheckWordPlacement(const GameState& state, const WordAt& move, const PlacementOptions& options,
+                               LetterArray& onRack, ScratchBoard& board, LetterArray& counts);
+
+// ValidateTurnEntry's checks of a word's length and, for the first turn, its square, made before
+// the rack's: a word of one letter, or a first word that misses the centre square, gets its
+// message. An empty word passes.
+std::string CheckWordShape(const WordAt& move, int turnIndex);
+
+// ValidateTurnEntry's replay: turns 0..turns-1 of state checked one after the other without
+// word-list lookups, onto board (empty at first) and counts (the letter table's at first).
+// Returns "Beurt N:" followed by the message of the first faulty turn, or the empty text.
+std::string ReplayEarlierTurns(const GameState& state, const Settings& settings, int turns, ScratchBoard& board,
+                               LetterArray& counts);
 
 // Validates the entry for turn turnIndex: replays turns 0..turnIndex-1 from state.turns on a
 // fresh scratch board and a copy of the letter table's counts (without word-list lookups), then

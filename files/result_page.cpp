@@ -66,7 +66,7 @@ void AppendRanking(std::string& out, const std::vector<Player>& players, const s
     AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name));
     AppendCell(out, "td", std::to_string(entry.total));
     AppendCell(out, "td", std::to_string(entry.difference));
-    AppendCell(out, "td", entry.percentage);
+    AppendCell(out, "td", entry.Percentage());
     AppendCell(out, "td", std::to_string(entry.tops));
     out += "</tr>\n";
   }

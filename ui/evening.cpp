@@ -58,6 +58,7 @@ void Evening::JudgeFrom(const GameState& game, const Settings& settings, int fro
   if (players_.empty()) {
     // Nothing to judge; the tops are worked out once there is someone to compare with them.
     results_ = {};
+    totals_ = {};
     ranking_.clear();
     return;
   }
@@ -65,7 +66,10 @@ void Evening::JudgeFrom(const GameState& game, const Settings& settings, int fro
   Rank();
 }
 
-void Evening::Rank() { ranking_ = RankPlayers(players_, results_); }
+void Evening::Rank() {
+  totals_ = RankingTotals(players_, results_);
+  ranking_ = totals_.Rank(players_);
+}
 
 void Evening::AddPlayer(std::string name) {
   players_.push_back({std::move(name), {}});
@@ -110,11 +114,12 @@ void Evening::SetAnswer(const GameState& game, const Settings& settings, std::si
   Follow(game, settings);  // what changed in the game before comes first
   const auto t = static_cast<std::size_t>(turn);
   if (t >= results_.tops.size() || player >= results_.answers.size() || t >= results_.answers[player].size()) return;
-  // Only this slip changed: one board, one judgement.
+  // Only this slip changed: one board, one judgement, and the sums moved by it alone.
   AnswerBoard board;
   PrepareAnswerBoard(game, settings, board, turn);
-  results_.answers[player][t] = JudgeAnswer(game, settings, board, AnswerCell(players_[player], turn), results_.tops[t]);
-  Rank();
+  totals_.Replace(results_, player, t,
+                  JudgeAnswer(game, settings, board, AnswerCell(players_[player], turn), results_.tops[t]));
+  ranking_ = totals_.Rank(players_);
 }
 
 void Evening::TurnDeleted(int turn) {
@@ -132,12 +137,14 @@ void Evening::TurnInserted(int turn) {
 void Evening::ClearAnswers() {
   for (Player& player : players_) player.answers.clear();
   results_.answers.clear();  // judged again without another analysis of the tops
+  totals_ = {};
   Changed();
 }
 
 void Evening::ReplacePlayers(std::vector<Player> players) {
   players_ = std::move(players);
   results_ = {};
+  totals_ = {};
   ranking_.clear();
   pendingFrom_ = 0;
   Changed();

@@ -60,6 +60,7 @@ class Evening {
   std::vector<Player> players_;
   EveningResults results_;
   std::vector<RankingEntry> ranking_;
+  RankingTotals totals_;           // the sums of results_, kept in step wherever results_ changes
   std::vector<Turn> judgedTurns_;  // the turns the answers were judged on (scores left out)
   LetterTable judgedLetters_{};    // and the letter counts and values they were scored with
   int pendingFrom_ = 0;            // turns from here on are judged again whatever the game says

@@ -12,7 +12,7 @@ std::vector<QStringList> RankingRows(const Evening& evening) {
   for (const RankingEntry& entry : evening.Ranking()) {
     rows.push_back({QString::number(entry.rank), QString::fromStdString(evening.Players()[entry.player].name),
                     QString::number(entry.total), QString::number(entry.difference),
-                    QString::fromStdString(entry.percentage), QString::number(entry.tops)});
+                    QString::fromStdString(entry.Percentage()), QString::number(entry.tops)});
   }
   return rows;
 }

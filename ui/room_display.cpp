@@ -309,7 +309,7 @@ void RoomDisplay::PaintRanking(QPainter& painter, const RoomLayout& layout) {
     painter.drawText(QRect(area.right() + 1 - 2 * numberWidth, y, numberWidth - gap, rowHeight),
                      Qt::AlignRight | Qt::AlignVCenter, QString::number(entry.total));
     painter.drawText(QRect(area.right() + 1 - numberWidth, y, numberWidth - gap, rowHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(entry.percentage) + QStringLiteral(" %"));
+                     Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(entry.Percentage()) + QStringLiteral(" %"));
   }
 }
 

@@ -252,7 +252,7 @@ TEST(Ranking, TiesShareARankAndAreListedByName) {
     EXPECT_EQ(players[ranking[i].player].name, expected[i].name) << i;
     EXPECT_EQ(ranking[i].total, expected[i].total) << i;
     EXPECT_EQ(ranking[i].difference, expected[i].difference) << i;
-    EXPECT_EQ(ranking[i].percentage, expected[i].percentage) << i;
+    EXPECT_EQ(ranking[i].Percentage(), expected[i].percentage) << i;
     EXPECT_EQ(ranking[i].tops, expected[i].tops) << i;
   }
 }
@@ -268,6 +268,38 @@ TEST(Ranking, TheTwoTiedOfFourShareSecondPlace) {
   }
   EXPECT_EQ(ranks, (std::vector<int>{1, 2, 2, 4}));
   EXPECT_EQ(names, (std::vector<std::string>{"Ad", "Bea", "Cor", "Dirk"}));
+}
+
+// The sums moved answer by answer give the ranking that counting every answer again gives: scores
+// up and down, a top reached and lost, a turn that does not count, a new tie.
+TEST(Ranking, SumsKeptInStepRankAsACountOfEveryAnswer) {
+  const std::vector<Player> players = {{"Dirk", {}}, {"Cor", {}}, {"Bea", {}}, {"Ad", {}}};
+  EveningResults results = HandResults({{10, 90, 0, 0}, {30, 0, 30, 0}, {30, 0, 0, 20}, {50, 0, 30, 0}});
+  RankingTotals totals(players, results);
+  struct Change {
+    std::size_t player, turn;
+    int score;
+  };
+  const Change changes[] = {{0, 0, 50}, {3, 2, 0}, {1, 1, 70}, {2, 3, 0}, {2, 0, 50}, {0, 0, 20}};
+  for (const Change& c : changes) {
+    AnswerResult a;
+    a.kind = Kind::Move;
+    a.score = c.score;
+    a.top = results.tops[c.turn].top;
+    a.reachedTop = c.score >= a.top;
+    totals.Replace(results, c.player, c.turn, a);
+    EXPECT_EQ(results.answers[c.player][c.turn].score, c.score);
+    const std::vector<RankingEntry> kept = totals.Rank(players);
+    const std::vector<RankingEntry> counted = RankPlayers(players, results);
+    ASSERT_EQ(kept.size(), counted.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      EXPECT_EQ(kept[i].player, counted[i].player) << c.player << " " << c.turn << " " << i;
+      EXPECT_EQ(kept[i].rank, counted[i].rank) << i;
+      EXPECT_EQ(kept[i].total, counted[i].total) << i;
+      EXPECT_EQ(kept[i].perMille, counted[i].perMille) << i;
+      EXPECT_EQ(kept[i].tops, counted[i].tops) << i;
+    }
+  }
 }
 
 TEST(Ranking, PercentageRoundsHalfUpToOneDecimal) {

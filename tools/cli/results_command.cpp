@@ -25,7 +25,7 @@ bool ReadPlayers(const std::filesystem::path& path, std::vector<Player>& players
 void PrintRanking(std::FILE* out, const std::vector<Player>& players, const std::vector<RankingEntry>& ranking) {
   for (const RankingEntry& e : ranking) {
     std::fprintf(out, "%d\t%s\t%lld\t%lld\t%s\t%d\n", e.rank, players[e.player].name.c_str(), e.total, e.difference,
-                 e.percentage.c_str(), e.tops);
+                 e.Percentage().c_str(), e.tops);
   }
 }
 
