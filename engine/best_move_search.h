@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/generator.h"
 #include "engine/generator_state.h"
+#include "engine/long_word_letters.h"
 
 namespace rasterbok {
 
@@ -57,6 +59,7 @@ class BestMoveSearch {
     std::uint8_t freeCount = 0;
     std::uint8_t checkedCount = 0;
     std::uint8_t leftLength = 0;   // free squares before the anchor that it takes
+    std::int16_t sevenBag = -1;    // with seven empty squares: its tiles' letters in sevenBags_
     std::array<std::int32_t, RackSize> freeCoefficient{};
     std::array<std::int32_t, RackSize> checkedCoefficient{};
     std::array<std::uint8_t, RackSize> checkedSquare{};   // position in the line
@@ -76,17 +79,31 @@ class BestMoveSearch {
   };
   // The rack's part of the bounds: its values high to low (negative ones as 0), its tiles, and for
   // every square with a cross-check the highest value of a tile in hand that it allows (-1: none).
+  // And whether a word may be spelt by the rack's tiles with each bag of sevenBags_ (all true but
+  // for a rack of seven tiles with at most one blank).
   struct RackPart {
     std::array<std::int64_t, RackSize> values{};
     int tiles = 0;
     std::array<std::array<std::int64_t, GridSize>, 2 * BoardLines> cap{};
+    std::vector<std::uint8_t> sevenMayBeWord;
+  };
+  // What the first turn's bound needs of each word length L (index L - 1).
+  struct FirstTurnLength {
+    std::int64_t wordMultiplier = 0;   // the largest over the starts
+    int premiumSquares = 0;            // the most squares with a letter premium at one start
+    std::int64_t letterPremium = 1;    // the largest letter premium of any start
   };
 
   void AddAnchorBounds(const GameState& state, int line, int anchor);
   RackPart RackPartOf(const GameState& state) const;
-  // The bound of the anchor, and in byLeft the bound of its spans by the left part's length.
+  // The bound of the anchor, in byLeft the bound of its spans by the left part's length, and in
+  // seven whether one of its spans that takes seven tiles may take this rack's.
   std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack,
-                       std::array<std::int64_t, RackSize>* byLeft = nullptr) const;
+                       std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
+  std::int64_t FirstTurnBound(const GameState& state) const;
+  // Whether the tiles in hand are seven, at most one a blank, and with the letters of bag spell
+  // no word whatever letter the blank stands for: then no move lays them all.
+  bool NoSevenTileWord(const GameState& state, const LetterBag& bag) const;
   BestMoveAnswer Search(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;
@@ -95,6 +112,11 @@ class BestMoveSearch {
   std::vector<AnchorBounds> anchors_;
   std::vector<SpanBound> spans_;
   std::vector<CheckedSquare> checked_;
+  ExtensionBounds extensions_;   // for cutting a search short inside an anchor
+  std::vector<LetterBag> sevenBags_;   // the different letters lying in spans of seven empty squares
+  const LongWordLetters* longWords_ = nullptr;   // none: every bag may be a word
+  bool emptyBoard_ = true;                       // the first turn's board has no tile on it
+  std::array<FirstTurnLength, RackSize> firstTurnLengths_{};
 };
 
 // The rack's tile values (generator.rackCounts with the letter table), highest first, negative
