@@ -83,7 +83,11 @@ class BoundOrder final : public AnchorChooser {
              const ExtensionBounds& extensions)
       : state_(state), entries_(std::move(entries)), searched_(entries_.size(), 0), above_(above), ties_(ties),
         extensions_(extensions) {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    // Only the anchors that may reach above `above` are ever searched in order: those come
+    // first, sorted; the others stay behind them as they are, for the seven-tile flag.
+    const auto searchable = std::partition(entries_.begin(), entries_.end(),
+                                           [&](const Entry& entry) { return entry.bound > above_; });
+    std::sort(entries_.begin(), searchable, [](const Entry& a, const Entry& b) {
       return a.bound != b.bound ? a.bound > b.bound : a.order < b.order;
     });
   }
@@ -203,10 +207,15 @@ class BoundOrder final : public AnchorChooser {
   const ExtensionBounds& extensions_;
 };
 
-// Searches the given anchors until one of them has a seven-tile move.
+// Searches the given anchors until one of them has a seven-tile move, building only the
+// placements that may still make one.
 class UntilSevenTiles final : public AnchorChooser {
  public:
-  explicit UntilSevenTiles(std::vector<BoundOrder::Entry> entries) : entries_(std::move(entries)) {}
+  UntilSevenTiles(std::vector<BoundOrder::Entry> entries, const ExtensionBounds& extensions)
+      : entries_(std::move(entries)), extensions_(extensions) {}
+
+  const ExtensionBounds* Extensions() const override { return &extensions_; }
+  bool SevenTilesOnly() const override { return true; }
 
   int LongestLeftPart() const override { return RackSize - 1; }
 
@@ -223,6 +232,7 @@ class UntilSevenTiles final : public AnchorChooser {
  private:
   std::vector<BoundOrder::Entry> entries_;
   std::size_t next_ = 0;
+  const ExtensionBounds& extensions_;
 };
 
 BestMoveAnswer Undecided() {
@@ -393,12 +403,18 @@ BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) cons
     }
     rack.cap[square.line][square.position] = cap;
   }
-  rack.sevenMayBeWord.resize(sevenBags_.size());
-  for (std::size_t i = 0; i < sevenBags_.size(); ++i) rack.sevenMayBeWord[i] = !NoSevenTileWord(state, sevenBags_[i]);
+  rack.sevenMayBeWord.assign(sevenBags_.size(), Unknown);
+  rack.state = &state;
   return rack;
 }
 
-std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart& rack,
+bool BestMoveSearch::SevenMayBeWord(RackPart& rack, int bag) const {
+  std::uint8_t& known = rack.sevenMayBeWord[static_cast<std::size_t>(bag)];
+  if (known == Unknown) known = NoSevenTileWord(*rack.state, sevenBags_[static_cast<std::size_t>(bag)]) ? 0 : 1;
+  return known != 0;
+}
+
+std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
                                      std::array<std::int64_t, RackSize>* byLeft, bool* seven) const {
   std::int64_t best = NoMove;
   if (byLeft) byLeft->fill(NoMove);
@@ -407,10 +423,6 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart&
   for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
     const SpanBound& span = spans_[i];
     if (span.tiles > rack.tiles) continue;
-    if (span.sevenBag >= 0) {
-      if (!rack.sevenMayBeWord[static_cast<std::size_t>(span.sevenBag)]) continue;
-      if (seven) *seven = true;
-    }
     std::int64_t bound = span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0);
     bool possible = true;
     for (int j = 0; j < span.checkedCount; ++j) {
@@ -425,6 +437,12 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart&
     for (int j = 0; j < span.freeCount; ++j) {
       bound += span.freeCoefficient[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
     }
+    // The letters are looked up only where the bound is above the threshold; below it the span
+    // is kept as it is, which can only make the bounds higher.
+    if (span.sevenBag >= 0) {
+      if (bound > threshold && !SevenMayBeWord(rack, span.sevenBag)) continue;
+      if (seven) *seven = true;
+    }
     best = std::max(best, bound);
     if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
   }
@@ -433,7 +451,7 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart&
 
 bool BestMoveSearch::NoSevenTileWord(const GameState& state, const LetterBag& bag) const {
   const auto& counts = state.generator.rackCounts;
-  if (!longWords_ || counts[0] > 1) return false;
+  if (!longWords_ || counts[0] > 2) return false;
   LetterBag letters = bag;
   int tiles = counts[0];
   for (int k = 1; k < LetterKinds; ++k) {
@@ -441,14 +459,8 @@ bool BestMoveSearch::NoSevenTileWord(const GameState& state, const LetterBag& ba
     for (int i = 0; i < counts[k] && i < RackSize; ++i) letters.Add(static_cast<unsigned>(k));
   }
   if (tiles != RackSize) return false;
-  if (counts[0] == 0) return !longWords_->MayBeWord(letters);
   // A blank is any letter: none of them may make a word.
-  for (unsigned letter = 1; letter <= 26; ++letter) {
-    LetterBag with = letters;
-    with.Add(letter);
-    if (longWords_->MayBeWord(with)) return false;
-  }
-  return true;
+  return !longWords_->MayBeWordWithMore(letters, counts[0]);
 }
 
 // The bound of every first-turn move of the rack in generator.rackCounts (see above): the
@@ -474,9 +486,9 @@ std::int64_t BestMoveSearch::FirstTurnBound(const GameState& state) const {
 
 std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
   if (firstTurn_) return FirstTurnBound(state);
-  const RackPart rack = RackPartOf(state);
+  RackPart rack = RackPartOf(state);
   std::int64_t best = NoMove;
-  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack));
+  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack, NoMove));
   return best;
 }
 
@@ -486,14 +498,14 @@ BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) cons
 
 BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
   const bool exact = above == 0;
-  const RackPart rack = RackPartOf(state);
+  RackPart rack = RackPartOf(state);
   std::vector<BoundOrder::Entry> entries;
   entries.reserve(anchors_.size());
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
     std::array<std::int64_t, RackSize> byLeft{};
     bool seven = false;
-    const std::int64_t bound = BoundOf(bounds, rack, &byLeft, &seven);
+    const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
     // NoMove: no span of the anchor can take this rack, so it has no move either.
     if (bound == NoMove) continue;
     highest = std::max(highest, bound);
@@ -510,7 +522,7 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   // there is no move at all), so the anchors that could have one and were passed over are asked.
   const auto askSevens = [&] {
     if (zevenzet) return;
-    UntilSevenTiles sevens(order.UnsearchedSevens());
+    UntilSevenTiles sevens(order.UnsearchedSevens(), extensions_);
     zevenzet = GenerateChosenAnchors(state, sevens, 1);
     FreeTopMoves(state.generator);
   };

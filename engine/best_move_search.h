@@ -80,13 +80,15 @@ class BestMoveSearch {
   // The rack's part of the bounds: its values high to low (negative ones as 0), its tiles, and for
   // every square with a cross-check the highest value of a tile in hand that it allows (-1: none).
   // And whether a word may be spelt by the rack's tiles with each bag of sevenBags_ (all true but
-  // for a rack of seven tiles with at most one blank).
+  // for a rack of seven tiles with at most two blanks).
   struct RackPart {
     std::array<std::int64_t, RackSize> values{};
     int tiles = 0;
     std::array<std::array<std::int64_t, GridSize>, 2 * BoardLines> cap{};
-    std::vector<std::uint8_t> sevenMayBeWord;
+    std::vector<std::uint8_t> sevenMayBeWord;   // 0, 1 or Unknown until looked up
+    const GameState* state = nullptr;
   };
+  static constexpr std::uint8_t Unknown = 2;
   // What the first turn's bound needs of each word length L (index L - 1).
   struct FirstTurnLength {
     std::int64_t wordMultiplier = 0;   // the largest over the starts
@@ -97,12 +99,14 @@ class BestMoveSearch {
   void AddAnchorBounds(const GameState& state, int line, int anchor);
   RackPart RackPartOf(const GameState& state) const;
   // The bound of the anchor, in byLeft the bound of its spans by the left part's length, and in
-  // seven whether one of its spans that takes seven tiles may take this rack's.
-  std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack,
+  // seven whether one of its spans that takes seven tiles may take this rack's. Spans bounded at
+  // most `threshold` may be counted without looking at their letters.
+  std::int64_t BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
                        std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
+  bool SevenMayBeWord(RackPart& rack, int bag) const;
   std::int64_t FirstTurnBound(const GameState& state) const;
-  // Whether the tiles in hand are seven, at most one a blank, and with the letters of bag spell
-  // no word whatever letter the blank stands for: then no move lays them all.
+  // Whether the tiles in hand are seven, at most two of them blanks, and with the letters of bag
+  // spell no word whatever letters the blanks stand for: then no move lays them all.
   bool NoSevenTileWord(const GameState& state, const LetterBag& bag) const;
   BestMoveAnswer Search(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;

@@ -173,6 +173,9 @@ class AnchorChooser {
   // False when the anchor named last is known to have no move that lays seven tiles: with a
   // floor, no placement of seven tiles is tried there.
   virtual bool SevenTilesPossible() const { return true; }
+  // True for a search that only asks whether a seven-tile move exists (with Extensions): only
+  // placements that may still lay seven tiles and spell a word are built.
+  virtual bool SevenTilesOnly() const { return false; }
 
  protected:
   ~AnchorChooser() = default;

@@ -303,6 +303,8 @@ class Generator {
   Tally LeftPartTally(int length) const;
   bool MayReach(int position, int length, const Tally& tally);
   bool SevenTilesMaySpell(int position, int length, const ExtensionSpan& span) const;
+  bool MayGo(int position, int length, const Tally& tally);
+  bool SevenTilesMayFollow(int position, int length, const Tally& tally) const;
   void MakeLeftParts(int longest, const Anchor& anchor);
   void RecordMove(int length, int endPlus1, const Tally& tally);
   void Keep(int length, int row, int column, std::int32_t score);
@@ -326,6 +328,7 @@ class Generator {
   std::int32_t floor_ = 0;             // 0: nothing is cut
   bool sevenCut_ = false;              // a cut placement might have laid seven tiles
   bool sevenPossible_ = true;          // the chooser's anchor may have a seven-tile move
+  bool sevensOnly_ = false;            // only seven-tile placements are built
   std::array<std::int64_t, RackSize> topValues_{};        // the rack's values high to low, at least 0
   std::array<std::int64_t, RackSize + 1> topValueSums_{}; // sums of the first n of them
   LetterBag rackLetters_;                                  // the letters of the rack's tiles but its blanks
@@ -425,6 +428,7 @@ void Generator<Ascending>::LaterMoves() {
       sevenCut_ = false;
       floor_ = extensions_ ? chooser_->Floor() : 0;
       sevenPossible_ = chooser_->SevenTilesPossible();
+      sevensOnly_ = extensions_ && chooser_->SevenTilesOnly();
       const Anchor& anchor = g_.anchors[lineNumber][a];
       MakeLeftParts(longestLeft, anchor);
       enterLine(lineNumber);
@@ -432,6 +436,7 @@ void Generator<Ascending>::LaterMoves() {
     }
     leftLengths_ = ~0u;
     floor_ = 0;
+    sevensOnly_ = false;
     return;
   }
   if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
@@ -570,7 +575,7 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
     }
     if (part.length > 0) SetLetter(part.length - 1, part.letter, part.blank != 0);
     if ((leftLengths_ >> part.length & 1u) && (part.next & allowed) && (!tileAfter || (part.afterNext & after)) &&
-        (floor_ == 0 || MayReach(p, part.length, LeftPartTally(part.length))) && AnchorReachable(part, allowed)) {
+        MayGo(p, part.length, LeftPartTally(part.length)) && AnchorReachable(part, allowed)) {
       FromLeftPart(part);
     }
     i = part.length == anchor.leftLimit || (leftLengths_ >> part.length >> 1) == 0 ? part.end : i + 1;
@@ -646,15 +651,37 @@ bool Generator<Ascending>::MayReach(int position, int length, const Tally& tally
     std::int64_t cross = tally.cross + span.crossConstant;
     for (int i = 0; i < span.crossCount; ++i) cross += span.crossCoefficient[static_cast<std::size_t>(i)] * topValues_[static_cast<std::size_t>(i)];
     const bool sevenTiles = tally.tiles + j == RackSize;
-    // The chooser may know there is no such move; else its word's letters tell.
-    if (sevenTiles && (!sevenPossible_ || !SevenTilesMaySpell(position, length, span))) continue;
+    // The chooser may know there is no such move.
+    if (sevenTiles && !sevenPossible_) continue;
     const std::int64_t bound = tally.multiplier * span.wordMultiplier * (tally.sum + span.tileSum + letters) + cross +
                                (sevenTiles ? ZevenzetBonus : 0);
-    if (bound >= need) return true;
-    seven = seven || sevenTiles;
+    if (bound < need) {
+      seven = seven || sevenTiles;
+      continue;
+    }
+    // Else the word's letters may tell (looked up only here, where the score does not cut).
+    if (!sevenTiles || SevenTilesMaySpell(position, length, span)) return true;
   }
   if (seven) sevenCut_ = true;
   return false;
+}
+
+// Whether the placements from position on, after the word so far, are built: all of them unless
+// the chooser cuts (Floor, SevenTilesOnly).
+template <bool Ascending>
+bool Generator<Ascending>::MayGo(int position, int length, const Tally& tally) {
+  if (sevensOnly_) return SevenTilesMayFollow(position, length, tally);
+  return floor_ == 0 || MayReach(position, length, tally);
+}
+
+// Whether a seven-tile move may be laid from position on: the tiles left in hand fit on the
+// squares from there (the extension span of that many tiles exists) and may spell a word.
+template <bool Ascending>
+bool Generator<Ascending>::SevenTilesMayFollow(int position, int length, const Tally& tally) const {
+  const int left = RackSize - tally.tiles;
+  if (left < 1 || left > tiles_ - tally.tiles) return false;
+  const ExtensionSpan& span = extensions_->At(horizontal_ ? lineIndex_ - 1 : BoardLines + lineIndex_ - 1, position, left);
+  return span.wordMultiplier != 0 && SevenTilesMaySpell(position, length, span);
 }
 
 // Whether laying every tile left in hand on the extension span from position on may spell a
@@ -681,14 +708,7 @@ bool Generator<Ascending>::SevenTilesMaySpell(int position, int length, const Ex
       --blanksLeft;
     }
   }
-  if (blanksLeft > 1) return true;
-  if (blanksLeft == 0) return words->MayBeWord(bag);
-  for (unsigned letter = 1; letter <= 26; ++letter) {
-    LetterBag with = bag;
-    with.Add(letter);
-    if (words->MayBeWord(with)) return true;
-  }
-  return false;
+  return blanksLeft > 2 || words->MayBeWordWithMore(bag, blanksLeft);
 }
 
 // ExtendRight through the anchor from a left part: its tiles taken out of the hand and scored
@@ -718,7 +738,7 @@ void Generator<Ascending>::ExtendFrom(TreeNode node, bool isWord, int position, 
   const Line& line = *line_;
   if (isWord && position != anchor_) RecordMove(length, position, tally);
   if (position >= GridSize - 1) return;
-  if (floor_ != 0 && !MayReach(position, length, tally)) return;
+  if (!MayGo(position, length, tally)) return;
   const LineCell& cell = line[position];
   ForEachChild(node, cell.allowed & Available(), [&](TreeNode child, unsigned k) {
     // The tiles after the square continue the word whichever tile is laid on it.

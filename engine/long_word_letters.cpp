@@ -22,13 +22,36 @@ void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth,
 
 }  // namespace
 
+namespace {
+
+// The kept part of a hash: its high half, never 0 (which marks a free slot). A bag whose
+// fingerprint another bag shares in its chain of slots is found too: a lookup can only err
+// towards "may be a word".
+std::uint32_t Fingerprint(std::uint64_t hash) {
+  const auto high = static_cast<std::uint32_t>(hash >> 32);
+  return high == 0 ? 1 : high;
+}
+
+}  // namespace
+
 LongWordLetters::LongWordLetters(const WordIndex& index) {
   std::vector<std::uint64_t> hashes;
   auto keep = [&](const LetterBag& bag) { hashes.push_back(Hash(bag)); };
   WalkWords(index.nodes, index.root, 0, LetterBag{}, keep);
   // At most half full, so that a probe ends soon.
   table_.assign(std::bit_ceil(std::max<std::size_t>(2 * hashes.size(), 16)), 0);
-  for (std::uint64_t hash : hashes) Insert(hash);
+  const std::size_t mask = table_.size() - 1;
+  for (std::uint64_t hash : hashes) {
+    const std::uint32_t kept = Fingerprint(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      if (table_[i] == kept) break;
+      if (table_[i] == 0) {
+        table_[i] = kept;
+        ++bags_;
+        break;
+      }
+    }
+  }
 }
 
 std::uint64_t LongWordLetters::Hash(const LetterBag& bag) {
@@ -40,29 +63,6 @@ std::uint64_t LongWordLetters::Hash(const LetterBag& bag) {
   return h;
 }
 
-namespace {
-
-// The kept part of a hash: its high half, never 0 (which marks a free slot).
-std::uint32_t Fingerprint(std::uint64_t hash) {
-  const auto high = static_cast<std::uint32_t>(hash >> 32);
-  return high == 0 ? 1 : high;
-}
-
-}  // namespace
-
-void LongWordLetters::Insert(std::uint64_t hash) {
-  const std::size_t mask = table_.size() - 1;
-  const std::uint32_t kept = Fingerprint(hash);
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (table_[i] == kept) return;
-    if (table_[i] == 0) {
-      table_[i] = kept;
-      ++bags_;
-      return;
-    }
-  }
-}
-
 bool LongWordLetters::MayBeWord(const LetterBag& bag) const {
   if (bag.size < ShortestWord || bag.size > LongestWord) return true;
   const std::uint64_t hash = Hash(bag);
@@ -72,6 +72,22 @@ bool LongWordLetters::MayBeWord(const LetterBag& bag) const {
     if (table_[i] == kept) return true;
     if (table_[i] == 0) return false;
   }
+}
+
+bool LongWordLetters::MayBeWordWithMore(const LetterBag& bag, int more) const {
+  if (more <= 0) return MayBeWord(bag);
+  if (bag.size + more < ShortestWord || bag.size + more > LongestWord) return true;
+  // The added letters in increasing order, so that each bag is asked once.
+  const auto from = [&](auto& self, const LetterBag& so, int left, unsigned first) -> bool {
+    if (left == 0) return MayBeWord(so);
+    for (unsigned letter = first; letter <= 26; ++letter) {
+      LetterBag with = so;
+      with.Add(letter);
+      if (self(self, with, left - 1, letter)) return true;
+    }
+    return false;
+  };
+  return from(from, bag, more, 1);
 }
 
 const LongWordLetters& LongWordLettersOf(const WordIndex& index) {

@@ -48,14 +48,17 @@ class LongWordLetters {
   // LongestWord letters, whose words are all kept (as a fingerprint of their bag; a fingerprint
   // shared by chance answers true). Any other bag may be a word.
   bool MayBeWord(const LetterBag& bag) const;
+  // The same for the bag with `more` letters added, each any letter (the blanks among the
+  // letters): false only when no such letters make a kept word's bag.
+  bool MayBeWordWithMore(const LetterBag& bag, int more) const;
 
   std::size_t Bags() const { return bags_; }
 
  private:
   static std::uint64_t Hash(const LetterBag& bag);
-  void Insert(std::uint64_t hash);
 
-  std::vector<std::uint32_t> table_;   // open addressing by the low bits, the high ones kept; 0: free
+  std::vector<std::uint32_t> table_;   // open addressing by the low bits of a hash, its high
+                                       // half kept (0: a free slot)
   std::size_t bags_ = 0;
 };
 
