@@ -383,7 +383,28 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
     }
   }
   bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
+  for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
+    const SpanBound& span = spans_[i];
+    bounds.quickConstant = std::max(bounds.quickConstant, span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0));
+    std::int64_t checked = 0;
+    for (int j = 0; j < span.checkedCount; ++j) checked += span.checkedCoefficient[static_cast<std::size_t>(j)];
+    bounds.quickChecked = std::max(bounds.quickChecked, checked);
+    for (int j = 0; j < span.freeCount; ++j) {
+      bounds.quickFree[static_cast<std::size_t>(j)] =
+          std::max(bounds.quickFree[static_cast<std::size_t>(j)], span.freeCoefficient[static_cast<std::size_t>(j)]);
+    }
+  }
   if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
+}
+
+// At least BoundOf: every span's bound is its constant and bonus, at most quickConstant, plus
+// its checked squares' coefficients times their caps, each cap the value of a tile in hand and so
+// at most the largest value (rack.values[0]), plus its free coefficients, each at most
+// quickFree in its place, times the rack's values high to low; every factor is at least 0.
+std::int64_t BestMoveSearch::QuickBound(const AnchorBounds& bounds, const RackPart& rack) const {
+  std::int64_t bound = bounds.quickConstant + bounds.quickChecked * rack.values[0];
+  for (int j = 0; j < RackSize; ++j) bound += bounds.quickFree[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
+  return bound;
 }
 
 BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) const {
@@ -503,14 +524,26 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   entries.reserve(anchors_.size());
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
+    const int order = bounds.line * BoardLines + bounds.anchor;
+    if (!exact) {
+      // An anchor that cannot reach above `above` by the quick bound is never searched for its
+      // score; it is kept for the seven-tile flag, which it may have if a span takes seven.
+      const std::int64_t quick = QuickBound(bounds, rack);
+      if (quick <= above) {
+        std::array<std::int64_t, RackSize> byLeft{};
+        byLeft.fill(quick);
+        entries.push_back({quick, order, bounds.line, bounds.anchor, rack.tiles == RackSize && bounds.sevenTiles, byLeft});
+        highest = std::max(highest, quick);
+        continue;
+      }
+    }
     std::array<std::int64_t, RackSize> byLeft{};
     bool seven = false;
     const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
     // NoMove: no span of the anchor can take this rack, so it has no move either.
     if (bound == NoMove) continue;
     highest = std::max(highest, bound);
-    entries.push_back({bound, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor,
-                       rack.tiles == RackSize && seven, byLeft});
+    entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }
   if (!exact && highest <= above) return Undecided();
   // With more than one slot the table's order decides between equal scores, and only the whole

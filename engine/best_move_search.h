@@ -70,6 +70,11 @@ class BestMoveSearch {
     bool sevenTiles = false;       // some span has seven empty squares
     std::uint32_t firstSpan = 0;   // its spans in spans_
     std::uint32_t endSpan = 0;
+    // What QuickBound takes of the spans: the largest constant with its bonus, the largest free
+    // coefficients place by place, the largest sum of the checked squares' coefficients.
+    std::int64_t quickConstant = 0;
+    std::array<std::int32_t, RackSize> quickFree{};
+    std::int64_t quickChecked = 0;
   };
   // A square with a cross-check, by line.
   struct CheckedSquare {
@@ -104,6 +109,7 @@ class BestMoveSearch {
   std::int64_t BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
                        std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
   bool SevenMayBeWord(RackPart& rack, int bag) const;
+  std::int64_t QuickBound(const AnchorBounds& bounds, const RackPart& rack) const;
   std::int64_t FirstTurnBound(const GameState& state) const;
   // Whether the tiles in hand are seven, at most two of them blanks, and with the letters of bag
   // spell no word whatever letters the blanks stand for: then no move lays them all.
