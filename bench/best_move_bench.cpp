@@ -27,6 +27,7 @@
 #include "engine/best_move_search.h"
 #include "engine/drawing.h"
 #include "engine/generator.h"
+#include "engine/long_word_letters.h"
 #include "engine/optimised_draw.h"
 
 namespace rasterbok {
@@ -35,12 +36,14 @@ namespace {
 using bench::DutchList;
 
 // A game with `laid` turns laid by an automatic game of `loops` loops from a seed; the next is
-// open.
+// open. The tables derived from the word list are made, as the program's first draw makes them
+// once for the list it loaded.
 GameState GameAfter(int laid, std::uint32_t seed, int loops = 20) {
   GameState state;
   InitGameState(state, DutchList());
   Settings settings;
   StandardRefresh(state, settings);
+  LongWordLettersOf(*state.wordIndex);
   if (laid == 0) return state;
   settings.optimisationLoops = loops;
   state.random.Seed(seed);

@@ -47,12 +47,20 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // tiles in hand allow (t at most their number). A left part of n tiles starts its words at p - n,
 // so the spans of that start bound every move built on it (byLeft).
 //
+// A span of seven empty squares takes every tile of a rack of seven, so the word of a move
+// covering it has exactly the letters of those tiles and of the tiles lying in the span. Without
+// a blank among them those letters are known; when no word of seven letters or more has them
+// (LongWordLetters answers false only then), no move covers the span, and it is left out. An
+// anchor none of whose spans of seven remain has no seven-tile move.
+//
 // The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
 // the starts 9 - L .. 8 of an empty board scores W * sum l(i) v(i) + bonus, with no cross words
 // and no tiles. With maxW(L) the largest W over those starts and m(L) the most squares with a
 // letter premium in any of them, each of premium at most lmax, sum l(i) v(i) <= sum v(i) +
 // (lmax - 1) * m(L) * vmax, vmax the largest value of the rack (values raised to 0 as above), and
-// sum v(i) is at most the sum of the L largest values of the rack.
+// sum v(i) is at most the sum of the L largest values of the rack. A word of seven letters lays
+// the seven tiles and has their letters, so where NoSevenTileWord holds for them alone, L = 7
+// is left out.
 
 // A later turn's search in the order of the anchors' bounds, highest first, and among equal
 // bounds in generation order. It keeps the best move found with its anchor's place in generation
@@ -67,26 +75,37 @@ class BoundOrder final : public AnchorChooser {
     int order = 0;   // the anchor's place in generation order
     int line = 0;
     int anchor = 0;
-    bool sevenTiles = false;  // some placement through it lays seven tiles
+    bool sevenTiles = false;  // some placement through it may lay seven tiles
     std::array<std::int64_t, RackSize> byLeft{};  // the bound by the length of the left part
   };
 
-  BoundOrder(GameState& state, std::vector<Entry> entries, std::int32_t above, bool ties)
-      : state_(state), entries_(std::move(entries)), searched_(entries_.size(), 0), above_(above), ties_(ties) {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+  BoundOrder(GameState& state, std::vector<Entry> entries, std::int32_t above, bool ties,
+             const ExtensionBounds& extensions)
+      : state_(state), entries_(std::move(entries)), searched_(entries_.size(), 0), above_(above), ties_(ties),
+        extensions_(extensions) {
+    // Only the anchors that may reach above `above` are ever searched in order: those come
+    // first, sorted; the others stay behind them as they are, for the seven-tile flag.
+    const auto searchable = std::partition(entries_.begin(), entries_.end(),
+                                           [&](const Entry& entry) { return entry.bound > above_; });
+    std::sort(entries_.begin(), searchable, [](const Entry& a, const Entry& b) {
       return a.bound != b.bound ? a.bound > b.bound : a.order < b.order;
     });
   }
 
-  bool Next(bool /*sevenTilesScored*/, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
-    if (current_ >= 0) Collect();
+  bool Next(bool /*sevenTilesScored*/, bool sevenTilesCut, int& lineNumber, int& anchorIndex,
+            std::uint32_t& leftLengths) override {
+    if (current_ >= 0) {
+      // An anchor whose search cut off a placement that might lay seven tiles is asked again
+      // for the seven-tile flag.
+      searched_[static_cast<std::size_t>(current_)] = sevenTilesCut ? 0 : 1;
+      Collect();
+    }
     current_ = -1;
     for (; next_ < entries_.size(); ++next_) {
       const Entry& entry = entries_[next_];
       if (entry.bound <= above_ || entry.bound < bestScore_) return false;
       if (!Useful(entry.bound, entry.order)) continue;
       current_ = static_cast<int>(next_++);
-      searched_[static_cast<std::size_t>(current_)] = 1;
       lineNumber = entry.line;
       anchorIndex = entry.anchor;
       // Left parts whose words cannot be useful either are not built on: the moves of this anchor
@@ -112,6 +131,17 @@ class BoundOrder final : public AnchorChooser {
     }
     return longest;
   }
+
+  // The lowest score of a move of the anchor being searched that could change the answer (see
+  // Useful), at least 1 since moves of 0 points are never kept.
+  std::int32_t Floor() const override {
+    const int order = entries_[static_cast<std::size_t>(current_)].order;
+    const std::int32_t tie = ties_ || order < bestOrder_ ? bestScore_ : bestScore_ + 1;
+    return std::max({above_ + 1, tie, 1});
+  }
+
+  const ExtensionBounds* Extensions() const override { return &extensions_; }
+  bool SevenTilesPossible() const override { return entries_[static_cast<std::size_t>(current_)].sevenTiles; }
 
   // Whether a move of this bound at the anchor of this place in generation order could change the
   // answer: it must reach above `above` and beat the best, or tie it where a tie counts (ties
@@ -174,16 +204,23 @@ class BoundOrder final : public AnchorChooser {
   int bestOrder_ = 0;
   bool tied_ = false;
   TopMoveSlot bestSlot_;
+  const ExtensionBounds& extensions_;
 };
 
-// Searches the given anchors until one of them has a seven-tile move.
+// Searches the given anchors until one of them has a seven-tile move, building only the
+// placements that may still make one.
 class UntilSevenTiles final : public AnchorChooser {
  public:
-  explicit UntilSevenTiles(std::vector<BoundOrder::Entry> entries) : entries_(std::move(entries)) {}
+  UntilSevenTiles(std::vector<BoundOrder::Entry> entries, const ExtensionBounds& extensions)
+      : entries_(std::move(entries)), extensions_(extensions) {}
+
+  const ExtensionBounds* Extensions() const override { return &extensions_; }
+  bool SevenTilesOnly() const override { return true; }
 
   int LongestLeftPart() const override { return RackSize - 1; }
 
-  bool Next(bool sevenTilesScored, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) override {
+  bool Next(bool sevenTilesScored, bool /*sevenTilesCut*/, int& lineNumber, int& anchorIndex,
+            std::uint32_t& leftLengths) override {
     if (sevenTilesScored || next_ >= entries_.size()) return false;
     leftLengths = ~0u;
     lineNumber = entries_[next_].line;
@@ -195,6 +232,7 @@ class UntilSevenTiles final : public AnchorChooser {
  private:
   std::vector<BoundOrder::Entry> entries_;
   std::size_t next_ = 0;
+  const ExtensionBounds& extensions_;
 };
 
 BestMoveAnswer Undecided() {
@@ -222,45 +260,6 @@ BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
   return answer;
 }
 
-// The bound of every first-turn move of the rack in generator.rackCounts (see above): the
-// largest over the word lengths L the tiles allow of maxW(L) * (the L largest values + (lmax - 1)
-// * m(L) * vmax) + the bonus when L = 7. It holds for the board of a game's first turn, which is
-// empty; a grid with tiles on it (later turns laid while the first is open) gets no bound.
-std::int64_t FirstTurnBound(const GameState& state) {
-  const GeneratorState& g = state.generator;
-  for (int r = 1; r <= BoardSize; ++r) {
-    for (int c = 1; c <= BoardSize; ++c) {
-      if (!g.grid[r][c].empty) return std::numeric_limits<std::int64_t>::max();
-    }
-  }
-  std::array<std::int64_t, RackSize> values{};
-  const int tiles = SortedRackValues(state, values);
-  std::int64_t bound = NoMove;
-  std::int64_t largest = 0;
-  for (int length = 1; length <= std::min(tiles, RackSize); ++length) {
-    largest += values[static_cast<std::size_t>(length - 1)];
-    if (length < 2) continue;
-    std::int64_t w = 0;
-    int premiums = 0;
-    std::int64_t lmax = 1;
-    for (int start = CentreRow + 1 - length; start <= CentreRow; ++start) {
-      std::int64_t product = 1;
-      int withPremium = 0;
-      for (int p = start; p < start + length; ++p) {
-        const int premium = PremiumAt(CentreRow, p);
-        if (premium < 0) product *= -premium;
-        if (premium > 1) ++withPremium;
-        lmax = std::max<std::int64_t>(lmax, premium);
-      }
-      w = std::max(w, product);
-      premiums = std::max(premiums, withPremium);
-    }
-    const std::int64_t letters = largest + (lmax - 1) * premiums * values[0];
-    bound = std::max(bound, w * letters + (length == RackSize ? ZevenzetBonus : 0));
-  }
-  return bound;
-}
-
 }  // namespace
 
 int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values) {
@@ -281,8 +280,31 @@ int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>&
 }
 
 BestMoveSearch::BestMoveSearch(const GameState& state, bool firstTurn) : firstTurn_(firstTurn) {
-  if (firstTurn) return;
+  if (state.wordIndex) longWords_ = &LongWordLettersOf(*state.wordIndex);
   const GeneratorState& g = state.generator;
+  if (firstTurn) {
+    for (int r = 1; r <= BoardSize; ++r) {
+      for (int c = 1; c <= BoardSize; ++c) emptyBoard_ = emptyBoard_ && g.grid[r][c].empty;
+    }
+    for (int length = 2; length <= RackSize; ++length) {
+      FirstTurnLength& figures = firstTurnLengths_[static_cast<std::size_t>(length - 1)];
+      for (int start = CentreRow + 1 - length; start <= CentreRow; ++start) {
+        std::int64_t product = 1;
+        int withPremium = 0;
+        for (int p = start; p < start + length; ++p) {
+          const int premium = PremiumAt(CentreRow, p);
+          if (premium < 0) product *= -premium;
+          if (premium > 1) ++withPremium;
+          figures.letterPremium = std::max<std::int64_t>(figures.letterPremium, premium);
+        }
+        figures.wordMultiplier = std::max(figures.wordMultiplier, product);
+        figures.premiumSquares = std::max(figures.premiumSquares, withPremium);
+      }
+    }
+    return;
+  }
+  extensions_ = MakeExtensionBounds(state);
+  extensions_.longWords = longWords_;
   for (int line = 0; line < 2 * BoardLines; ++line) {
     for (int p = 1; p <= BoardSize; ++p) {
       const LineCell& cell = g.lines[line][p];
@@ -317,6 +339,7 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
     std::int64_t crossConstant = 0;
     int t = 0;
     std::array<int, RackSize> laid{};
+    LetterBag lying;   // the letters of the tiles in s..e
     for (int e = s; e <= BoardSize; ++e) {
       const LineCell& cell = line[e];
       if (cell.empty) {
@@ -327,6 +350,7 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
         if (cell.crossWord) crossConstant += static_cast<std::int64_t>(cell.crossSum) * cell.wordMultiplier;
       } else {
         tileSum += cell.value;
+        lying.Add(cell.letter);
       }
       if (e < p || e == s || !line[e + 1].empty) continue;
       SpanBound span;
@@ -349,12 +373,38 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
           span.freeCoefficient[static_cast<std::size_t>(j)] = c;
         }
       }
-      if (t == RackSize) bounds.sevenTiles = true;
+      if (t == RackSize) {
+        bounds.sevenTiles = true;
+        const auto known = std::find(sevenBags_.begin(), sevenBags_.end(), lying);
+        span.sevenBag = static_cast<std::int16_t>(known - sevenBags_.begin());
+        if (known == sevenBags_.end()) sevenBags_.push_back(lying);
+      }
       spans_.push_back(span);
     }
   }
   bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
+  for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
+    const SpanBound& span = spans_[i];
+    bounds.quickConstant = std::max(bounds.quickConstant, span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0));
+    std::int64_t checked = 0;
+    for (int j = 0; j < span.checkedCount; ++j) checked += span.checkedCoefficient[static_cast<std::size_t>(j)];
+    bounds.quickChecked = std::max(bounds.quickChecked, checked);
+    for (int j = 0; j < span.freeCount; ++j) {
+      bounds.quickFree[static_cast<std::size_t>(j)] =
+          std::max(bounds.quickFree[static_cast<std::size_t>(j)], span.freeCoefficient[static_cast<std::size_t>(j)]);
+    }
+  }
   if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
+}
+
+// At least BoundOf: every span's bound is its constant and bonus, at most quickConstant, plus
+// its checked squares' coefficients times their caps, each cap the value of a tile in hand and so
+// at most the largest value (rack.values[0]), plus its free coefficients, each at most
+// quickFree in its place, times the rack's values high to low; every factor is at least 0.
+std::int64_t BestMoveSearch::QuickBound(const AnchorBounds& bounds, const RackPart& rack) const {
+  std::int64_t bound = bounds.quickConstant + bounds.quickChecked * rack.values[0];
+  for (int j = 0; j < RackSize; ++j) bound += bounds.quickFree[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
+  return bound;
 }
 
 BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) const {
@@ -374,13 +424,22 @@ BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) cons
     }
     rack.cap[square.line][square.position] = cap;
   }
+  rack.sevenMayBeWord.assign(sevenBags_.size(), Unknown);
+  rack.state = &state;
   return rack;
 }
 
-std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart& rack,
-                                     std::array<std::int64_t, RackSize>* byLeft) const {
+bool BestMoveSearch::SevenMayBeWord(RackPart& rack, int bag) const {
+  std::uint8_t& known = rack.sevenMayBeWord[static_cast<std::size_t>(bag)];
+  if (known == Unknown) known = NoSevenTileWord(*rack.state, sevenBags_[static_cast<std::size_t>(bag)]) ? 0 : 1;
+  return known != 0;
+}
+
+std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
+                                     std::array<std::int64_t, RackSize>* byLeft, bool* seven) const {
   std::int64_t best = NoMove;
   if (byLeft) byLeft->fill(NoMove);
+  if (seven) *seven = false;
   const auto& caps = rack.cap[static_cast<std::size_t>(bounds.line)];
   for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
     const SpanBound& span = spans_[i];
@@ -399,17 +458,58 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, const RackPart&
     for (int j = 0; j < span.freeCount; ++j) {
       bound += span.freeCoefficient[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
     }
+    // The letters are looked up only where the bound is above the threshold; below it the span
+    // is kept as it is, which can only make the bounds higher.
+    if (span.sevenBag >= 0) {
+      if (bound > threshold && !SevenMayBeWord(rack, span.sevenBag)) continue;
+      if (seven) *seven = true;
+    }
     best = std::max(best, bound);
     if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
   }
   return best;
 }
 
+bool BestMoveSearch::NoSevenTileWord(const GameState& state, const LetterBag& bag) const {
+  const auto& counts = state.generator.rackCounts;
+  if (!longWords_ || counts[0] > 2) return false;
+  LetterBag letters = bag;
+  int tiles = counts[0];
+  for (int k = 1; k < LetterKinds; ++k) {
+    tiles += counts[k];
+    for (int i = 0; i < counts[k] && i < RackSize; ++i) letters.Add(static_cast<unsigned>(k));
+  }
+  if (tiles != RackSize) return false;
+  // A blank is any letter: none of them may make a word.
+  return !longWords_->MayBeWordWithMore(letters, counts[0]);
+}
+
+// The bound of every first-turn move of the rack in generator.rackCounts (see above): the
+// largest over the word lengths L the tiles allow of maxW(L) * (the L largest values + (lmax - 1)
+// * m(L) * vmax) + the bonus when L = 7. It holds for the board of a game's first turn, which is
+// empty; a grid with tiles on it (later turns laid while the first is open) gets no bound.
+std::int64_t BestMoveSearch::FirstTurnBound(const GameState& state) const {
+  if (!emptyBoard_) return std::numeric_limits<std::int64_t>::max();
+  std::array<std::int64_t, RackSize> values{};
+  const int tiles = SortedRackValues(state, values);
+  const int longest = std::min(tiles, RackSize) == RackSize && NoSevenTileWord(state, LetterBag{}) ? RackSize - 1
+                                                                                                  : std::min(tiles, RackSize);
+  std::int64_t bound = NoMove;
+  std::int64_t largest = values[0];
+  for (int length = 2; length <= longest; ++length) {
+    largest += values[static_cast<std::size_t>(length - 1)];
+    const FirstTurnLength& figures = firstTurnLengths_[static_cast<std::size_t>(length - 1)];
+    const std::int64_t letters = largest + (figures.letterPremium - 1) * figures.premiumSquares * values[0];
+    bound = std::max(bound, figures.wordMultiplier * letters + (length == RackSize ? ZevenzetBonus : 0));
+  }
+  return bound;
+}
+
 std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
   if (firstTurn_) return FirstTurnBound(state);
-  const RackPart rack = RackPartOf(state);
+  RackPart rack = RackPartOf(state);
   std::int64_t best = NoMove;
-  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack));
+  for (const AnchorBounds& bounds : anchors_) best = std::max(best, BoundOf(bounds, rack, NoMove));
   return best;
 }
 
@@ -419,30 +519,43 @@ BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) cons
 
 BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
   const bool exact = above == 0;
-  const RackPart rack = RackPartOf(state);
+  RackPart rack = RackPartOf(state);
   std::vector<BoundOrder::Entry> entries;
   entries.reserve(anchors_.size());
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
+    const int order = bounds.line * BoardLines + bounds.anchor;
+    if (!exact) {
+      // An anchor that cannot reach above `above` by the quick bound is never searched for its
+      // score; it is kept for the seven-tile flag, which it may have if a span takes seven.
+      const std::int64_t quick = QuickBound(bounds, rack);
+      if (quick <= above) {
+        std::array<std::int64_t, RackSize> byLeft{};
+        byLeft.fill(quick);
+        entries.push_back({quick, order, bounds.line, bounds.anchor, rack.tiles == RackSize && bounds.sevenTiles, byLeft});
+        highest = std::max(highest, quick);
+        continue;
+      }
+    }
     std::array<std::int64_t, RackSize> byLeft{};
-    const std::int64_t bound = BoundOf(bounds, rack, &byLeft);
+    bool seven = false;
+    const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
     // NoMove: no span of the anchor can take this rack, so it has no move either.
     if (bound == NoMove) continue;
     highest = std::max(highest, bound);
-    entries.push_back({bound, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor,
-                       rack.tiles == RackSize && bounds.sevenTiles, byLeft});
+    entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }
   if (!exact && highest <= above) return Undecided();
   // With more than one slot the table's order decides between equal scores, and only the whole
   // generation knows it: a tie for the best is handed to it.
   const bool ties = TopMoveCapacity(state) > 1;
-  BoundOrder order(state, std::move(entries), above, ties);
+  BoundOrder order(state, std::move(entries), above, ties, extensions_);
   bool zevenzet = GenerateChosenAnchors(state, order, ties ? 2 : 1);
   // A seven-tile move counts even where it scores too little to be kept (0 points or fewer when
   // there is no move at all), so the anchors that could have one and were passed over are asked.
   const auto askSevens = [&] {
     if (zevenzet) return;
-    UntilSevenTiles sevens(order.UnsearchedSevens());
+    UntilSevenTiles sevens(order.UnsearchedSevens(), extensions_);
     zevenzet = GenerateChosenAnchors(state, sevens, 1);
     FreeTopMoves(state.generator);
   };

@@ -6,8 +6,11 @@
 // otherwise searched as GenerateBestMoveAgain searches it).
 //
 // A bound is computed from the rack's tile values, the squares' premiums, the cross words' sums
-// and the seven-tile bonus only; it never looks words up. The board part of every bound is made
-// once per board (BestMoveSearch), the rack part per rack.
+// and the seven-tile bonus; it never walks the letter tree. A placement of all seven tiles is
+// left out where the long words' letter bags (engine/long_word_letters.h) show that no word has
+// its letters. Inside an anchor the search cuts off the placements whose bound cannot beat what
+// must be beaten (AnchorChooser's Floor). The board part of every bound is made once per board
+// (BestMoveSearch), the rack part per rack.
 #pragma once
 
 #include <algorithm>
@@ -17,7 +20,9 @@
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/generator.h"
 #include "engine/generator_state.h"
+#include "engine/long_word_letters.h"
 
 namespace rasterbok {
 
@@ -57,6 +62,7 @@ class BestMoveSearch {
     std::uint8_t freeCount = 0;
     std::uint8_t checkedCount = 0;
     std::uint8_t leftLength = 0;   // free squares before the anchor that it takes
+    std::int16_t sevenBag = -1;    // with seven empty squares: its tiles' letters in sevenBags_
     std::array<std::int32_t, RackSize> freeCoefficient{};
     std::array<std::int32_t, RackSize> checkedCoefficient{};
     std::array<std::uint8_t, RackSize> checkedSquare{};   // position in the line
@@ -67,6 +73,11 @@ class BestMoveSearch {
     bool sevenTiles = false;       // some span has seven empty squares
     std::uint32_t firstSpan = 0;   // its spans in spans_
     std::uint32_t endSpan = 0;
+    // What QuickBound takes of the spans: the largest constant with its bonus, the largest free
+    // coefficients place by place, the largest sum of the checked squares' coefficients.
+    std::int64_t quickConstant = 0;
+    std::array<std::int32_t, RackSize> quickFree{};
+    std::int64_t quickChecked = 0;
   };
   // A square with a cross-check, by line.
   struct CheckedSquare {
@@ -76,17 +87,36 @@ class BestMoveSearch {
   };
   // The rack's part of the bounds: its values high to low (negative ones as 0), its tiles, and for
   // every square with a cross-check the highest value of a tile in hand that it allows (-1: none).
+  // And whether a word may be spelt by the rack's tiles with each bag of sevenBags_ (all true but
+  // for a rack of seven tiles with at most two blanks).
   struct RackPart {
     std::array<std::int64_t, RackSize> values{};
     int tiles = 0;
     std::array<std::array<std::int64_t, GridSize>, 2 * BoardLines> cap{};
+    std::vector<std::uint8_t> sevenMayBeWord;   // 0, 1 or Unknown until looked up
+    const GameState* state = nullptr;
+  };
+  static constexpr std::uint8_t Unknown = 2;
+  // What the first turn's bound needs of each word length L (index L - 1).
+  struct FirstTurnLength {
+    std::int64_t wordMultiplier = 0;   // the largest over the starts
+    int premiumSquares = 0;            // the most squares with a letter premium at one start
+    std::int64_t letterPremium = 1;    // the largest letter premium of any start
   };
 
   void AddAnchorBounds(const GameState& state, int line, int anchor);
   RackPart RackPartOf(const GameState& state) const;
-  // The bound of the anchor, and in byLeft the bound of its spans by the left part's length.
-  std::int64_t BoundOf(const AnchorBounds& bounds, const RackPart& rack,
-                       std::array<std::int64_t, RackSize>* byLeft = nullptr) const;
+  // The bound of the anchor, in byLeft the bound of its spans by the left part's length, and in
+  // seven whether one of its spans that takes seven tiles may take this rack's. Spans bounded at
+  // most `threshold` may be counted without looking at their letters.
+  std::int64_t BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
+                       std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
+  bool SevenMayBeWord(RackPart& rack, int bag) const;
+  std::int64_t QuickBound(const AnchorBounds& bounds, const RackPart& rack) const;
+  std::int64_t FirstTurnBound(const GameState& state) const;
+  // Whether the tiles in hand are seven, at most two of them blanks, and with the letters of bag
+  // spell no word whatever letters the blanks stand for: then no move lays them all.
+  bool NoSevenTileWord(const GameState& state, const LetterBag& bag) const;
   BestMoveAnswer Search(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;
@@ -95,6 +125,11 @@ class BestMoveSearch {
   std::vector<AnchorBounds> anchors_;
   std::vector<SpanBound> spans_;
   std::vector<CheckedSquare> checked_;
+  ExtensionBounds extensions_;   // for cutting a search short inside an anchor
+  std::vector<LetterBag> sevenBags_;   // the different letters lying in spans of seven empty squares
+  const LongWordLetters* longWords_ = nullptr;   // none: every bag may be a word
+  bool emptyBoard_ = true;                       // the first turn's board has no tile on it
+  std::array<FirstTurnLength, RackSize> firstTurnLengths_{};
 };
 
 // The rack's tile values (generator.rackCounts with the letter table), highest first, negative

@@ -207,6 +207,53 @@ bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacit
   return Search(state, SearchMode{.fileSquares = false, .sameBoard = true, .chooser = &chooser, .capacity = capacity});
 }
 
+ExtensionBounds MakeExtensionBounds(const GameState& state) {
+  const GeneratorState& g = state.generator;
+  ExtensionBounds bounds;
+  bounds.spans.resize(static_cast<std::size_t>(2 * BoardLines) * GridSize * RackSize);
+  // Inserts c into the first n of list, high to low.
+  const auto insert = [](std::array<std::uint8_t, RackSize>& list, std::uint8_t& n, int c) {
+    int j = n++;
+    for (; j > 0 && list[static_cast<std::size_t>(j - 1)] < c; --j) list[static_cast<std::size_t>(j)] = list[static_cast<std::size_t>(j - 1)];
+    list[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(c);
+  };
+  for (int lineNumber = 0; lineNumber < 2 * BoardLines; ++lineNumber) {
+    const Line& line = g.lines[lineNumber];
+    for (int q = 1; q <= BoardSize; ++q) {
+      if (!line[q].empty) continue;
+      ExtensionSpan span;
+      span.wordMultiplier = 1;
+      int tiles = 0;
+      for (int e = q; e <= BoardSize && tiles < RackSize; ++e) {
+        const LineCell& cell = line[e];
+        if (!cell.empty) {
+          span.tileSum += cell.value;
+          span.lying.Add(cell.letter);
+          continue;
+        }
+        // ExtendFrom lays nothing where the cross-check allows no letter.
+        if ((cell.allowed & LetterBits) == 0) break;
+        ++tiles;
+        span.wordMultiplier *= cell.wordMultiplier;
+        if (cell.letterMultiplier > 1) insert(span.extraPremium, span.premiumCount, cell.letterMultiplier - 1);
+        if (cell.crossWord) {
+          span.crossConstant += cell.crossSum * cell.wordMultiplier;
+          insert(span.crossCoefficient, span.crossCount, cell.letterMultiplier * cell.wordMultiplier);
+        }
+        // The tiles just after the square belong to the word of this span.
+        ExtensionSpan& out = bounds.spans[(static_cast<std::size_t>(lineNumber) * GridSize + static_cast<std::size_t>(q)) * RackSize +
+                                          static_cast<std::size_t>(tiles - 1)];
+        out = span;
+        for (int f = e + 1; !line[f].empty; ++f) {
+          out.tileSum += line[f].value;
+          out.lying.Add(line[f].letter);
+        }
+      }
+    }
+  }
+  return bounds;
+}
+
 void PrepareLinesForRacks(GameState& state) {
   ComputeCrossChecks(state);
   GeneratorState& g = state.generator;

@@ -14,11 +14,13 @@
 // bottom), then the stored order of letters, a real tile before a blank.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "engine/game_state.h"
+#include "engine/long_word_letters.h"
 
 namespace rasterbok {
 
@@ -119,17 +121,61 @@ std::optional<Move> BestOfRuns(GameState& state, const std::vector<std::vector<T
 // generation leaves, ranked into result.
 void RankRuns(GameState& state, const std::vector<std::vector<TopMoveSlot>>& runs, BestMoveList& result);
 
+// What laying j tiles (1..7) from an empty square q of a later turn's line on adds to a move,
+// apart from the tiles' values: the tiles go on the first j empty squares from q on, and the word
+// takes the tiles lying between and after them, so the squares are fixed by q and j. For a search
+// that cuts off what cannot score enough; made once per board by MakeExtensionBounds.
+struct ExtensionSpan {
+  std::int32_t wordMultiplier = 0;    // of the j squares; 0: j tiles cannot be laid from q
+  std::int32_t tileSum = 0;           // the tiles lying in the word from q on
+  std::int32_t crossConstant = 0;     // sum of crossSum * wordMultiplier of the squares with a cross word
+  std::uint8_t premiumCount = 0;      // squares with a letter premium above 1
+  std::uint8_t crossCount = 0;        // squares with a cross word
+  std::array<std::uint8_t, RackSize> extraPremium{};     // letterMultiplier - 1 of those, high to low
+  std::array<std::uint8_t, RackSize> crossCoefficient{}; // letterMultiplier * wordMultiplier of those, high to low
+  LetterBag lying;                    // the letters of the tiles lying in the word from q on
+};
+
+struct ExtensionBounds {
+  std::vector<ExtensionSpan> spans;   // by line, square and j
+  const LongWordLetters* longWords = nullptr;   // when set: seven-tile placements that spell no word are not tried
+  const ExtensionSpan& At(int line, int square, int tiles) const {
+    return spans[(static_cast<std::size_t>(line) * GridSize + static_cast<std::size_t>(square)) * RackSize +
+                 static_cast<std::size_t>(tiles - 1)];
+  }
+};
+
+// The extension spans of the lines and anchors that the last generation (or PrepareLinesForRacks)
+// made, valid while the board stays as it is.
+ExtensionBounds MakeExtensionBounds(const GameState& state);
+
 // Names the anchors of a later turn's search one at a time, for a search that takes them in an
 // order of its own and may stop early: Next gives the line (0..14 the rows, 15..29 the columns),
 // the anchor's index in that line and the lengths of the left parts to build words from there
 // (bit n: left parts of n tiles), or false to end the search. sevenTilesScored tells whether the
-// search so far scored a move that lays seven tiles. Between two anchors it may read and free
-// the top-move table.
+// search so far scored a move that lays seven tiles; sevenTilesCut whether the search of the
+// anchor named last left out a placement that might have laid seven tiles (see Floor). Between
+// two anchors it may read and free the top-move table.
 class AnchorChooser {
  public:
-  virtual bool Next(bool sevenTilesScored, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) = 0;
+  virtual bool Next(bool sevenTilesScored, bool sevenTilesCut, int& lineNumber, int& anchorIndex,
+                    std::uint32_t& leftLengths) = 0;
   // The longest left part that Next will ask for; left parts are made up to that length only.
   virtual int LongestLeftPart() const = 0;
+  // For the anchor named last: the lowest score a move must reach to matter, or 0 when every
+  // move does. With a floor (and Extensions), placements whose bound is below the floor, or
+  // below what the top-move table still takes, are not built. Every move that reaches both is
+  // offered to the table as a search of every placement offers it, so the table's highest
+  // scores from the floor up are that search's; moves below the floor, and a seven-tile move
+  // among them, may be missing.
+  virtual std::int32_t Floor() const { return 0; }
+  virtual const ExtensionBounds* Extensions() const { return nullptr; }
+  // False when the anchor named last is known to have no move that lays seven tiles: with a
+  // floor, no placement of seven tiles is tried there.
+  virtual bool SevenTilesPossible() const { return true; }
+  // True for a search that only asks whether a seven-tile move exists (with Extensions): only
+  // placements that may still lay seven tiles and spell a word are built.
+  virtual bool SevenTilesOnly() const { return false; }
 
  protected:
   ~AnchorChooser() = default;

@@ -196,6 +196,23 @@ class Generator {
     for (int k = 0; k < LetterKinds; ++k) tiles_ += counts_[k];
     RefreshRackMask();
     baseMask_ = rackMask_;
+    if (chooser_) {
+      for (int k = 0; k < LetterKinds; ++k) {
+        const std::int64_t value = std::max<std::int64_t>(values_[k], 0);
+        for (int n = 0; n < counts_[k]; ++n) {
+          // An insertion into the highest RackSize values.
+          int j = RackSize - 1;
+          if (topValues_[j] >= value) break;
+          for (; j > 0 && topValues_[j - 1] < value; --j) topValues_[j] = topValues_[j - 1];
+          topValues_[j] = value;
+        }
+      }
+      for (int n = 0; n < RackSize; ++n) topValueSums_[n + 1] = topValueSums_[n] + topValues_[n];
+      for (int k = 1; k < LetterKinds; ++k) {
+        for (int n = 0; n < counts_[k]; ++n) rackLetters_.Add(static_cast<unsigned>(k));
+      }
+      rackBlanks_ = counts_[0];
+    }
   }
 
   void FirstMoves();
@@ -270,6 +287,12 @@ class Generator {
   void FromLeftPart(const LeftPart& part);
   bool AnchorReachable(const LeftPart& part, LetterMask allowed) const;
   void ExtendFrom(TreeNode node, bool isWord, int position, int length, Tally tally);
+  Tally LeftPartTally(int length) const;
+  bool MayReach(int position, int length, const Tally& tally);
+  bool SevenTilesMaySpell(int position, int length, const ExtensionSpan& span) const;
+  bool MayGo(int position, int length, const Tally& tally);
+  bool SevenTilesMayFollow(int position, int length, const Tally& tally) const;
+  void MakeLeftParts(int longest, const Anchor& anchor);
   void RecordMove(int length, int endPlus1, const Tally& tally);
   void Keep(int length, int row, int column, std::int32_t score);
 
@@ -286,6 +309,17 @@ class Generator {
   std::vector<TopMoveSlot>* entrants_;
   AnchorChooser* chooser_;
   std::uint32_t leftLengths_ = ~0u;   // left parts of these lengths are tried (bit n: n tiles)
+  int leftPartsMade_ = -1;             // the longest left parts in g_.leftParts (-1: none made)
+  // Cutting off placements that cannot score enough (a chooser's Floor and Extensions):
+  const ExtensionBounds* extensions_ = nullptr;
+  std::int32_t floor_ = 0;             // 0: nothing is cut
+  bool sevenCut_ = false;              // a cut placement might have laid seven tiles
+  bool sevenPossible_ = true;          // the chooser's anchor may have a seven-tile move
+  bool sevensOnly_ = false;            // only seven-tile placements are built
+  std::array<std::int64_t, RackSize> topValues_{};        // the rack's values high to low, at least 0
+  std::array<std::int64_t, RackSize + 1> topValueSums_{}; // sums of the first n of them
+  LetterBag rackLetters_;                                  // the letters of the rack's tiles but its blanks
+  int rackBlanks_ = 0;
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
   LetterMask rackMask_ = 0;                       // letters with a real tile in hand
@@ -365,23 +399,34 @@ void Generator<Ascending>::LaterMoves() {
       longestLeft = std::max<int>(longestLeft, g_.anchors[lineNumber][a].leftLimit);
     }
   }
-  if (chooser_) longestLeft = std::min(longestLeft, chooser_->LongestLeftPart());
-  if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
   auto enterLine = [&](int lineNumber) {
     horizontal_ = lineNumber < BoardLines;
     lineIndex_ = lineNumber % BoardLines + 1;
     line_ = &g_.lines[lineNumber];
   };
   if (chooser_) {
+    longestLeft = std::min({longestLeft, chooser_->LongestLeftPart(), tiles_ - 1});
+    // A move never lays more than RackSize tiles only when the hand holds no more: the bounds
+    // count on it.
+    extensions_ = tiles_ <= RackSize ? chooser_->Extensions() : nullptr;
     int lineNumber = 0;
     int a = 0;
-    while (chooser_->Next(zevenzet_, lineNumber, a, leftLengths_)) {
+    while (chooser_->Next(zevenzet_, sevenCut_, lineNumber, a, leftLengths_)) {
+      sevenCut_ = false;
+      floor_ = extensions_ ? chooser_->Floor() : 0;
+      sevenPossible_ = chooser_->SevenTilesPossible();
+      sevensOnly_ = extensions_ && chooser_->SevenTilesOnly();
+      const Anchor& anchor = g_.anchors[lineNumber][a];
+      MakeLeftParts(longestLeft, anchor);
       enterLine(lineNumber);
-      AnchorMoves(g_.anchors[lineNumber][a]);
+      AnchorMoves(anchor);
     }
     leftLengths_ = ~0u;
+    floor_ = 0;
+    sevensOnly_ = false;
     return;
   }
+  if (longestLeft >= 0) BuildLeftParts(std::min<int>(longestLeft, tiles_ - 1));
   for (int lineNumber = firstPart_; lineNumber < endPart_; ++lineNumber) {
     enterLine(lineNumber);
     for (int a = 0; a < g_.anchorCounts[lineNumber]; ++a) AnchorMoves(g_.anchors[lineNumber][a]);
@@ -421,6 +466,18 @@ void Generator<Ascending>::BuildLeftParts(int maxLength) {
   g_.leftParts.clear();
   LetterMask afterBelow = 0;
   AddLeftParts(root_, false, 0, 0, false, std::max(maxLength, 0), afterBelow);
+}
+
+// For a chooser's anchor: the left parts it asks for made, when those made so far are too short.
+// The anchors asked for first often need shorter ones than the longest allowed, or none.
+template <bool Ascending>
+void Generator<Ascending>::MakeLeftParts(int longest, const Anchor& anchor) {
+  if (anchor.leftLimit < 0) return;
+  const int asked = leftLengths_ == 0 ? 0 : 31 - std::countl_zero(leftLengths_);
+  const int length = std::max(std::min({longest, static_cast<int>(anchor.leftLimit), asked}), 0);
+  if (length <= leftPartsMade_) return;
+  BuildLeftParts(length);
+  leftPartsMade_ = length;
 }
 
 // Adds the left part ending in node and those extending it; returns their nextBelow and sets
@@ -505,7 +562,7 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
     }
     if (part.length > 0) SetLetter(part.length - 1, part.letter, part.blank != 0);
     if ((leftLengths_ >> part.length & 1u) && (part.next & allowed) && (!tileAfter || (part.afterNext & after)) &&
-        AnchorReachable(part, allowed)) {
+        MayGo(p, part.length, LeftPartTally(part.length)) && AnchorReachable(part, allowed)) {
       FromLeftPart(part);
     }
     i = part.length == anchor.leftLimit || (leftLengths_ >> part.length >> 1) == 0 ? part.end : i + 1;
@@ -530,6 +587,115 @@ bool Generator<Ascending>::AnchorReachable(const LeftPart& part, LetterMask allo
     reachable = word || (end < GridSize - 1 && (child.children & line[end].allowed & LetterBits) != 0);
   });
   return reachable;
+}
+
+// The score so far of the left part of this length in word_, laid just before the anchor.
+template <bool Ascending>
+Tally Generator<Ascending>::LeftPartTally(int length) const {
+  Tally tally;
+  for (int i = 0; i < length; ++i) tally.Lay((*line_)[anchor_ - length + i], values_[TileKind(i)]);
+  return tally;
+}
+
+// Whether laying tiles from the empty square `position` on, after those of tally, might make a
+// move that reaches the floor and that the top-move table still takes. When not, and a seven-tile
+// move was possible there, sevenCut_ is set.
+//
+// Why the bound is never below the score of such a move: the move lays j >= 1 more tiles, at
+// most the tiles left in hand and at most RackSize - tally.tiles, on the first j empty squares
+// from position on (ExtendFrom lays on the square it is at, then jumps over the tiles lying
+// after it), and its word takes the tiles lying in between and just after. Those are the
+// squares of the extension span (position, j), and its tiles sum to tileSum. Tally::Score of the
+// move is
+//   M W (S + tileSum + sum l(q) v(q)) + C + crossConstant + sum over cross words of l(q) w(q) v(q)
+//   + the bonus when tally.tiles + j = RackSize,
+// with M, S, C the multiplier, sum and cross total so far, W the span's word multiplier, and for
+// each laid square q its letter premium l(q), word premium w(q) and the value v(q) of the tile
+// laid (a blank's entry for a blank). Only the v(q) are not known. Values raised to 0 never
+// lower the sum (every factor of a v(q) is at least 0), and the j tiles are j different tiles of
+// the rack, so by the rearrangement inequality sum c(q) v(q) is at most the sum of the factors
+// c sorted high to low times the rack's values sorted high to low (topValues_), for any factors
+// c >= 0. Take sum l(q) v(q) = sum v(q) + sum (l(q) - 1) v(q): the first is at most the j highest
+// values (topValueSums_[j]), the second at most extraPremium paired with topValues_; the cross
+// words' part at most crossCoefficient paired with topValues_. M W >= 1 and each part is bounded
+// on its own, which may count a tile twice but never too little. The largest of these bounds over
+// the j that the span and the hand allow is at least the score of every move laid from here.
+// A j that lays the last of seven tiles is left out where no such move can spell a word (see
+// SevenTilesMaySpell).
+template <bool Ascending>
+bool Generator<Ascending>::MayReach(int position, int length, const Tally& tally) {
+  std::int32_t need = floor_;
+  const TopMoveTable& table = g_.topMoves;
+  if (table.used == capacity_) need = std::max(need, table.slots[table.weakest].score + 1);
+  const int lineNumber = horizontal_ ? lineIndex_ - 1 : BoardLines + lineIndex_ - 1;
+  const int most = std::min(tiles_, RackSize) - tally.tiles;
+  bool seven = false;
+  for (int j = most; j >= 1; --j) {
+    const ExtensionSpan& span = extensions_->At(lineNumber, position, j);
+    if (span.wordMultiplier == 0) continue;
+    std::int64_t letters = topValueSums_[static_cast<std::size_t>(j)];
+    for (int i = 0; i < span.premiumCount; ++i) letters += span.extraPremium[static_cast<std::size_t>(i)] * topValues_[static_cast<std::size_t>(i)];
+    std::int64_t cross = tally.cross + span.crossConstant;
+    for (int i = 0; i < span.crossCount; ++i) cross += span.crossCoefficient[static_cast<std::size_t>(i)] * topValues_[static_cast<std::size_t>(i)];
+    const bool sevenTiles = tally.tiles + j == RackSize;
+    // The chooser may know there is no such move.
+    if (sevenTiles && !sevenPossible_) continue;
+    const std::int64_t bound = tally.multiplier * span.wordMultiplier * (tally.sum + span.tileSum + letters) + cross +
+                               (sevenTiles ? ZevenzetBonus : 0);
+    if (bound < need) {
+      seven = seven || sevenTiles;
+      continue;
+    }
+    // Else the word's letters may tell (looked up only here, where the score does not cut).
+    if (!sevenTiles || SevenTilesMaySpell(position, length, span)) return true;
+  }
+  if (seven) sevenCut_ = true;
+  return false;
+}
+
+// Whether the placements from position on, after the word so far, are built: all of them unless
+// the chooser cuts (Floor, SevenTilesOnly).
+template <bool Ascending>
+bool Generator<Ascending>::MayGo(int position, int length, const Tally& tally) {
+  if (sevensOnly_) return SevenTilesMayFollow(position, length, tally);
+  return floor_ == 0 || MayReach(position, length, tally);
+}
+
+// Whether a seven-tile move may be laid from position on: the tiles left in hand fit on the
+// squares from there (the extension span of that many tiles exists) and may spell a word.
+template <bool Ascending>
+bool Generator<Ascending>::SevenTilesMayFollow(int position, int length, const Tally& tally) const {
+  const int left = RackSize - tally.tiles;
+  if (left < 1 || left > tiles_ - tally.tiles) return false;
+  const ExtensionSpan& span = extensions_->At(horizontal_ ? lineIndex_ - 1 : BoardLines + lineIndex_ - 1, position, left);
+  return span.wordMultiplier != 0 && SevenTilesMaySpell(position, length, span);
+}
+
+// Whether laying every tile left in hand on the extension span from position on may spell a
+// word, after the word so far in word_[0..length) on the squares just before position. Such a
+// move lays all the rack's tiles, so its word has exactly the letters of the rack's tiles (a
+// blank's the letter it is laid as), of the tiles lying in the word before position and of those
+// lying in the span: all known but the letters of the blanks still in hand. When no letters for
+// them make the bag of a word, there is no such move.
+template <bool Ascending>
+bool Generator<Ascending>::SevenTilesMaySpell(int position, int length, const ExtensionSpan& span) const {
+  const LongWordLetters* words = extensions_->longWords;
+  if (!words) return true;
+  LetterBag bag = rackLetters_ + span.lying;
+  // The blanks in hand are those of the rack not laid in the word so far (counted from the word,
+  // since a left part's tiles are still in counts_ when it is looked at).
+  int blanksLeft = rackBlanks_;
+  const Line& line = *line_;
+  for (int i = 0; i < length; ++i) {
+    const LineCell& cell = line[position - length + i];
+    if (!cell.empty) {
+      bag.Add(cell.letter);
+    } else if (IsBlank(word_[i])) {
+      bag.Add(CodeOf(word_[i]));
+      --blanksLeft;
+    }
+  }
+  return blanksLeft > 2 || words->MayBeWordWithMore(bag, blanksLeft);
 }
 
 // ExtendRight through the anchor from a left part: its tiles taken out of the hand and scored
@@ -559,6 +725,7 @@ void Generator<Ascending>::ExtendFrom(TreeNode node, bool isWord, int position, 
   const Line& line = *line_;
   if (isWord && position != anchor_) RecordMove(length, position, tally);
   if (position >= GridSize - 1) return;
+  if (!MayGo(position, length, tally)) return;
   const LineCell& cell = line[position];
   ForEachChild(node, cell.allowed & Available(), [&](TreeNode child, unsigned k) {
     // The tiles after the square continue the word whichever tile is laid on it.

@@ -8,12 +8,15 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
 #include "engine/wordlist.h"
 
 namespace rasterbok {
+
+class LongWordLetters;
 
 struct WordIndex {
   std::shared_ptr<const WordList> list;   // the list described; may be empty
@@ -28,6 +31,9 @@ struct WordIndex {
   // nodes, the letters that may follow any of them. Record 0 ("no children") has none.
   std::vector<LetterMask> listGrandchildren;
   LinkedTree own;   // the linked tree of a list that has none; empty otherwise
+  // The letters of its long words (engine/long_word_letters.h), made when first asked for.
+  mutable std::once_flag longWordsMade;
+  mutable std::shared_ptr<const LongWordLetters> longWords;
 
   WordIndex() = default;
   WordIndex(const WordIndex&) = delete;   // nodes may point into own

@@ -1,0 +1,98 @@
+#include "engine/long_word_letters.h"
+
+#include <bit>
+#include <mutex>
+
+namespace rasterbok {
+namespace {
+
+// The bags of every word below node (depth letters so far, making bag), handed to keep.
+template <typename Keep>
+void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth, LetterBag bag, Keep& keep) {
+  if (!NodeHasChildren(node.value) || depth >= LongWordLetters::LongestWord) return;
+  for (std::uint32_t i = NodeFirstChild(node.value); i < nodes.size(); ++i) {
+    const TreeNode& child = nodes[i];
+    LetterBag with = bag;
+    with.Add(NodeLetter(child.value));
+    if (NodeEndOfWord(child.value) && depth + 1 >= LongWordLetters::ShortestWord) keep(with);
+    WalkWords(nodes, child, depth + 1, with, keep);
+    if (NodeLastSibling(child.value)) break;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The kept part of a hash: its high half, never 0 (which marks a free slot). A bag whose
+// fingerprint another bag shares in its chain of slots is found too: a lookup can only err
+// towards "may be a word".
+std::uint32_t Fingerprint(std::uint64_t hash) {
+  const auto high = static_cast<std::uint32_t>(hash >> 32);
+  return high == 0 ? 1 : high;
+}
+
+}  // namespace
+
+LongWordLetters::LongWordLetters(const WordIndex& index) {
+  std::vector<std::uint64_t> hashes;
+  auto keep = [&](const LetterBag& bag) { hashes.push_back(Hash(bag)); };
+  WalkWords(index.nodes, index.root, 0, LetterBag{}, keep);
+  // At most half full, so that a probe ends soon.
+  table_.assign(std::bit_ceil(std::max<std::size_t>(2 * hashes.size(), 16)), 0);
+  const std::size_t mask = table_.size() - 1;
+  for (std::uint64_t hash : hashes) {
+    const std::uint32_t kept = Fingerprint(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      if (table_[i] == kept) break;
+      if (table_[i] == 0) {
+        table_[i] = kept;
+        ++bags_;
+        break;
+      }
+    }
+  }
+}
+
+std::uint64_t LongWordLetters::Hash(const LetterBag& bag) {
+  // A strong mix of both halves (the size follows from them).
+  std::uint64_t h = bag.low * 0x9E3779B97F4A7C15ull ^ (bag.high + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  return h;
+}
+
+bool LongWordLetters::MayBeWord(const LetterBag& bag) const {
+  if (bag.size < ShortestWord || bag.size > LongestWord) return true;
+  const std::uint64_t hash = Hash(bag);
+  const std::size_t mask = table_.size() - 1;
+  const std::uint32_t kept = Fingerprint(hash);
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (table_[i] == kept) return true;
+    if (table_[i] == 0) return false;
+  }
+}
+
+bool LongWordLetters::MayBeWordWithMore(const LetterBag& bag, int more) const {
+  if (more <= 0) return MayBeWord(bag);
+  if (bag.size + more < ShortestWord || bag.size + more > LongestWord) return true;
+  // The added letters in increasing order, so that each bag is asked once.
+  const auto from = [&](auto& self, const LetterBag& so, int left, unsigned first) -> bool {
+    if (left == 0) return MayBeWord(so);
+    for (unsigned letter = first; letter <= 26; ++letter) {
+      LetterBag with = so;
+      with.Add(letter);
+      if (self(self, with, left - 1, letter)) return true;
+    }
+    return false;
+  };
+  return from(from, bag, more, 1);
+}
+
+const LongWordLetters& LongWordLettersOf(const WordIndex& index) {
+  std::call_once(index.longWordsMade, [&] { index.longWords = std::make_shared<const LongWordLetters>(index); });
+  return *index.longWords;
+}
+
+}  // namespace rasterbok

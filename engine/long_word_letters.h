@@ -1,0 +1,68 @@
+// The letters of the list's long words as sets, without their order: for telling that no word
+// of seven letters or more is spelt by a given bag of letters without walking the letter tree.
+// A move that lays all seven tiles of a rack spells a word made of exactly those tiles and the
+// tiles lying in its way, so where that bag is no word's, the move cannot exist.
+//
+// Made once per word index, when first asked for (LongWordLettersOf), and shared read-only by
+// every state and thread that analyses with that list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/basics.h"
+#include "engine/word_index.h"
+
+namespace rasterbok {
+
+// A bag of letters A..Z: four bits of count per letter (letter codes 1..16 in low, 17..26 in
+// high), and their number. Bags of at most 15 letters never carry from one letter into the next.
+struct LetterBag {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  int size = 0;
+
+  void Add(unsigned letter) {
+    if (letter < 1 || letter > 26) return;
+    if (letter <= 16) {
+      low += std::uint64_t{1} << (4 * (letter - 1));
+    } else {
+      high += std::uint64_t{1} << (4 * (letter - 17));
+    }
+    ++size;
+  }
+  friend LetterBag operator+(LetterBag a, LetterBag b) { return {a.low + b.low, a.high + b.high, a.size + b.size}; }
+  friend bool operator==(const LetterBag&, const LetterBag&) = default;
+};
+
+class LongWordLetters {
+ public:
+  // The words kept: of these lengths. Longer ones are many and seldom laid with seven tiles, so a
+  // bag of more letters is never told to be no word.
+  static constexpr int ShortestWord = RackSize;
+  static constexpr int LongestWord = RackSize + 3;
+
+  explicit LongWordLetters(const WordIndex& index);
+
+  // False only when no word of the list has exactly these letters: for bags of ShortestWord to
+  // LongestWord letters, whose words are all kept (as a fingerprint of their bag; a fingerprint
+  // shared by chance answers true). Any other bag may be a word.
+  bool MayBeWord(const LetterBag& bag) const;
+  // The same for the bag with `more` letters added, each any letter (the blanks among the
+  // letters): false only when no such letters make a kept word's bag.
+  bool MayBeWordWithMore(const LetterBag& bag, int more) const;
+
+  std::size_t Bags() const { return bags_; }
+
+ private:
+  static std::uint64_t Hash(const LetterBag& bag);
+
+  std::vector<std::uint32_t> table_;   // open addressing by the low bits of a hash, its high
+                                       // half kept (0: a free slot)
+  std::size_t bags_ = 0;
+};
+
+// The long words' letters of the index, made on the first call (safe from several threads).
+const LongWordLetters& LongWordLettersOf(const WordIndex& index);
+
+}  // namespace rasterbok
