@@ -6,6 +6,8 @@
 #
 #   scripts/wine-run.sh PREFIX PROGRAM.exe [ARGUMENT...]
 #   scripts/wine-run.sh PREFIX --init     # makes the prefix, once, before programs run in parallel
+#   scripts/wine-run.sh PREFIX --serve    # keeps one Wine server running for the programs to come
+#   scripts/wine-run.sh PREFIX --stop     # ends that server
 set -euo pipefail
 [[ $# -ge 2 ]] || { echo "usage: $0 PREFIX PROGRAM.exe [ARGUMENT...] | PREFIX --init" >&2; exit 2; }
 
@@ -22,10 +24,23 @@ wine=$(command -v wine64 || command -v wine || true)
 [[ -n "$wine" ]] || { echo "$0: Wine is not installed (Debian packages wine, wine64)" >&2; exit 2; }
 [[ -x /usr/lib/wine/wine64 ]] && wine=/usr/lib/wine/wine64
 
-if [[ $1 == --init ]]; then
-  "$wine" wineboot -i
-  wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-  "$wineserver" -w
-  exit 0
-fi
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+case $1 in
+  --init)
+    "$wine" wineboot -i
+    "$wineserver" -w
+    exit 0 ;;
+  --serve)
+    # Wine's own server quits three seconds after its last program; a program that starts just
+    # then finds it gone ("recvmsg: Connection reset by peer"), which tests run in parallel on a
+    # loaded machine meet now and then. One server that stays until --stop has no such moment.
+    # Wine's own programs (services and devices) start with the first program and live as long as
+    # the server: started here, with no output to hold, so that no test's output stays open.
+    "$wineserver" -p
+    "$wine" wineboot </dev/null >/dev/null 2>&1
+    exit 0 ;;
+  --stop)
+    "$wineserver" -k 2>/dev/null || true
+    exit 0 ;;
+esac
 exec "$wine" "$@"
