@@ -263,6 +263,9 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
   if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
     return {};
   }
+  // The first word covers the centre square and needs no tile to connect to.
+  const bool firstTurn = board.turn == 0;
+  if (firstTurn && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
   // Along the word one cell (a row) or one grid row (a column) at a time; the grid's empty
   // border ends every walk across and lies before the first square and after the last.
   const int along = horizontal ? 1 : GridSize;
@@ -316,7 +319,7 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
     }
     wordSum += v;
   }
-  if (!connected || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
+  if ((!connected && !firstTurn) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
   std::int64_t score = wordMultiplier * wordSum + crossTotal;
   if (tilesLaid == RackSize) score += ZevenzetBonus;
   return WalkedSlip{true, static_cast<std::int32_t>(score)};
@@ -353,7 +356,7 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
   if (!board.earlierFault.empty()) return;
   const bool hasTurn = turn >= 0 && turn < MaxTurns;
   board.rack = CheckRack(hasTurn ? game.turns[turn].rack : std::string(), board.counts, settings.blankSymbol);
-  board.walkGrid = turn > 0 && board.rack.message.empty() && GridHoldsScratch(game, turn, board.grid, board.scratch);
+  board.walkGrid = hasTurn && board.rack.message.empty() && GridHoldsScratch(game, turn, board.grid, board.scratch);
 }
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {

@@ -63,8 +63,8 @@ struct AnswerBoard {
   LetterArray counts{};
   RackCheck rack;               // the turn's rack checked against counts, once for every answer
   std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
-  // The earlier turns and the rack are sound, the turn is not the first, and grid holds the tiles
-  // of scratch square for square: a slip may be checked and scored in one walk along grid.
+  // The earlier turns and the rack are sound and grid holds the tiles of scratch square for
+  // square: a slip may be checked and scored in one walk along grid.
   bool walkGrid = false;
 };
 
