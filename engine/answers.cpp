@@ -147,7 +147,10 @@ SlipText ReadSlip(std::string_view text) {
       }
     }
   }
-  return SlipText{ParsedAnswer::Kind::Unreadable, {}, std::nullopt};
+  // The same object on every path, so that it is built in place.
+  slip = SlipText{};
+  slip.kind = ParsedAnswer::Kind::Unreadable;
+  return slip;
 }
 
 // Makes copy hold what the replay and the generator read of game, without the game's lists and
