@@ -243,6 +243,25 @@ bool GridHoldsScratch(const GameState& game, int turn, const GameState& grid, co
   return true;
 }
 
+// PremiumAt of every square as the two multipliers it stands for, so that scoring a tile takes
+// no branch: a new tile's value times letter, its word times word.
+struct SquarePremium {
+  std::uint8_t letter = 1;
+  std::uint8_t word = 1;
+};
+
+constexpr auto Premiums = [] {
+  std::array<std::array<SquarePremium, BoardSize>, BoardSize> premiums{};
+  for (int row = 0; row < BoardSize; ++row) {
+    for (int column = 0; column < BoardSize; ++column) {
+      const int m = detail::kPremiumLayout[row][column];
+      premiums[row][column] = m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1}
+                                     : SquarePremium{1, static_cast<std::uint8_t>(-m)};
+    }
+  }
+  return premiums;
+}();
+
 bool InWordList(const GameState& game, const std::uint8_t* codes, int length) {
   return game.wordList && LookupWord(*game.wordList, codes, length);
 }
@@ -299,28 +318,29 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
     if (onRackOfKind <= 0) return {};
     --onRackOfKind;
     ++tilesLaid;
-    std::int64_t v = values[blank ? 0 : code];
-    const int m = horizontal ? PremiumAt(line, start + i) : PremiumAt(start + i, line);
-    if (m >= 0) {
-      v *= m;
-    } else {
-      wordMultiplier *= -m;
-    }
-    if (!(cell - across)->empty || !(cell + across)->empty) {
-      const GridCell* q = cell;
-      while (!(q - across)->empty) q -= across;
-      std::uint8_t cross[BoardSize];
-      int crossLength = 0;
-      std::int64_t crossSum = 0;
-      for (; q == cell || !q->empty; q += across) {
-        cross[crossLength++] = q == cell ? code : q->letter;
-        if (q != cell) crossSum += q->value;
-      }
-      if (!InWordList(game, cross, crossLength)) return {};
-      crossTotal += (crossSum + v) * (m < 0 ? -m : 1);
-      connected = true;
-    }
+    const SquarePremium premium = horizontal ? Premiums[line - 1][start - 1 + i] : Premiums[start - 1 + i][line - 1];
+    const std::int64_t v = values[blank ? 0 : code] * premium.letter;
+    wordMultiplier *= premium.word;
     wordSum += v;
+    // Most new tiles have no neighbour across the word: one test for both sides.
+    if (((cell - across)->empty & (cell + across)->empty) != 0) continue;
+    const GridCell* q = cell;
+    while (!(q - across)->empty) q -= across;
+    std::uint8_t cross[BoardSize];
+    int crossLength = 0;
+    std::int64_t crossSum = 0;
+    for (; q != cell; q += across) {
+      cross[crossLength++] = q->letter;
+      crossSum += q->value;
+    }
+    cross[crossLength++] = code;
+    for (q = cell + across; !q->empty; q += across) {
+      cross[crossLength++] = q->letter;
+      crossSum += q->value;
+    }
+    if (!InWordList(game, cross, crossLength)) return {};
+    crossTotal += (crossSum + v) * premium.word;
+    connected = true;
   }
   if ((!connected && !firstTurn) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
   std::int64_t score = wordMultiplier * wordSum + crossTotal;
