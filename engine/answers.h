@@ -77,7 +77,9 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
 // The one place that checks and scores an answer's move, so that a change of the check's or the
 // scoring's signature touches nothing else. The check is the turn entry's (ValidateTurnEntry,
 // word-list lookups on) with the earlier turns' replay and the rack's check taken from board
-// (settings were read when it was prepared); game is read for it.
+// (settings were read when it was prepared); game is read for it. A move that check would pass is
+// found, and scored as ScoreMove scores it, in one walk along its line of board's grid; a move with
+// any fault goes to the check itself, so that its message is the check's.
 AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
                                const ParsedAnswer& answer);
 
