@@ -43,6 +43,14 @@ bool KeepFirstBlank(const std::string& word, const Bag& bag) {
   return false;
 }
 
+// A word that runs off the board, or a position outside it, stops the replay.
+bool StopsReplay(const Turn& turn) {
+  const int length = static_cast<int>(turn.word.size());
+  const int line = turn.horizontal ? turn.row : turn.column;
+  const int start = turn.horizontal ? turn.column : turn.row;
+  return start + length - 1 > BoardSize || start < 1 || line < 1 || line > BoardSize;
+}
+
 // Replays the turns; returns the current turn.
 int ReplayTurnList(GameState& state, const Settings& settings) {
   GeneratorState& g = state.generator;
@@ -78,8 +86,7 @@ int ReplayTurnList(GameState& state, const Settings& settings) {
     const int line = turn.horizontal ? turn.row : turn.column;
     const int start = turn.horizontal ? turn.column : turn.row;
     const int end = start + length - 1;
-    // A word that runs off the board, or a position outside it, stops the replay.
-    if (end > BoardSize || start < 1 || line < 1 || line > BoardSize) {
+    if (StopsReplay(turn)) {
       stoppedAt = t;
       break;
     }
@@ -142,6 +149,17 @@ void LoadRackCounts(GameState& state, const std::string& rack, char blankSymbol)
       return;
     }
     ++counts[LetterCode(upper)];
+  }
+}
+
+void LayTurnsOnGrid(GameState& state, const Settings& settings) {
+  state.bag = state.letterTable.counts;
+  ResetGrid(state.generator);
+  for (int t = 0; t < state.turnCount; ++t) {
+    const Turn& turn = state.turns[t];
+    if (!IsTurnLaid(turn)) continue;
+    if (StopsReplay(turn)) break;
+    LayWord(state, settings, turn.row, turn.column, turn.word, turn.horizontal);
   }
 }
 

@@ -49,6 +49,12 @@ void NewGame(GameState& state, const Settings& settings);
 std::string LayWord(GameState& state, const Settings& settings, int row, int column,
                     const std::string& word, bool horizontal);
 
+// The generator grid and the bag as replaying the turns of state leaves them (the laid words on
+// the grid in turn order, the replay stopping at a word off the board), without scoring the
+// words, filling the board squares, calling back or analysing: for a caller that only scores
+// moves on the grid.
+void LayTurnsOnGrid(GameState& state, const Settings& settings);
+
 // Loads generator.rackCounts from a rack: the blank symbol counts a blank, a letter (either
 // case) its tile. Counting stops at the first other character, reported on standard output as
 // "Onbekende letter " and the character through the diagnostic callback; the tiles counted so

@@ -12,38 +12,53 @@ namespace {
 
 constexpr int MaxDecidedDigits = 6;
 
-// A space, or one of tab, line feed, vertical tab, form feed and carriage return (9..13).
-bool IsAnswerBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// What the reader makes of a character: a blank between tokens (a space, or one of tab, line
+// feed, vertical tab, form feed and carriage return), a letter, or anything else.
+enum : std::uint8_t { OtherCharacter = 0, BlankCharacter = 1, LetterCharacter = 2 };
+
+constexpr std::array<std::uint8_t, 256> CharacterClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (int c = '\t'; c <= '\r'; ++c) classes[static_cast<std::size_t>(c)] = BlankCharacter;
+  classes[' '] = BlankCharacter;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    classes[static_cast<std::size_t>(c)] = LetterCharacter;
+    classes[static_cast<std::size_t>(c + 'a' - 'A')] = LetterCharacter;
+  }
+  return classes;
+}();
+
+std::uint8_t ClassOf(char c) { return CharacterClasses[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // An answer has at most three tokens (word, square, decided score); one token more is kept so
 // that a longer text is known to be unreadable.
 constexpr std::size_t TokenLimit = 4;
 
+struct Token {
+  std::string_view text;
+  bool letters = false;  // every character a letter: the token can be the word
+};
+
 struct Tokens {
-  std::array<std::string_view, TokenLimit> items;
+  std::array<Token, TokenLimit> items;
   std::size_t count = 0;
 };
 
+// One pass over the text: the tokens and, on the way, whether each is all letters.
 Tokens SplitTokens(std::string_view text) {
   Tokens tokens;
   const char* const end = text.data() + text.size();
   const char* p = text.data();
   while (tokens.count < TokenLimit) {
-    while (p != end && IsAnswerBlank(*p)) ++p;
+    while (p != end && ClassOf(*p) == BlankCharacter) ++p;
     if (p == end) break;
     const char* const start = p;
-    while (p != end && !IsAnswerBlank(*p)) ++p;
-    tokens.items[tokens.count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+    std::uint8_t all = LetterCharacter;
+    for (std::uint8_t kind; p != end && (kind = ClassOf(*p)) != BlankCharacter; ++p) all &= kind;
+    tokens.items[tokens.count++] = Token{std::string_view(start, static_cast<std::size_t>(p - start)),
+                                         all == LetterCharacter};
   }
   return tokens;
-}
-
-bool IsWordToken(std::string_view token) {
-  for (const char c : token) {
-    if (!IsLetter(c)) return false;
-  }
-  return !token.empty();
 }
 
 // "=N": N of one to six digits.
@@ -74,8 +89,15 @@ int ColumnOf(char c) {
   return upper >= 'A' && upper <= 'O' ? ColumnNumber(upper) : 0;
 }
 
+// An answer cell as read, its word pointing into the cell's text; the square counted from 0.
+struct SlipText {
+  ParsedAnswer::Kind kind = ParsedAnswer::Kind::None;
+  WordAt move;
+  std::optional<int> decidedScore;
+};
+
 // Reads "A8v" / "A8H" (column, row, direction), "8A" (horizontal) or "A8" (vertical).
-bool ReadSquare(std::string_view token, ParsedAnswer& answer) {
+bool ReadSquare(std::string_view token, WordAt& move) {
   if (token.size() < 2) return false;
   if (const int column = ColumnOf(token[0]); column != 0) {
     std::string_view rest = token.substr(1);
@@ -87,18 +109,48 @@ bool ReadSquare(std::string_view token, ParsedAnswer& answer) {
     }
     const int row = RowNumber(rest);
     if (row == 0) return false;
-    answer.row = row;
-    answer.column = column;
-    answer.horizontal = horizontal;
+    move.row = row - 1;
+    move.column = column - 1;
+    move.horizontal = horizontal;
     return true;
   }
   const int column = ColumnOf(token.back());
   const int row = RowNumber(token.substr(0, token.size() - 1));
   if (column == 0 || row == 0) return false;
-  answer.row = row;
-  answer.column = column;
-  answer.horizontal = true;
+  move.row = row - 1;
+  move.column = column - 1;
+  move.horizontal = true;
   return true;
+}
+
+// ParseAnswer without copying the word.
+SlipText ReadSlip(std::string_view text) {
+  SlipText slip;
+  Tokens tokens = SplitTokens(text);
+  if (tokens.count == 0) return slip;
+  if (tokens.count < TokenLimit) {
+    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1].text)) {
+      slip.decidedScore = decided;
+      if (--tokens.count == 0) {
+        slip.kind = ParsedAnswer::Kind::ScoreOnly;
+        return slip;
+      }
+    }
+    if (tokens.count == 2) {
+      const bool wordFirst = tokens.items[0].letters;
+      const Token& word = wordFirst ? tokens.items[0] : tokens.items[1];
+      const Token& square = wordFirst ? tokens.items[1] : tokens.items[0];
+      if (word.letters && ReadSquare(square.text, slip.move)) {
+        slip.kind = ParsedAnswer::Kind::Move;
+        slip.move.word = word.text;
+        return slip;
+      }
+    }
+  }
+  // The same object on every path, so that it is built in place.
+  slip = SlipText{};
+  slip.kind = ParsedAnswer::Kind::Unreadable;
+  return slip;
 }
 
 // Makes copy hold what the replay and the generator read of game, without the game's lists and
@@ -150,9 +202,8 @@ void CopyEarlierWords(const GameState& game, int turn, GameState& copy) {
 
 // ValidateTurnEntry's checks of a move after its replay of the earlier turns, on a copy of the
 // board that PrepareAnswerBoard replayed once for every answer of the turn.
-std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const ParsedAnswer& answer) {
+std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const WordAt& move) {
   if (!board.earlierFault.empty()) return board.earlierFault;
-  const WordAt move{answer.word, answer.row - 1, answer.column - 1, answer.horizontal};
   if (std::string fault = CheckWordShape(move, board.turn); !fault.empty()) return fault;
   if (!board.rack.message.empty()) return board.rack.message;
   LetterArray counts = board.counts;
@@ -169,42 +220,154 @@ std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const Parsed
   return message;
 }
 
+// Whether grid has a tile on exactly the squares where scratch has one, each of the same letter:
+// then the move check reads on grid what it reads on scratch. Both replays lay tiles only on the
+// squares of the earlier turns' words, so those squares are the ones compared.
+bool GridHoldsScratch(const GameState& game, int turn, const GameState& grid, const ScratchBoard& scratch) {
+  const int earlier = std::clamp(turn, 0, MaxTurns);
+  for (int t = 0; t < earlier; ++t) {
+    const Turn& played = game.turns[t];
+    const int length = static_cast<int>(played.word.size());
+    const int dr = played.horizontal ? 0 : 1;
+    const int dc = played.horizontal ? 1 : 0;
+    for (int i = 0; i < length; ++i) {
+      const int row = played.row + dr * i;
+      const int column = played.column + dc * i;
+      if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) return false;
+      const char tile = scratch.squares[(row - 1) * BoardSize + column - 1];
+      const GridCell& cell = grid.generator.grid[row][column];
+      if ((tile == '\0') != (cell.empty != 0)) return false;
+      if (tile != '\0' && cell.letter != LetterCode(tile)) return false;
+    }
+  }
+  return true;
+}
+
+// PremiumAt of every square as the two multipliers it stands for, so that scoring a tile takes
+// no branch: a new tile's value times letter, its word times word.
+struct SquarePremium {
+  std::uint8_t letter = 1;
+  std::uint8_t word = 1;
+};
+
+constexpr auto Premiums = [] {
+  std::array<std::array<SquarePremium, BoardSize>, BoardSize> premiums{};
+  for (int row = 0; row < BoardSize; ++row) {
+    for (int column = 0; column < BoardSize; ++column) {
+      const int m = detail::kPremiumLayout[row][column];
+      premiums[row][column] = m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1}
+                                     : SquarePremium{1, static_cast<std::uint8_t>(-m)};
+    }
+  }
+  return premiums;
+}();
+
+bool InWordList(const GameState& game, const std::uint8_t* codes, int length) {
+  return game.wordList && LookupWord(*game.wordList, codes, length);
+}
+
+// A slip of the common kind judged in one walk along its line of board.grid: the squares before
+// and after it, each letter against the tile lying there or the rack, the cross words and the
+// word itself looked up from their letter codes, and the score summed as ScoreMove sums it. Sound
+// only where CheckOnBoard finds no fault; anything else is left to it, for its message.
+struct WalkedSlip {
+  bool sound = false;
+  int score = 0;
+};
+
+WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordAt& move) {
+  const std::string_view word = move.word;
+  const int length = static_cast<int>(word.size());
+  const bool horizontal = move.horizontal;
+  // The grid counts rows and columns from 1.
+  const int line = (horizontal ? move.row : move.column) + 1;
+  const int start = (horizontal ? move.column : move.row) + 1;
+  if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
+    return {};
+  }
+  // The first word covers the centre square and needs no tile to connect to.
+  const bool firstTurn = board.turn == 0;
+  if (firstTurn && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
+  // Along the word one cell (a row) or one grid row (a column) at a time; the grid's empty
+  // border ends every walk across and lies before the first square and after the last.
+  const int along = horizontal ? 1 : GridSize;
+  const int across = horizontal ? GridSize : 1;
+  const GridCell* cell = horizontal ? &board.grid.generator.grid[line][start] : &board.grid.generator.grid[start][line];
+  if (!(cell - along)->empty || !(cell + length * along)->empty) return {};
+  const LetterArray& values = board.grid.letterTable.values;
+  LetterArray onRack = board.rack.rackCounts;
+  std::uint8_t codes[MaxWordLength];
+  std::int64_t wordSum = 0;
+  std::int64_t crossTotal = 0;
+  std::int64_t wordMultiplier = 1;
+  int tilesLaid = 0;
+  bool connected = false;
+  for (int i = 0; i < length; ++i, cell += along) {
+    const char ch = word[static_cast<std::size_t>(i)];
+    if (!IsLetter(ch)) return {};
+    const auto code = static_cast<std::uint8_t>(LetterCode(ch));
+    codes[i] = code;
+    if (!cell->empty) {
+      if (cell->letter != code) return {};
+      wordSum += cell->value;
+      connected = true;
+      continue;
+    }
+    const bool blank = IsLowerLetter(ch);
+    std::int32_t& onRackOfKind = onRack[blank ? 0 : code];
+    if (onRackOfKind <= 0) return {};
+    --onRackOfKind;
+    ++tilesLaid;
+    const SquarePremium premium = horizontal ? Premiums[line - 1][start - 1 + i] : Premiums[start - 1 + i][line - 1];
+    const std::int64_t v = values[blank ? 0 : code] * premium.letter;
+    wordMultiplier *= premium.word;
+    wordSum += v;
+    // Most new tiles have no neighbour across the word: one test for both sides.
+    if (((cell - across)->empty & (cell + across)->empty) != 0) continue;
+    const GridCell* q = cell;
+    while (!(q - across)->empty) q -= across;
+    std::uint8_t cross[BoardSize];
+    int crossLength = 0;
+    std::int64_t crossSum = 0;
+    for (; q != cell; q += across) {
+      cross[crossLength++] = q->letter;
+      crossSum += q->value;
+    }
+    cross[crossLength++] = code;
+    for (q = cell + across; !q->empty; q += across) {
+      cross[crossLength++] = q->letter;
+      crossSum += q->value;
+    }
+    if (!InWordList(game, cross, crossLength)) return {};
+    crossTotal += (crossSum + v) * premium.word;
+    connected = true;
+  }
+  if ((!connected && !firstTurn) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
+  std::int64_t score = wordMultiplier * wordSum + crossTotal;
+  if (tilesLaid == RackSize) score += ZevenzetBonus;
+  return WalkedSlip{true, static_cast<std::int32_t>(score)};
+}
+
 }  // namespace
 
 ParsedAnswer ParseAnswer(std::string_view text) {
-  // One answer object returned from every path, so that it is built in place.
+  const SlipText slip = ReadSlip(text);
   ParsedAnswer answer;
-  Tokens tokens = SplitTokens(text);
-  if (tokens.count == 0) return answer;
-  if (tokens.count < TokenLimit) {
-    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1])) {
-      answer.decidedScore = decided;
-      if (--tokens.count == 0) {
-        answer.kind = ParsedAnswer::Kind::ScoreOnly;
-        return answer;
-      }
-    }
-    if (tokens.count == 2) {
-      const bool wordFirst = IsWordToken(tokens.items[0]);
-      const std::string_view word = wordFirst ? tokens.items[0] : tokens.items[1];
-      const std::string_view square = wordFirst ? tokens.items[1] : tokens.items[0];
-      if ((wordFirst || IsWordToken(word)) && ReadSquare(square, answer)) {
-        answer.kind = ParsedAnswer::Kind::Move;
-        answer.word.assign(word);
-        return answer;
-      }
-    }
+  answer.kind = slip.kind;
+  answer.decidedScore = slip.decidedScore;
+  if (slip.kind == ParsedAnswer::Kind::Move) {
+    answer.word.assign(slip.move.word);
+    answer.row = slip.move.row + 1;
+    answer.column = slip.move.column + 1;
+    answer.horizontal = slip.move.horizontal;
   }
-  answer = ParsedAnswer{};
-  answer.kind = ParsedAnswer::Kind::Unreadable;
   return answer;
 }
 
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
   board.turn = turn;
   CopyEarlierWords(game, turn, board.grid);
-  BestMoveList unused;
-  AnalyseTurns(board.grid, settings, unused);
+  LayTurnsOnGrid(board.grid, settings);
 
   // The move check's replay of the earlier turns, as ValidateTurnEntry makes it, and the rack
   // that every answer of the turn is made with.
@@ -212,9 +375,11 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
   board.counts = game.letterTable.counts;
   board.earlierFault = ReplayEarlierTurns(game, settings, turn, board.scratch, board.counts);
   board.work = board.scratch;
+  board.walkGrid = false;
   if (!board.earlierFault.empty()) return;
   const bool hasTurn = turn >= 0 && turn < MaxTurns;
   board.rack = CheckRack(hasTurn ? game.turns[turn].rack : std::string(), board.counts, settings.blankSymbol);
+  board.walkGrid = hasTurn && board.rack.message.empty() && GridHoldsScratch(game, turn, board.grid, board.scratch);
 }
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {
@@ -240,43 +405,57 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
   return result;
 }
 
-AnswerResult CheckAndScoreMove(const GameState& game, [[maybe_unused]] const Settings& settings, AnswerBoard& board,
-                               const ParsedAnswer& answer) {
+namespace {
+
+// CheckAndScoreMove of a move read from a slip; the result's kind is the caller's.
+AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& move) {
   AnswerResult result;
-  result.kind = answer.kind;
-  result.message = CheckOnBoard(game, board, answer);
+  if (const WalkedSlip walked = WalkSlip(game, board, move); walked.sound) {
+    result.score = walked.score;
+    return result;
+  }
+  result.message = CheckOnBoard(game, board, move);
   if (!result.message.empty()) {
     result.refused = true;
     return result;
   }
   // Sound: the word lies on the board, at most 15 squares long.
-  const int length = static_cast<int>(answer.word.size());
+  const int length = static_cast<int>(move.word.size());
   std::uint8_t codes[MaxWordLength];
   std::uint8_t blankFlags[MaxWordLength];
   for (int i = 0; i < length; ++i) {
-    blankFlags[i] = IsLowerLetter(answer.word[i]) ? 1 : 0;
-    codes[i] = static_cast<std::uint8_t>(LetterCode(answer.word[i]));
+    blankFlags[i] = IsLowerLetter(move.word[i]) ? 1 : 0;
+    codes[i] = static_cast<std::uint8_t>(LetterCode(move.word[i]));
   }
-  const int line = answer.horizontal ? answer.row : answer.column;
-  const int start = answer.horizontal ? answer.column : answer.row;
-  result.score = ScoreMove(board.grid, WordOnLine{answer.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
+  const int line = (move.horizontal ? move.row : move.column) + 1;
+  const int start = (move.horizontal ? move.column : move.row) + 1;
+  result.score = ScoreMove(board.grid, WordOnLine{move.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
   return result;
 }
 
-AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
-                         std::string_view cell, const TurnTop& top) {
-  const ParsedAnswer answer = ParseAnswer(cell);
+}  // namespace
+
+AnswerResult CheckAndScoreMove(const GameState& game, [[maybe_unused]] const Settings& settings, AnswerBoard& board,
+                               const ParsedAnswer& answer) {
   AnswerResult result =
-      answer.kind == ParsedAnswer::Kind::Move ? CheckAndScoreMove(game, settings, board, answer) : AnswerResult{};
-  if (answer.kind == ParsedAnswer::Kind::Unreadable) {
+      JudgeMove(game, board, WordAt{answer.word, answer.row - 1, answer.column - 1, answer.horizontal});
+  result.kind = answer.kind;
+  return result;
+}
+
+AnswerResult JudgeAnswer(const GameState& game, [[maybe_unused]] const Settings& settings, AnswerBoard& board,
+                         std::string_view cell, const TurnTop& top) {
+  const SlipText slip = ReadSlip(cell);
+  AnswerResult result = slip.kind == ParsedAnswer::Kind::Move ? JudgeMove(game, board, slip.move) : AnswerResult{};
+  if (slip.kind == ParsedAnswer::Kind::Unreadable) {
     result.refused = true;
     result.message = UnreadableAnswerMessage;
   }
-  if (answer.kind != ParsedAnswer::Kind::None) result.kind = answer.kind;
-  if (answer.decidedScore) result.score = *answer.decidedScore;
+  result.kind = slip.kind;
+  if (slip.decidedScore) result.score = *slip.decidedScore;
   result.top = top.top;
-  result.reachedTop = answer.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
-                      (!result.refused || answer.decidedScore.has_value());
+  result.reachedTop = slip.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
+                      (!result.refused || slip.decidedScore.has_value());
   return result;
 }
 

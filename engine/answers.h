@@ -63,18 +63,23 @@ struct AnswerBoard {
   LetterArray counts{};
   RackCheck rack;               // the turn's rack checked against counts, once for every answer
   std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
+  // The earlier turns and the rack are sound and grid holds the tiles of scratch square for
+  // square: a slip may be checked and scored in one walk along grid.
+  bool walkGrid = false;
 };
 
 // Makes board the board as turns 0..turn-1 of game built it, without analysing anything: the
 // words and squares of those turns, the tables and the word list of game are copied in (no rack,
-// list or callback), the analysis's replay lays them on the grid, the move check's replay on the
-// scratch board, and the storage of an earlier board is reused.
+// list or callback), LayTurnsOnGrid lays them on the grid as the analysis's replay does, the move
+// check's replay on the scratch board, and the storage of an earlier board is reused.
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn);
 
 // The one place that checks and scores an answer's move, so that a change of the check's or the
 // scoring's signature touches nothing else. The check is the turn entry's (ValidateTurnEntry,
 // word-list lookups on) with the earlier turns' replay and the rack's check taken from board
-// (settings were read when it was prepared); game is read for it.
+// (settings were read when it was prepared); game is read for it. A move that check would pass is
+// found, and scored as ScoreMove scores it, in one walk along its line of board's grid; a move with
+// any fault goes to the check itself, so that its message is the check's.
 AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
                                const ParsedAnswer& answer);
 

@@ -245,6 +245,39 @@ TEST_F(AnalysisTest, BlankWithoutABlankInTheBagEndsTheWordThere) {
   EXPECT_EQ(LayWord(state, settings, 1, 1, "eK", true), "?");
 }
 
+// LayTurnsOnGrid leaves the tiles and the bag the replay leaves: blanks exchanged, kept or the
+// second one exchanged, a word the bag is short for, a turn without a word, a word off the board.
+TEST_F(AnalysisTest, LayingTheTurnsOnTheGridAloneLeavesWhatTheReplayLeaves) {
+  auto sameGridAndBag = [this](const char* what) {
+    GameState replayed = state;
+    AnalyseTurns(replayed, settings);
+    GameState laid = state;
+    LayTurnsOnGrid(laid, settings);
+    EXPECT_EQ(laid.bag, replayed.bag) << what;
+    for (int r = 0; r < GridSize; ++r) {
+      for (int c = 0; c < GridSize; ++c) {
+        const GridCell& a = laid.generator.grid[r][c];
+        const GridCell& b = replayed.generator.grid[r][c];
+        EXPECT_EQ(std::tie(a.empty, a.letter, a.value), std::tie(b.empty, b.letter, b.value)) << what << r << c;
+      }
+    }
+  };
+  state.letterTable.counts[LetterCode('E')] = 1;
+  Lay(0, "BeeK", "H8", true);
+  Lay(1, "ZES", "O6", false);
+  Lay(3, "JA", "G8", false);
+  sameGridAndBag("blanks, last E ");
+  settings.replaceFirstBlank = false;
+  sameGridAndBag("second blank ");
+  state.blankStays = true;
+  sameGridAndBag("blanks stay ");
+  state.wordList = MakeWordList({"ja", "qq"});
+  Lay(2, "QQ", "A1", true);
+  sameGridAndBag("bag short ");
+  Lay(2, "ZES", "N14", false);
+  sameGridAndBag("off the board ");
+}
+
 TEST_F(AnalysisTest, ReplayAloneCanSetTheSevenTileFlag) {
   Lay(0, "BANKIER", "H8", true);
   state.zevenzetFound = false;

@@ -1,12 +1,15 @@
 #include "engine/answers.h"
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/analysis.h"
+#include "engine/generator.h"
 #include "engine/ranking.h"
 #include "files/game_file.h"
 #include "tests/support/wordlists.h"
@@ -121,43 +124,98 @@ TEST(AnswerJudging, EveryKindOfSlipOnOnePosition) {
   EXPECT_EQ(JudgeAnswer(*game, settings, board, bestText, top).score, top.top) << bestText;
 }
 
-// The check made once per turn gives the turn entry's message for every slip: each move of every
-// turn's analysis, laid as found and moved one square, on a game with a faulty turn among them.
+// The slip as the analysis found it and changed into slips the check refuses or scores anew:
+// moved a square down or right, turned, a letter the rack may lack, a blank, a letter less or
+// more, and laid in the corner.
+std::vector<ParsedAnswer> SlipsFrom(const Move& found) {
+  ParsedAnswer slip;
+  slip.kind = Kind::Move;
+  slip.word = found.word;
+  slip.row = found.row;
+  slip.column = ColumnNumber(static_cast<char>(found.column));
+  slip.horizontal = found.horizontal;
+  std::vector<ParsedAnswer> slips(9, slip);
+  slips[1].row = std::min(found.row + 1, BoardSize);
+  slips[2].column = std::min(slip.column + 1, BoardSize);
+  slips[3].horizontal = !found.horizontal;
+  slips[4].word.back() = 'X';
+  slips[5].word.front() = static_cast<char>(slips[5].word.front() | 0x20);
+  slips[6].word.pop_back();
+  slips[7].word += 'E';
+  slips[8].row = 1;
+  slips[8].column = 1;
+  return slips;
+}
+
+// The score ScoreMove gives a sound slip on the grid the analysis of its turn replayed.
+int ScoreOnGrid(const GameState& analysed, const ParsedAnswer& slip) {
+  const int length = static_cast<int>(slip.word.size());
+  std::uint8_t codes[MaxWordLength];
+  std::uint8_t blankFlags[MaxWordLength];
+  for (int i = 0; i < length; ++i) {
+    codes[i] = static_cast<std::uint8_t>(LetterCode(slip.word[i]));
+    blankFlags[i] = IsLowerLetter(slip.word[i]) ? 1 : 0;
+  }
+  const int line = slip.horizontal ? slip.row : slip.column;
+  const int start = slip.horizontal ? slip.column : slip.row;
+  return ScoreMove(analysed, WordOnLine{slip.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
+}
+
+// The check made once per turn gives the turn entry's message for every slip, and a sound slip
+// the score ScoreMove gives it: every move of every turn's analysis of a whole game, laid as found
+// and changed into slips of every kind, also on the game with a faulty turn among them.
 TEST(AnswerJudging, TheCheckIsTheTurnEntrysCheck) {
   const std::string lines =
       "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n"
-      "K*EYEAN sHAKY A 1\nBERDFOE BEROOFDE E 5\nNIEJSVU JIVEN 13 A\nNECWDSG\n";
+      "K*EYEAN sHAKY A 1\nBERDFOE BEROOFDE E 5\nNIEJSVU JIVEN 13 A\nNECWDSG WEGS D 12\nVFMAWEL WOEF 2 F\n"
+      "OAUALIE JUL A 13\nNTOTEAC SCATTEN 15 D\nNNZQLOJ JOL 14 I\nAEPAEIQ QAT G 13\nR*DOANE ZONDAREn 5 G\n"
+      "SEAEG*E AGENESiE N 2\n";
   const Settings settings;
+  int sound = 0;
+  std::set<std::string> messages;
   for (const bool faulty : {false, true}) {
     auto game = DutchGame(lines);
     if (faulty) game->turns[4].word = "HUBSX";  // an X its rack lacks: "Beurt 5:" for later slips
-    for (int turn = 0; turn < 9; ++turn) {
+    for (int turn = 0; turn < game->turnCount; ++turn) {
       AnswerBoard board;
       PrepareAnswerBoard(*game, settings, board, turn);
       GameState work = *game;
       for (int t = turn; t < MaxTurns; ++t) work.turns[t].word.clear();
       AnalyseTurns(work, settings);
       for (const Move& found : work.bestMoves) {
-        for (int shift = 0; shift < 2; ++shift) {
-          ParsedAnswer answer;
-          answer.kind = Kind::Move;
-          answer.word = found.word;
-          answer.row = std::min(found.row + shift, BoardSize);
-          answer.column = ColumnNumber(static_cast<char>(found.column));
-          answer.horizontal = found.horizontal;
+        const std::vector<ParsedAnswer> slips = SlipsFrom(found);
+        for (std::size_t k = 0; k < slips.size(); ++k) {
+          const ParsedAnswer& slip = slips[k];
           const std::string expected =
               ValidateTurnEntry(*game, settings,
-                                PlacedMove{game->turns[turn].rack, answer.word, answer.row - 1, answer.column - 1,
-                                           answer.horizontal},
+                                PlacedMove{game->turns[turn].rack, slip.word, slip.row - 1, slip.column - 1,
+                                           slip.horizontal},
                                 PlacementOptions{turn, true});
-          const AnswerResult result = CheckAndScoreMove(*game, settings, board, answer);
-          EXPECT_EQ(result.message, expected) << turn << " " << found.word;
-          if (shift == 0 && !faulty) {
+          const AnswerResult result = CheckAndScoreMove(*game, settings, board, slip);
+          EXPECT_EQ(result.message, expected) << turn << " " << slip.word << " " << k;
+          EXPECT_EQ(result.refused, !expected.empty()) << turn << " " << slip.word << " " << k;
+          if (!expected.empty()) {
+            EXPECT_EQ(result.score, 0) << turn << " " << slip.word << " " << k;
+            messages.insert(expected.substr(0, expected.find_first_of("'(")));
+            continue;
+          }
+          ++sound;
+          EXPECT_EQ(result.score, ScoreOnGrid(work, slip)) << turn << " " << slip.word << " " << k;
+          if (k == 0 && !faulty) {
             EXPECT_EQ(result.score, found.score) << turn << " " << found.word;
           }
         }
       }
     }
+  }
+  EXPECT_GT(sound, 1000);
+  for (const char* kind : {"Woord valt buiten bord", "Letter ", "Blanco ", "Gelegd woord werd niet gevonden",
+                           "Kruisend woord", "Woord is niet verbonden", "Er staat een letter vlak",
+                           "Woord bevat letter die niet overkomt", "Gelegd woord moet minstens 2",
+                           "Eerste woord moet", "Beurt 5:"}) {
+    const bool seen = std::any_of(messages.begin(), messages.end(),
+                                  [&](const std::string& m) { return m.rfind(kind, 0) == 0; });
+    EXPECT_TRUE(seen) << kind;
   }
 }
 
