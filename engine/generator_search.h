@@ -520,6 +520,9 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
   if (length < maxLength) {
     ForEachChild(node, next, [&](TreeNode child, unsigned k) {
       LayFromHand(k, [&](bool childBlank) {
+        // A left part after which no tile in hand may follow is not kept (AddLeftParts says so
+        // too): not calling it saves most of the work on the last letters.
+        if ((child.children & Available()) == 0) return;
         LetterMask childAfter = 0;
         nextBelow |= AddLeftParts(child, NodeEndOfWord(child.value), length + 1, k, childBlank, maxLength, childAfter);
         afterBelow |= childAfter;
