@@ -476,16 +476,18 @@ void Generator<Ascending>::BuildLeftParts(int maxLength) {
   AddLeftParts(root_, false, 0, 0, false, std::max(maxLength, 0), afterBelow);
 }
 
-// For a chooser's anchor: the left parts it asks for made, when those made so far are too short.
-// The anchors asked for first often need shorter ones than the longest allowed, or none.
+// For a chooser's anchor: the left parts made, when those made so far are too short for what it
+// asks. They are made at once as long as any anchor of the chooser may ask (longest), since making
+// them again longer for a later anchor costs more than the longest ones that go unused. An anchor
+// that asks for none needs none made.
 template <bool Ascending>
 void Generator<Ascending>::MakeLeftParts(int longest, const Anchor& anchor) {
   if (anchor.leftLimit < 0) return;
   const int asked = leftLengths_ == 0 ? 0 : 31 - std::countl_zero(leftLengths_);
   const int length = std::max(std::min({longest, static_cast<int>(anchor.leftLimit), asked}), 0);
   if (length <= leftPartsMade_) return;
-  BuildLeftParts(length);
-  leftPartsMade_ = length;
+  BuildLeftParts(longest);
+  leftPartsMade_ = longest;
 }
 
 // Adds the left part ending in node and those extending it; returns their nextBelow and sets
