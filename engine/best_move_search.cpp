@@ -530,6 +530,8 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
       // score; it is kept for the seven-tile flag, which it may have if a span takes seven.
       const std::int64_t quick = QuickBound(bounds, rack);
       if (quick <= above) {
+        // Without a span of seven it is never asked again either.
+        if (rack.tiles != RackSize || !bounds.sevenTiles) continue;
         std::array<std::int64_t, RackSize> byLeft{};
         byLeft.fill(quick);
         entries.push_back({quick, order, bounds.line, bounds.anchor, rack.tiles == RackSize && bounds.sevenTiles, byLeft});

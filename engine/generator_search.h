@@ -290,6 +290,7 @@ class Generator {
   Tally LeftPartTally(int length) const;
   bool MayReach(int position, int length, const Tally& tally);
   bool SevenTilesMaySpell(int position, int length, const ExtensionSpan& span) const;
+  bool MayBeWordWithMore(const LongWordLetters& words, const LetterBag& bag, int more) const;
   bool MayGo(int position, int length, const Tally& tally);
   bool SevenTilesMayFollow(int position, int length, const Tally& tally) const;
   void MakeLeftParts(int longest, const Anchor& anchor);
@@ -319,6 +320,13 @@ class Generator {
   std::array<std::int64_t, RackSize> topValues_{};        // the rack's values high to low, at least 0
   std::array<std::int64_t, RackSize + 1> topValueSums_{}; // sums of the first n of them
   LetterBag rackLetters_;                                  // the letters of the rack's tiles but its blanks
+  // The long words' answers asked so far, by a hash of the bag (more 0: no answer yet).
+  struct SpellAnswer {
+    LetterBag bag;
+    std::int8_t more = 0;   // the blanks added, plus one
+    bool mayBeWord = true;
+  };
+  mutable std::array<SpellAnswer, 128> spellAnswers_{};
   int rackBlanks_ = 0;
   std::int64_t values_[LetterKinds];
   std::array<std::int8_t, 32> counts_{};          // the tiles still in hand, by letter code
@@ -468,16 +476,18 @@ void Generator<Ascending>::BuildLeftParts(int maxLength) {
   AddLeftParts(root_, false, 0, 0, false, std::max(maxLength, 0), afterBelow);
 }
 
-// For a chooser's anchor: the left parts it asks for made, when those made so far are too short.
-// The anchors asked for first often need shorter ones than the longest allowed, or none.
+// For a chooser's anchor: the left parts made, when those made so far are too short for what it
+// asks. They are made at once as long as any anchor of the chooser may ask (longest), since making
+// them again longer for a later anchor costs more than the longest ones that go unused. An anchor
+// that asks for none needs none made.
 template <bool Ascending>
 void Generator<Ascending>::MakeLeftParts(int longest, const Anchor& anchor) {
   if (anchor.leftLimit < 0) return;
   const int asked = leftLengths_ == 0 ? 0 : 31 - std::countl_zero(leftLengths_);
   const int length = std::max(std::min({longest, static_cast<int>(anchor.leftLimit), asked}), 0);
   if (length <= leftPartsMade_) return;
-  BuildLeftParts(length);
-  leftPartsMade_ = length;
+  BuildLeftParts(longest);
+  leftPartsMade_ = longest;
 }
 
 // Adds the left part ending in node and those extending it; returns their nextBelow and sets
@@ -512,6 +522,9 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
   if (length < maxLength) {
     ForEachChild(node, next, [&](TreeNode child, unsigned k) {
       LayFromHand(k, [&](bool childBlank) {
+        // A left part after which no tile in hand may follow is not kept (AddLeftParts says so
+        // too): not calling it saves most of the work on the last letters.
+        if ((child.children & Available()) == 0) return;
         LetterMask childAfter = 0;
         nextBelow |= AddLeftParts(child, NodeEndOfWord(child.value), length + 1, k, childBlank, maxLength, childAfter);
         afterBelow |= childAfter;
@@ -695,7 +708,23 @@ bool Generator<Ascending>::SevenTilesMaySpell(int position, int length, const Ex
       --blanksLeft;
     }
   }
-  return blanksLeft > 2 || words->MayBeWordWithMore(bag, blanksLeft);
+  return blanksLeft > 2 || MayBeWordWithMore(*words, bag, blanksLeft);
+}
+
+// The list's answer for the bag with `more` blanks, remembered for this generation: the bags of a
+// rack's seven-tile placements are its tiles, the tiles lying in the span and the blanks' letters,
+// so the same few come back for many left parts and anchors, and each lookup misses the cache.
+template <bool Ascending>
+bool Generator<Ascending>::MayBeWordWithMore(const LongWordLetters& words, const LetterBag& bag, int more) const {
+  const std::uint64_t hash = (bag.low * 0x9E3779B97F4A7C15ull) ^ (bag.high * 0xC2B2AE3D27D4EB4Full) ^
+                             static_cast<std::uint64_t>(more);
+  SpellAnswer& known = spellAnswers_[static_cast<std::size_t>(hash >> 57)];
+  if (known.more != more + 1 || !(known.bag == bag)) {
+    known.bag = bag;
+    known.more = static_cast<std::int8_t>(more + 1);
+    known.mayBeWord = words.MayBeWordWithMore(bag, more);
+  }
+  return known.mayBeWord;
 }
 
 // ExtendRight through the anchor from a left part: its tiles taken out of the hand and scored

@@ -32,25 +32,67 @@ std::uint32_t Fingerprint(std::uint64_t hash) {
   return high == 0 ? 1 : high;
 }
 
+// Puts kept into the table of open addressing at the slot of hash, or finds it there; returns
+// whether it was new.
+template <typename Slot>
+bool Insert(std::vector<Slot>& table, std::uint64_t hash, Slot kept) {
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (table[i] == kept) return false;
+    if (table[i] == 0) {
+      table[i] = kept;
+      return true;
+    }
+  }
+}
+
+// Whether kept is in the chain of slots from hash on.
+template <typename Slot>
+bool Find(const std::vector<Slot>& table, std::uint64_t hash, Slot kept) {
+  const std::size_t mask = table.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (table[i] == kept) return true;
+    if (table[i] == 0) return false;
+  }
+}
+
+// The fingerprint a bag less one letter keeps: 16 bits of its hash, never 0.
+std::uint16_t ShortFingerprint(std::uint64_t hash) {
+  const auto high = static_cast<std::uint16_t>(hash >> 48);
+  return high == 0 ? 1 : high;
+}
+
+// Calls f with bag less one of its letters, once for each letter it holds.
+template <typename F>
+void ForEachShortByOne(const LetterBag& bag, F&& f) {
+  for (unsigned letter = 1; letter <= 26; ++letter) {
+    const unsigned shift = 4 * ((letter - 1) % 16);
+    LetterBag less = bag;
+    std::uint64_t& half = letter <= 16 ? less.low : less.high;
+    if ((half >> shift & 0xFu) == 0) continue;
+    half -= std::uint64_t{1} << shift;
+    --less.size;
+    f(less);
+  }
+}
+
 }  // namespace
 
 LongWordLetters::LongWordLetters(const WordIndex& index) {
-  std::vector<std::uint64_t> hashes;
-  auto keep = [&](const LetterBag& bag) { hashes.push_back(Hash(bag)); };
+  std::vector<LetterBag> bags;
+  auto keep = [&](const LetterBag& bag) { bags.push_back(bag); };
   WalkWords(index.nodes, index.root, 0, LetterBag{}, keep);
-  // At most half full, so that a probe ends soon.
-  table_.assign(std::bit_ceil(std::max<std::size_t>(2 * hashes.size(), 16)), 0);
-  const std::size_t mask = table_.size() - 1;
-  for (std::uint64_t hash : hashes) {
-    const std::uint32_t kept = Fingerprint(hash);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      if (table_[i] == kept) break;
-      if (table_[i] == 0) {
-        table_[i] = kept;
-        ++bags_;
-        break;
-      }
-    }
+  // Both tables at most half full, so that a probe ends soon.
+  table_.assign(std::bit_ceil(std::max<std::size_t>(2 * bags.size(), 16)), 0);
+  std::size_t shortBags = 0;
+  for (const LetterBag& bag : bags) ForEachShortByOne(bag, [&](const LetterBag&) { ++shortBags; });
+  shortByOne_.assign(std::bit_ceil(std::max<std::size_t>(2 * shortBags, 16)), 0);
+  for (const LetterBag& bag : bags) {
+    if (Insert(table_, Hash(bag), Fingerprint(Hash(bag)))) ++bags_;
+    ForEachShortByOne(bag, [&](const LetterBag& less) {
+      const std::uint64_t hash = Hash(less);
+      Insert(shortByOne_, hash, ShortFingerprint(hash));
+    });
   }
 }
 
@@ -66,20 +108,19 @@ std::uint64_t LongWordLetters::Hash(const LetterBag& bag) {
 bool LongWordLetters::MayBeWord(const LetterBag& bag) const {
   if (bag.size < ShortestWord || bag.size > LongestWord) return true;
   const std::uint64_t hash = Hash(bag);
-  const std::size_t mask = table_.size() - 1;
-  const std::uint32_t kept = Fingerprint(hash);
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    if (table_[i] == kept) return true;
-    if (table_[i] == 0) return false;
-  }
+  return Find(table_, hash, Fingerprint(hash));
 }
 
 bool LongWordLetters::MayBeWordWithMore(const LetterBag& bag, int more) const {
   if (more <= 0) return MayBeWord(bag);
   if (bag.size + more < ShortestWord || bag.size + more > LongestWord) return true;
-  // The added letters in increasing order, so that each bag is asked once.
+  // The added letters but the last in increasing order, so that each bag is asked once; the
+  // last one is any letter: a kept bag less one of its letters is the bag so far.
   const auto from = [&](auto& self, const LetterBag& so, int left, unsigned first) -> bool {
-    if (left == 0) return MayBeWord(so);
+    if (left == 1) {
+      const std::uint64_t hash = Hash(so);
+      return Find(shortByOne_, hash, ShortFingerprint(hash));
+    }
     for (unsigned letter = first; letter <= 26; ++letter) {
       LetterBag with = so;
       with.Add(letter);

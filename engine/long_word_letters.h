@@ -49,7 +49,8 @@ class LongWordLetters {
   // shared by chance answers true). Any other bag may be a word.
   bool MayBeWord(const LetterBag& bag) const;
   // The same for the bag with `more` letters added, each any letter (the blanks among the
-  // letters): false only when no such letters make a kept word's bag.
+  // letters): false only when no such letters make a kept word's bag. One letter more is one
+  // lookup, in the bags of the kept words less one of their letters.
   bool MayBeWordWithMore(const LetterBag& bag, int more) const;
 
   std::size_t Bags() const { return bags_; }
@@ -59,6 +60,8 @@ class LongWordLetters {
 
   std::vector<std::uint32_t> table_;   // open addressing by the low bits of a hash, its high
                                        // half kept (0: a free slot)
+  std::vector<std::uint16_t> shortByOne_;   // likewise, the kept bags with one of their letters
+                                            // taken out, 16 bits of the hash kept
   std::size_t bags_ = 0;
 };
 

@@ -46,6 +46,23 @@ TEST_F(LongWordLettersTest, BlanksMayBeAnyLetter) {
   }
 }
 
+// Every letter of a kept word, at every place and in both halves of the bag, may be the blank's
+// (and every two of its letters the two blanks').
+TEST_F(LongWordLettersTest, AKeptWordLessAnyOfItsLettersIsAWordWithThatManyBlanks) {
+  for (const std::string word : {"kapster", "rekenaar", "zwaluwen"}) {
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      std::string less = word;
+      less.erase(i, 1);
+      EXPECT_TRUE(words_.MayBeWordWithMore(BagOf(less), 1)) << less;
+      for (std::size_t j = i; j < less.size(); ++j) {
+        std::string fewer = less;
+        fewer.erase(j, 1);
+        EXPECT_TRUE(words_.MayBeWordWithMore(BagOf(fewer), 2)) << fewer;
+      }
+    }
+  }
+}
+
 TEST(LongWordLetters, AnEmptyListSpellsNoLongWord) {
   const auto index = BuildWordIndex(nullptr);
   const LongWordLetters& words = LongWordLettersOf(*index);
