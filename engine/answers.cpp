@@ -253,13 +253,15 @@ struct SquarePremium {
   std::uint8_t word = 1;
 };
 
+// Square by square, row after row (row * BoardSize + column, from 0), so that a word's squares
+// are read one step apart in either direction.
 constexpr auto Premiums = [] {
-  std::array<std::array<SquarePremium, BoardSize>, BoardSize> premiums{};
+  std::array<SquarePremium, SquareCount> premiums{};
   for (int row = 0; row < BoardSize; ++row) {
     for (int column = 0; column < BoardSize; ++column) {
       const int m = detail::kPremiumLayout[row][column];
-      premiums[row][column] = m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1}
-                                     : SquarePremium{1, static_cast<std::uint8_t>(-m)};
+      premiums[static_cast<std::size_t>(row * BoardSize + column)] =
+          m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1} : SquarePremium{1, static_cast<std::uint8_t>(-m)};
     }
   }
   return premiums;
@@ -308,6 +310,10 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
   const int across = horizontal ? GridSize : 1;
   const GridCell* cell = horizontal ? &board.grid.generator.grid[line][start] : &board.grid.generator.grid[start][line];
   if (!(cell - along)->empty || !(cell + length * along)->empty) return {};
+  // The premiums along the word, counted from 0 as the table is.
+  const SquarePremium* const premiums =
+      &Premiums[static_cast<std::size_t>(horizontal ? (line - 1) * BoardSize + start - 1 : (start - 1) * BoardSize + line - 1)];
+  const int premiumStep = horizontal ? 1 : BoardSize;
   const LetterArray& values = board.grid.letterTable.values;
   RackTiles onRack = board.rackTiles;
   std::uint8_t codes[MaxWordLength];
@@ -332,7 +338,7 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
     if (onRackOfKind <= 0) return {};
     --onRackOfKind;
     ++tilesLaid;
-    const SquarePremium premium = horizontal ? Premiums[line - 1][start - 1 + i] : Premiums[start - 1 + i][line - 1];
+    const SquarePremium premium = premiums[i * premiumStep];
     const std::int64_t v = values[blank ? 0 : code] * premium.letter;
     wordMultiplier *= premium.word;
     wordSum += v;
