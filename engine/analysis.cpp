@@ -51,6 +51,60 @@ bool StopsReplay(const Turn& turn) {
   return start + length - 1 > BoardSize || start < 1 || line < 1 || line > BoardSize;
 }
 
+// LayWord's laying, its text made only for a caller that reads it (WithText): false where LayWord
+// ends its text with "?".
+template <bool WithText>
+bool LayTiles(GameState& state, const Settings& settings, int row, int column, const std::string& word,
+              bool horizontal, std::string& laid) {
+  GeneratorState& g = state.generator;
+  const int length = static_cast<int>(word.size());
+  const int lastRow = horizontal ? row : row + length - 1;
+  const int lastColumn = horizontal ? column + length - 1 : column;
+  if (length < 1 || row < 1 || column < 1 || lastRow > BoardSize || lastColumn > BoardSize) return false;
+  auto cellAt = [&](int i) -> GridCell& { return horizontal ? g.grid[row][column + i] : g.grid[row + i][column]; };
+
+  // Bag pass: the real tiles this word lays leave the bag.
+  for (int i = 0; i < length; ++i) {
+    if (!IsUpperLetter(word[i]) || !cellAt(i).empty) continue;
+    if (--state.bag[LetterCode(word[i])] < 0) return false;
+  }
+
+  bool replaceNext = settings.replaceFirstBlank || !KeepFirstBlank(word, state.bag);
+  for (int i = 0; i < length; ++i) {
+    GridCell& cell = cellAt(i);
+    const char c = word[i];
+    const int code = LetterCode(c);
+    if (!cell.empty) {
+      if constexpr (WithText) laid += static_cast<char>(cell.value != 0 ? cell.letter | 64 : cell.letter | 96);
+      continue;
+    }
+    if (!IsBlankInWord(c)) {
+      cell.letter = static_cast<std::uint8_t>(code);
+      cell.value = LetterValue(state.letterTable, code);
+      if constexpr (WithText) laid += c;
+    } else {
+      bool keepBlank = !replaceNext;
+      replaceNext = true;
+      std::int32_t* tiles = BagEntry(state.bag, code);
+      if (!keepBlank && !state.blankStays && tiles && *tiles >= 1) {
+        // The blank is exchanged for the real tile and stays in the bag.
+        --*tiles;
+        cell.letter = static_cast<std::uint8_t>(code);
+        cell.value = LetterValue(state.letterTable, code);
+        if constexpr (WithText) laid += TileCharacter(code);
+      } else {
+        if (state.bag[0] <= 0) return false;
+        --state.bag[0];
+        cell.letter = static_cast<std::uint8_t>(code);
+        cell.value = 0;
+        if constexpr (WithText) laid += BlankCharacter(code);
+      }
+    }
+    cell.empty = 0;
+  }
+  return true;
+}
+
 // Replays the turns; returns the current turn.
 int ReplayTurnList(GameState& state, const Settings& settings) {
   GeneratorState& g = state.generator;
@@ -159,7 +213,8 @@ void LayTurnsOnGrid(GameState& state, const Settings& settings) {
     const Turn& turn = state.turns[t];
     if (!IsTurnLaid(turn)) continue;
     if (StopsReplay(turn)) break;
-    LayWord(state, settings, turn.row, turn.column, turn.word, turn.horizontal);
+    std::string none;  // the text is not made: only the grid and the bag are read
+    LayTiles<false>(state, settings, turn.row, turn.column, turn.word, turn.horizontal, none);
   }
 }
 
@@ -228,53 +283,8 @@ void NewGame(GameState& state, const Settings& settings) {
 
 std::string LayWord(GameState& state, const Settings& settings, int row, int column,
                     const std::string& word, bool horizontal) {
-  GeneratorState& g = state.generator;
-  const int length = static_cast<int>(word.size());
-  const int lastRow = horizontal ? row : row + length - 1;
-  const int lastColumn = horizontal ? column + length - 1 : column;
-  if (length < 1 || row < 1 || column < 1 || lastRow > BoardSize || lastColumn > BoardSize) return "?";
-  auto cellAt = [&](int i) -> GridCell& { return horizontal ? g.grid[row][column + i] : g.grid[row + i][column]; };
-
-  // Bag pass: the real tiles this word lays leave the bag.
-  for (int i = 0; i < length; ++i) {
-    if (!IsUpperLetter(word[i]) || !cellAt(i).empty) continue;
-    if (--state.bag[LetterCode(word[i])] < 0) return "?";
-  }
-
-  bool replaceNext = settings.replaceFirstBlank || !KeepFirstBlank(word, state.bag);
   std::string laid;
-  for (int i = 0; i < length; ++i) {
-    GridCell& cell = cellAt(i);
-    const char c = word[i];
-    const int code = LetterCode(c);
-    if (!cell.empty) {
-      laid += static_cast<char>(cell.value != 0 ? cell.letter | 64 : cell.letter | 96);
-      continue;
-    }
-    if (!IsBlankInWord(c)) {
-      cell.letter = static_cast<std::uint8_t>(code);
-      cell.value = LetterValue(state.letterTable, code);
-      laid += c;
-    } else {
-      bool keepBlank = !replaceNext;
-      replaceNext = true;
-      std::int32_t* tiles = BagEntry(state.bag, code);
-      if (!keepBlank && !state.blankStays && tiles && *tiles >= 1) {
-        // The blank is exchanged for the real tile and stays in the bag.
-        --*tiles;
-        cell.letter = static_cast<std::uint8_t>(code);
-        cell.value = LetterValue(state.letterTable, code);
-        laid += TileCharacter(code);
-      } else {
-        if (state.bag[0] <= 0) return laid + '?';
-        --state.bag[0];
-        cell.letter = static_cast<std::uint8_t>(code);
-        cell.value = 0;
-        laid += BlankCharacter(code);
-      }
-    }
-    cell.empty = 0;
-  }
+  if (!LayTiles<true>(state, settings, row, column, word, horizontal, laid)) laid += '?';
   return laid;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
@@ -34,13 +35,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // that a longer text is known to be unreadable.
 constexpr std::size_t TokenLimit = 4;
 
+// Plain data, so that the tokens not found are never written: a slip has one to three.
 struct Token {
-  std::string_view text;
-  bool letters = false;  // every character a letter: the token can be the word
+  const char* start;
+  std::size_t length;
+  bool letters;  // every character a letter: the token can be the word
+  std::string_view Text() const { return {start, length}; }
 };
 
 struct Tokens {
-  std::array<Token, TokenLimit> items;
+  Token items[TokenLimit];  // the first count of them
   std::size_t count = 0;
 };
 
@@ -55,8 +59,7 @@ Tokens SplitTokens(std::string_view text) {
     const char* const start = p;
     std::uint8_t all = LetterCharacter;
     for (std::uint8_t kind; p != end && (kind = ClassOf(*p)) != BlankCharacter; ++p) all &= kind;
-    tokens.items[tokens.count++] = Token{std::string_view(start, static_cast<std::size_t>(p - start)),
-                                         all == LetterCharacter};
+    tokens.items[tokens.count++] = Token{start, static_cast<std::size_t>(p - start), all == LetterCharacter};
   }
   return tokens;
 }
@@ -129,7 +132,7 @@ SlipText ReadSlip(std::string_view text) {
   Tokens tokens = SplitTokens(text);
   if (tokens.count == 0) return slip;
   if (tokens.count < TokenLimit) {
-    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1].text)) {
+    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1].Text())) {
       slip.decidedScore = decided;
       if (--tokens.count == 0) {
         slip.kind = ParsedAnswer::Kind::ScoreOnly;
@@ -140,9 +143,9 @@ SlipText ReadSlip(std::string_view text) {
       const bool wordFirst = tokens.items[0].letters;
       const Token& word = wordFirst ? tokens.items[0] : tokens.items[1];
       const Token& square = wordFirst ? tokens.items[1] : tokens.items[0];
-      if (word.letters && ReadSquare(square.text, slip.move)) {
+      if (word.letters && ReadSquare(square.Text(), slip.move)) {
         slip.kind = ParsedAnswer::Kind::Move;
-        slip.move.word = word.text;
+        slip.move.word = word.Text();
         return slip;
       }
     }
@@ -250,17 +253,30 @@ struct SquarePremium {
   std::uint8_t word = 1;
 };
 
+// Square by square, row after row (row * BoardSize + column, from 0), so that a word's squares
+// are read one step apart in either direction.
 constexpr auto Premiums = [] {
-  std::array<std::array<SquarePremium, BoardSize>, BoardSize> premiums{};
+  std::array<SquarePremium, SquareCount> premiums{};
   for (int row = 0; row < BoardSize; ++row) {
     for (int column = 0; column < BoardSize; ++column) {
       const int m = detail::kPremiumLayout[row][column];
-      premiums[row][column] = m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1}
-                                     : SquarePremium{1, static_cast<std::uint8_t>(-m)};
+      premiums[static_cast<std::size_t>(row * BoardSize + column)] =
+          m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1} : SquarePremium{1, static_cast<std::uint8_t>(-m)};
     }
   }
   return premiums;
 }();
+
+// The rack's tiles in bytes, for the walk's copy; false when a count does not fit in one (a rack
+// far longer than any real one), which the walk then leaves to the check.
+bool CountRackTiles(const LetterArray& counts, RackTiles& tiles) {
+  tiles.fill(0);
+  for (int kind = 0; kind < LetterKinds; ++kind) {
+    if (counts[kind] > std::numeric_limits<std::int8_t>::max()) return false;
+    tiles[kind] = static_cast<std::int8_t>(counts[kind]);
+  }
+  return true;
+}
 
 bool InWordList(const GameState& game, const std::uint8_t* codes, int length) {
   return game.wordList && LookupWord(*game.wordList, codes, length);
@@ -294,8 +310,12 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
   const int across = horizontal ? GridSize : 1;
   const GridCell* cell = horizontal ? &board.grid.generator.grid[line][start] : &board.grid.generator.grid[start][line];
   if (!(cell - along)->empty || !(cell + length * along)->empty) return {};
+  // The premiums along the word, counted from 0 as the table is.
+  const SquarePremium* const premiums =
+      &Premiums[static_cast<std::size_t>(horizontal ? (line - 1) * BoardSize + start - 1 : (start - 1) * BoardSize + line - 1)];
+  const int premiumStep = horizontal ? 1 : BoardSize;
   const LetterArray& values = board.grid.letterTable.values;
-  LetterArray onRack = board.rack.rackCounts;
+  RackTiles onRack = board.rackTiles;
   std::uint8_t codes[MaxWordLength];
   std::int64_t wordSum = 0;
   std::int64_t crossTotal = 0;
@@ -314,11 +334,11 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
       continue;
     }
     const bool blank = IsLowerLetter(ch);
-    std::int32_t& onRackOfKind = onRack[blank ? 0 : code];
+    std::int8_t& onRackOfKind = onRack[blank ? 0 : code];
     if (onRackOfKind <= 0) return {};
     --onRackOfKind;
     ++tilesLaid;
-    const SquarePremium premium = horizontal ? Premiums[line - 1][start - 1 + i] : Premiums[start - 1 + i][line - 1];
+    const SquarePremium premium = premiums[i * premiumStep];
     const std::int64_t v = values[blank ? 0 : code] * premium.letter;
     wordMultiplier *= premium.word;
     wordSum += v;
@@ -379,7 +399,8 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
   if (!board.earlierFault.empty()) return;
   const bool hasTurn = turn >= 0 && turn < MaxTurns;
   board.rack = CheckRack(hasTurn ? game.turns[turn].rack : std::string(), board.counts, settings.blankSymbol);
-  board.walkGrid = hasTurn && board.rack.message.empty() && GridHoldsScratch(game, turn, board.grid, board.scratch);
+  board.walkGrid = hasTurn && board.rack.message.empty() && GridHoldsScratch(game, turn, board.grid, board.scratch) &&
+                   CountRackTiles(board.rack.rackCounts, board.rackTiles);
 }
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {

@@ -6,6 +6,8 @@
 // Names and answers are UTF-8 text as typed; the moves inside them are plain letters.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,10 @@ struct TurnTop {
   BestMoveList topMoves;  // the moves that score the top, in the analysis's order
 };
 
+// A rack's tiles by letter code (0 the blank), small enough to copy for every slip.
+using RackTiles = std::array<std::int8_t, 32>;
+static_assert(LetterKinds <= 32);
+
 // The board before one turn, made once for all the answers to that turn: fifty slips are checked
 // against one replay of the earlier turns instead of fifty.
 struct AnswerBoard {
@@ -62,6 +68,7 @@ struct AnswerBoard {
   ScratchBoard work;            // scratch with the answer being checked laid on it, then taken off
   LetterArray counts{};
   RackCheck rack;               // the turn's rack checked against counts, once for every answer
+  RackTiles rackTiles{};        // rack.rackCounts in bytes, for the walk
   std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
   // The earlier turns and the rack are sound and grid holds the tiles of scratch square for
   // square: a slip may be checked and scored in one walk along grid.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 
 namespace rasterbok {
@@ -128,15 +129,8 @@ void RankingTotals::Replace(EveningResults& results, std::size_t player, std::si
   stored = std::move(answer);
 }
 
-std::vector<RankingEntry> RankingTotals::Rank(const std::vector<Player>& players) const {
+std::vector<RankingEntry> RankingTotals::Rank(const std::vector<Player>& players) {
   const std::size_t count = std::min(players.size(), totals_.size());
-  // Sorted as pairs of total and player, the entries made in that order afterwards.
-  struct Place {
-    long long total;
-    std::size_t player;
-  };
-  std::vector<Place> order(count);
-  for (std::size_t p = 0; p < count; ++p) order[p] = Place{totals_[p], p};
   // Names are compared only between equal totals, which are few: their keys are made on demand.
   std::vector<std::optional<NameKey>> keys;
   auto key = [&](std::size_t p) -> const NameKey& {
@@ -144,16 +138,31 @@ std::vector<RankingEntry> RankingTotals::Rank(const std::vector<Player>& players
     if (!keys[p]) keys[p].emplace(players[p].name);
     return *keys[p];
   };
-  std::sort(order.begin(), order.end(), [&key](const Place& a, const Place& b) {
-    if (a.total != b.total) return a.total > b.total;
-    const int byName = Compare(key(a.player), key(b.player));
-    return byName != 0 ? byName < 0 : a.player < b.player;
-  });
+  auto before = [&](std::size_t a, std::size_t b) {
+    if (totals_[a] != totals_[b]) return totals_[a] > totals_[b];
+    const int byName = Compare(key(a), key(b));
+    return byName != 0 ? byName < 0 : a < b;
+  };
+  // Every pair of players is ordered (by index when all else is equal), so the order found is the
+  // same from any start.
+  if (order_.size() != count) {
+    order_.resize(count);
+    std::iota(order_.begin(), order_.end(), std::size_t{0});
+    std::sort(order_.begin(), order_.end(), before);
+  } else {
+    // From the last ranking's order: a player whose total moved is walked to its new place.
+    for (std::size_t i = 1; i < count; ++i) {
+      const std::size_t p = order_[i];
+      std::size_t j = i;
+      for (; j > 0 && before(p, order_[j - 1]); --j) order_[j] = order_[j - 1];
+      order_[j] = p;
+    }
+  }
   std::vector<RankingEntry> ranking(count);
   for (std::size_t i = 0; i < count; ++i) {
     RankingEntry& entry = ranking[i];
-    entry.player = order[i].player;
-    entry.total = order[i].total;
+    entry.player = order_[i];
+    entry.total = totals_[entry.player];
     entry.tops = tops_[entry.player];
     entry.difference = entry.total - topSum_;
     entry.perMille = PerMille(entry.total, topSum_);

@@ -48,14 +48,16 @@ class RankingTotals {
   // results does not have is left alone.
   void Replace(EveningResults& results, std::size_t player, std::size_t turn, AnswerResult answer);
 
-  // The ranking, the same as RankPlayers of the results counted.
-  std::vector<RankingEntry> Rank(const std::vector<Player>& players) const;
+  // The ranking, the same as RankPlayers of the results counted. It starts from the order of the
+  // last ranking, so that after a few changed answers only the players whose place changed move.
+  std::vector<RankingEntry> Rank(const std::vector<Player>& players);
 
  private:
   std::vector<std::uint8_t> counting_;  // per turn of the results: 1 when it counts
   long long topSum_ = 0;
   std::vector<long long> totals_;       // per player
   std::vector<int> tops_;
+  std::vector<std::size_t> order_;      // players as the last ranking listed them
 };
 
 // round-half-up(1000 x total / tops) / 10 with a decimal comma; "0,0" when tops is 0 or less.

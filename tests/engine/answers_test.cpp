@@ -329,7 +329,9 @@ TEST(Ranking, TheTwoTiedOfFourShareSecondPlace) {
 }
 
 // The sums moved answer by answer give the ranking that counting every answer again gives: scores
-// up and down, a top reached and lost, a turn that does not count, a new tie.
+// up and down, a top reached and lost, a turn that does not count, a new tie; and, as the kept
+// order of the last ranking is where the next one starts, the last player made first and back,
+// then all four tied (listed by name, the reverse of their order) and one of them ahead again.
 TEST(Ranking, SumsKeptInStepRankAsACountOfEveryAnswer) {
   const std::vector<Player> players = {{"Dirk", {}}, {"Cor", {}}, {"Bea", {}}, {"Ad", {}}};
   EveningResults results = HandResults({{10, 90, 0, 0}, {30, 0, 30, 0}, {30, 0, 0, 20}, {50, 0, 30, 0}});
@@ -338,7 +340,9 @@ TEST(Ranking, SumsKeptInStepRankAsACountOfEveryAnswer) {
     std::size_t player, turn;
     int score;
   };
-  const Change changes[] = {{0, 0, 50}, {3, 2, 0}, {1, 1, 70}, {2, 3, 0}, {2, 0, 50}, {0, 0, 20}};
+  const Change changes[] = {{0, 0, 50}, {3, 2, 0},  {1, 1, 70}, {2, 3, 0}, {2, 0, 50}, {0, 0, 20}, {3, 0, 200},
+                            {3, 0, 0},  {0, 0, 0},  {1, 0, 0},  {2, 0, 0}, {1, 2, 0},  {2, 2, 0},  {0, 3, 0},
+                            {1, 3, 0},  {3, 3, 0},  {0, 2, 0},  {0, 0, 10}};
   for (const Change& c : changes) {
     AnswerResult a;
     a.kind = Kind::Move;
