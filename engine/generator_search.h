@@ -635,6 +635,15 @@ Tally Generator<Ascending>::LeftPartTally(int length) const {
 // the j that the span and the hand allow is at least the score of every move laid from here.
 // A j that lays the last of seven tiles is left out where no such move can spell a word (see
 // SevenTilesMaySpell).
+//
+// The j are taken from the most down, and once a span that covers the shorter ones
+// (coversShorter) has a bound without the bonus below what is needed, so have all shorter ones,
+// none of which lays seven tiles: span j - 1 is span j less its last empty square and the tiles
+// after it, so W, the extra premiums and cross coefficients in each place (one entry fewer in
+// lists sorted high to low), and topValueSums_ are no larger at j - 1, and tileSum and
+// crossConstant no larger by coversShorter. Every factor of a top value being
+// at least 0, the cross part is no larger; and with X = tally.sum + tileSum + letters at j at
+// least 0, M W' X' <= M W X for every shorter j (X' <= X; when X' < 0 the product is below 0).
 template <bool Ascending>
 bool Generator<Ascending>::MayReach(int position, int length, const Tally& tally) {
   std::int32_t need = floor_;
@@ -651,16 +660,24 @@ bool Generator<Ascending>::MayReach(int position, int length, const Tally& tally
     std::int64_t cross = tally.cross + span.crossConstant;
     for (int i = 0; i < span.crossCount; ++i) cross += span.crossCoefficient[static_cast<std::size_t>(i)] * topValues_[static_cast<std::size_t>(i)];
     const bool sevenTiles = tally.tiles + j == RackSize;
+    const std::int64_t word = tally.sum + span.tileSum + letters;
+    const std::int64_t withoutBonus = tally.multiplier * span.wordMultiplier * word + cross;
+    // No shorter span can reach what is needed either (see above).
+    const bool shorterCut = span.coversShorter && word >= 0 && withoutBonus < need;
     // The chooser may know there is no such move.
-    if (sevenTiles && !sevenPossible_) continue;
-    const std::int64_t bound = tally.multiplier * span.wordMultiplier * (tally.sum + span.tileSum + letters) + cross +
-                               (sevenTiles ? ZevenzetBonus : 0);
+    if (sevenTiles && !sevenPossible_) {
+      if (shorterCut) break;
+      continue;
+    }
+    const std::int64_t bound = withoutBonus + (sevenTiles ? ZevenzetBonus : 0);
     if (bound < need) {
       seven = seven || sevenTiles;
+      if (shorterCut) break;
       continue;
     }
     // Else the word's letters may tell (looked up only here, where the score does not cut).
     if (!sevenTiles || SevenTilesMaySpell(position, length, span)) return true;
+    if (shorterCut) break;
   }
   if (seven) sevenCut_ = true;
   return false;
