@@ -311,6 +311,7 @@ class Generator {
   AnchorChooser* chooser_;
   std::uint32_t leftLengths_ = ~0u;   // left parts of these lengths are tried (bit n: n tiles)
   int leftPartsMade_ = -1;             // the longest left parts in g_.leftParts (-1: none made)
+  std::size_t leftPartCount_ = 0;      // the left parts made: the first of g_.leftParts
   // Cutting off placements that cannot score enough (a chooser's Floor and Extensions):
   const ExtensionBounds* extensions_ = nullptr;
   std::int32_t floor_ = 0;             // 0: nothing is cut
@@ -471,7 +472,7 @@ void Generator<Ascending>::PrepareLines() {
 // move can be built through an anchor from it, nor from anything extending it.
 template <bool Ascending>
 void Generator<Ascending>::BuildLeftParts(int maxLength) {
-  g_.leftParts.clear();
+  leftPartCount_ = 0;
   LetterMask afterBelow = 0;
   AddLeftParts(root_, false, 0, 0, false, std::max(maxLength, 0), afterBelow);
 }
@@ -498,7 +499,7 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
   const LetterMask next = node.children & Available();
   afterBelow = 0;
   if (next == 0 && length > 0) return 0;
-  const std::size_t at = g_.leftParts.size();
+  const std::size_t at = leftPartCount_;
   LetterMask afterNext = 0;
   if (next == node.children) {
     // Every child may follow (a blank is in hand): the letters after them are known per list.
@@ -507,7 +508,9 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
     ForEachChild(node, next, [&](TreeNode child, unsigned) { afterNext |= child.children; });
   }
   {
-    LeftPart part;
+    // The storage only grows: the parts of earlier racks beyond the count are written over.
+    if (leftPartCount_ == g_.leftParts.size()) g_.leftParts.emplace_back();
+    LeftPart& part = g_.leftParts[leftPartCount_++];
     part.node = node;
     part.next = next;
     part.afterNext = afterNext;
@@ -515,7 +518,6 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
     part.letter = static_cast<std::uint8_t>(letter);
     part.blank = blank ? 1 : 0;
     part.isWord = isWord ? 1 : 0;
-    g_.leftParts.push_back(part);
   }
   LetterMask nextBelow = next;
   afterBelow = afterNext;
@@ -532,7 +534,7 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
     });
   }
   LeftPart& part = g_.leftParts[at];
-  part.end = static_cast<std::uint32_t>(g_.leftParts.size());
+  part.end = static_cast<std::uint32_t>(leftPartCount_);
   part.nextBelow = nextBelow;
   part.afterNextBelow = afterBelow;
   return nextBelow;
@@ -565,7 +567,7 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
   const bool tileAfter = !line[p + 1].empty;
   const LetterMask after = tileAfter ? Bit(line[p + 1].letter) : 0;
   const std::vector<LeftPart>& parts = g_.leftParts;
-  const std::size_t count = parts.size();
+  const std::size_t count = leftPartCount_;
   for (std::size_t i = 0; i < count;) {
     const LeftPart& part = parts[i];
     if (part.length > anchor.leftLimit || !(part.nextBelow & allowed) ||
