@@ -425,13 +425,19 @@ BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) cons
     rack.cap[square.line][square.position] = cap;
   }
   rack.sevenMayBeWord.assign(sevenBags_.size(), Unknown);
-  rack.state = &state;
+  rack.sevenTileRack = SevenTileLetters(state, rack.sevenTileLetters);
+  rack.blanks = counts[0];
   return rack;
 }
 
 bool BestMoveSearch::SevenMayBeWord(RackPart& rack, int bag) const {
   std::uint8_t& known = rack.sevenMayBeWord[static_cast<std::size_t>(bag)];
-  if (known == Unknown) known = NoSevenTileWord(*rack.state, sevenBags_[static_cast<std::size_t>(bag)]) ? 0 : 1;
+  if (known == Unknown) {
+    // NoSevenTileWord with the rack's part made once.
+    const bool noWord = rack.sevenTileRack &&
+                        !longWords_->MayBeWordWithMore(rack.sevenTileLetters + sevenBags_[static_cast<std::size_t>(bag)], rack.blanks);
+    known = noWord ? 0 : 1;
+  }
   return known != 0;
 }
 
@@ -470,18 +476,22 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack,
   return best;
 }
 
-bool BestMoveSearch::NoSevenTileWord(const GameState& state, const LetterBag& bag) const {
+bool BestMoveSearch::SevenTileLetters(const GameState& state, LetterBag& letters) const {
   const auto& counts = state.generator.rackCounts;
   if (!longWords_ || counts[0] > 2) return false;
-  LetterBag letters = bag;
   int tiles = counts[0];
   for (int k = 1; k < LetterKinds; ++k) {
     tiles += counts[k];
     for (int i = 0; i < counts[k] && i < RackSize; ++i) letters.Add(static_cast<unsigned>(k));
   }
-  if (tiles != RackSize) return false;
+  return tiles == RackSize;
+}
+
+bool BestMoveSearch::NoSevenTileWord(const GameState& state, const LetterBag& bag) const {
+  LetterBag letters;
+  if (!SevenTileLetters(state, letters)) return false;
   // A blank is any letter: none of them may make a word.
-  return !longWords_->MayBeWordWithMore(letters, counts[0]);
+  return !longWords_->MayBeWordWithMore(letters + bag, state.generator.rackCounts[0]);
 }
 
 // The bound of every first-turn move of the rack in generator.rackCounts (see above): the

@@ -94,7 +94,10 @@ class BestMoveSearch {
     int tiles = 0;
     std::array<std::array<std::int64_t, GridSize>, 2 * BoardLines> cap{};
     std::vector<std::uint8_t> sevenMayBeWord;   // 0, 1 or Unknown until looked up
-    const GameState* state = nullptr;
+    // What the lookups take of the rack, made once (see SevenTileLetters).
+    bool sevenTileRack = false;
+    LetterBag sevenTileLetters;
+    int blanks = 0;
   };
   static constexpr std::uint8_t Unknown = 2;
   // What the first turn's bound needs of each word length L (index L - 1).
@@ -117,6 +120,9 @@ class BestMoveSearch {
   // Whether the tiles in hand are seven, at most two of them blanks, and with the letters of bag
   // spell no word whatever letters the blanks stand for: then no move lays them all.
   bool NoSevenTileWord(const GameState& state, const LetterBag& bag) const;
+  // Whether NoSevenTileWord may hold for the tiles in hand (seven, at most two blanks, the long
+  // words known); if so, in letters the letters of those tiles but the blanks.
+  bool SevenTileLetters(const GameState& state, LetterBag& letters) const;
   BestMoveAnswer Search(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
   BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;

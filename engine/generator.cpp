@@ -224,6 +224,7 @@ ExtensionBounds MakeExtensionBounds(const GameState& state) {
       ExtensionSpan span;
       span.wordMultiplier = 1;
       int tiles = 0;
+      const ExtensionSpan* shorter = nullptr;   // the span of one tile fewer
       for (int e = q; e <= BoardSize && tiles < RackSize; ++e) {
         const LineCell& cell = line[e];
         if (!cell.empty) {
@@ -248,6 +249,9 @@ ExtensionBounds MakeExtensionBounds(const GameState& state) {
           out.tileSum += line[f].value;
           out.lying.Add(line[f].letter);
         }
+        out.coversShorter = tiles == 1 || (shorter->coversShorter && out.tileSum >= shorter->tileSum &&
+                                           out.crossConstant >= shorter->crossConstant);
+        shorter = &out;
       }
     }
   }

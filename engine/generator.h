@@ -134,6 +134,10 @@ struct ExtensionSpan {
   std::array<std::uint8_t, RackSize> extraPremium{};     // letterMultiplier - 1 of those, high to low
   std::array<std::uint8_t, RackSize> crossCoefficient{}; // letterMultiplier * wordMultiplier of those, high to low
   LetterBag lying;                    // the letters of the tiles lying in the word from q on
+  // tileSum and crossConstant are at least those of every span of fewer tiles from q (no tile
+  // of negative value lies in the way): then, with the other parts never shrinking as j grows,
+  // this span's bound covers theirs (see the generator's MayReach).
+  bool coversShorter = false;
 };
 
 struct ExtensionBounds {

@@ -311,6 +311,7 @@ class Generator {
   AnchorChooser* chooser_;
   std::uint32_t leftLengths_ = ~0u;   // left parts of these lengths are tried (bit n: n tiles)
   int leftPartsMade_ = -1;             // the longest left parts in g_.leftParts (-1: none made)
+  std::size_t leftPartCount_ = 0;      // the left parts made: the first of g_.leftParts
   // Cutting off placements that cannot score enough (a chooser's Floor and Extensions):
   const ExtensionBounds* extensions_ = nullptr;
   std::int32_t floor_ = 0;             // 0: nothing is cut
@@ -471,7 +472,7 @@ void Generator<Ascending>::PrepareLines() {
 // move can be built through an anchor from it, nor from anything extending it.
 template <bool Ascending>
 void Generator<Ascending>::BuildLeftParts(int maxLength) {
-  g_.leftParts.clear();
+  leftPartCount_ = 0;
   LetterMask afterBelow = 0;
   AddLeftParts(root_, false, 0, 0, false, std::max(maxLength, 0), afterBelow);
 }
@@ -498,7 +499,7 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
   const LetterMask next = node.children & Available();
   afterBelow = 0;
   if (next == 0 && length > 0) return 0;
-  const std::size_t at = g_.leftParts.size();
+  const std::size_t at = leftPartCount_;
   LetterMask afterNext = 0;
   if (next == node.children) {
     // Every child may follow (a blank is in hand): the letters after them are known per list.
@@ -507,7 +508,9 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
     ForEachChild(node, next, [&](TreeNode child, unsigned) { afterNext |= child.children; });
   }
   {
-    LeftPart part;
+    // The storage only grows: the parts of earlier racks beyond the count are written over.
+    if (leftPartCount_ == g_.leftParts.size()) g_.leftParts.emplace_back();
+    LeftPart& part = g_.leftParts[leftPartCount_++];
     part.node = node;
     part.next = next;
     part.afterNext = afterNext;
@@ -515,7 +518,6 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
     part.letter = static_cast<std::uint8_t>(letter);
     part.blank = blank ? 1 : 0;
     part.isWord = isWord ? 1 : 0;
-    g_.leftParts.push_back(part);
   }
   LetterMask nextBelow = next;
   afterBelow = afterNext;
@@ -532,7 +534,7 @@ LetterMask Generator<Ascending>::AddLeftParts(TreeNode node, bool isWord, int le
     });
   }
   LeftPart& part = g_.leftParts[at];
-  part.end = static_cast<std::uint32_t>(g_.leftParts.size());
+  part.end = static_cast<std::uint32_t>(leftPartCount_);
   part.nextBelow = nextBelow;
   part.afterNextBelow = afterBelow;
   return nextBelow;
@@ -565,7 +567,7 @@ void Generator<Ascending>::AnchorMoves(const Anchor& anchor) {
   const bool tileAfter = !line[p + 1].empty;
   const LetterMask after = tileAfter ? Bit(line[p + 1].letter) : 0;
   const std::vector<LeftPart>& parts = g_.leftParts;
-  const std::size_t count = parts.size();
+  const std::size_t count = leftPartCount_;
   for (std::size_t i = 0; i < count;) {
     const LeftPart& part = parts[i];
     if (part.length > anchor.leftLimit || !(part.nextBelow & allowed) ||
@@ -635,6 +637,15 @@ Tally Generator<Ascending>::LeftPartTally(int length) const {
 // the j that the span and the hand allow is at least the score of every move laid from here.
 // A j that lays the last of seven tiles is left out where no such move can spell a word (see
 // SevenTilesMaySpell).
+//
+// The j are taken from the most down, and once a span that covers the shorter ones
+// (coversShorter) has a bound without the bonus below what is needed, so have all shorter ones,
+// none of which lays seven tiles: span j - 1 is span j less its last empty square and the tiles
+// after it, so W, the extra premiums and cross coefficients in each place (one entry fewer in
+// lists sorted high to low), and topValueSums_ are no larger at j - 1, and tileSum and
+// crossConstant no larger by coversShorter. Every factor of a top value being
+// at least 0, the cross part is no larger; and with X = tally.sum + tileSum + letters at j at
+// least 0, M W' X' <= M W X for every shorter j (X' <= X; when X' < 0 the product is below 0).
 template <bool Ascending>
 bool Generator<Ascending>::MayReach(int position, int length, const Tally& tally) {
   std::int32_t need = floor_;
@@ -651,16 +662,24 @@ bool Generator<Ascending>::MayReach(int position, int length, const Tally& tally
     std::int64_t cross = tally.cross + span.crossConstant;
     for (int i = 0; i < span.crossCount; ++i) cross += span.crossCoefficient[static_cast<std::size_t>(i)] * topValues_[static_cast<std::size_t>(i)];
     const bool sevenTiles = tally.tiles + j == RackSize;
+    const std::int64_t word = tally.sum + span.tileSum + letters;
+    const std::int64_t withoutBonus = tally.multiplier * span.wordMultiplier * word + cross;
+    // No shorter span can reach what is needed either (see above).
+    const bool shorterCut = span.coversShorter && word >= 0 && withoutBonus < need;
     // The chooser may know there is no such move.
-    if (sevenTiles && !sevenPossible_) continue;
-    const std::int64_t bound = tally.multiplier * span.wordMultiplier * (tally.sum + span.tileSum + letters) + cross +
-                               (sevenTiles ? ZevenzetBonus : 0);
+    if (sevenTiles && !sevenPossible_) {
+      if (shorterCut) break;
+      continue;
+    }
+    const std::int64_t bound = withoutBonus + (sevenTiles ? ZevenzetBonus : 0);
     if (bound < need) {
       seven = seven || sevenTiles;
+      if (shorterCut) break;
       continue;
     }
     // Else the word's letters may tell (looked up only here, where the score does not cut).
     if (!sevenTiles || SevenTilesMaySpell(position, length, span)) return true;
+    if (shorterCut) break;
   }
   if (seven) sevenCut_ = true;
   return false;

@@ -102,7 +102,7 @@ struct GeneratorState {
   std::array<std::array<Anchor, BoardLines>, 2 * BoardLines> anchors{};
   std::array<std::uint8_t, 2 * BoardLines> anchorCounts{};
   Line firstTurnLine{};            // row 8 for the first turn
-  std::vector<LeftPart> leftParts;
+  std::vector<LeftPart> leftParts;   // as many as the generation counts; beyond that, older ones
 
   // The board the cross-checks, lines and anchors above were made for. An analysis of the same
   // board with another rack (the draws try many) reuses them instead of making them again.
