@@ -12,37 +12,16 @@
 #include "engine/drawing.h"
 #include "engine/generator.h"
 #include "engine/optimised_draw.h"
+#include "tests/support/played_games.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
 namespace {
 
-// A game of the Dutch list played automatically from a seed until `turns` turns are laid, or,
-// with turns 0, until the bag holds at most ten tiles.
-GameState PlayedGame(std::uint32_t seed, int turns) {
-  const Settings settings;
-  GameState state;
-  InitGameState(state, DutchWordList());
-  StandardRefresh(state, settings);
-  if (turns == 0 && seed == 0) return state;
-  state.random.Seed(seed);
-  int laid = 0;
-  state.callbacks.moveLaid = [&] { ++laid; };
-  state.callbacks.stopRequested = [&] {
-    if (turns > 0) return laid == turns;
-    int tiles = 0;
-    for (std::int32_t count : state.bag) tiles += count;
-    return tiles <= 10;
-  };
-  PlayAutomaticGame(state, settings);
-  state.callbacks = {};
-  return state;
-}
-
 std::vector<std::pair<std::string, GameState>> Positions() {
-  return {{"first turn", PlayedGame(0, 0)},      {"after 3 turns", PlayedGame(2002, 3)},
-          {"after 7 turns", PlayedGame(2002, 7)}, {"after 12 turns", PlayedGame(77, 12)},
-          {"late game", PlayedGame(31, 0)}};
+  return {{"first turn", PlayedDutchGame(0, 0)},      {"after 3 turns", PlayedDutchGame(2002, 3)},
+          {"after 7 turns", PlayedDutchGame(2002, 7)}, {"after 12 turns", PlayedDutchGame(77, 12)},
+          {"late game", PlayedDutchGame(31, 0)}};
 }
 
 struct Tally {
@@ -161,7 +140,7 @@ TEST(BestMoveSearch, FirstTurnOfAHandMadeListAndItsBound) {
 TEST(BestMoveSearch, ChooseRackKeepsWhatGeneratingEveryMoveKeeps) {
   const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
   std::vector<std::pair<std::string, GameState>> positions = {
-      {"first turn", PlayedGame(0, 0)}, {"mid-game", PlayedGame(2002, 7)}, {"late game", PlayedGame(31, 0)}};
+      {"first turn", PlayedDutchGame(0, 0)}, {"mid-game", PlayedDutchGame(2002, 7)}, {"late game", PlayedDutchGame(31, 0)}};
   for (const auto& [name, position] : positions) {
     for (int options = 0; options < 16; ++options) {
       Settings settings;
@@ -202,7 +181,7 @@ TEST(BestMoveSearch, AutomaticGameIsTheSameWithEitherSearch) {
   settings.limitBlanks = true;
   for (int threads : {1, 3}) {
     settings.threadCount = threads;
-    GameState games[2] = {PlayedGame(0, 0), PlayedGame(0, 0)};
+    GameState games[2] = {PlayedDutchGame(0, 0), PlayedDutchGame(0, 0)};
     for (int i = 0; i < 2; ++i) {
       games[i].random.Seed(4242);
       PlayAutomaticGame(games[i], settings, {}, i == 0 ? LoopSearch::EveryMove : LoopSearch::Bounded);

@@ -15,6 +15,7 @@
 #include "engine/drawing.h"
 #include "engine/generator.h"
 #include "engine/thread_count.h"
+#include "tests/support/played_games.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -589,21 +590,7 @@ Outcome PlainChooseRack(const GameState& start, const Settings& settings, int st
 }
 
 // Late in a game, with so few tiles left in the bag that racks of the same tiles come again.
-GameState LateGame() {
-  Settings settings;
-  GameState state;
-  InitGameState(state, DutchWordList());
-  StandardRefresh(state, settings);
-  state.random.Seed(31);
-  state.callbacks.stopRequested = [&] {
-    int tiles = 0;
-    for (std::int32_t count : state.bag) tiles += count;
-    return tiles <= 10;
-  };
-  PlayAutomaticGame(state, settings);
-  state.callbacks = {};
-  return state;
-}
+GameState LateGame() { return PlayedDutchGame(31, 0); }
 
 TEST(ChooseRack, LoopsGiveWhatFullAnalysesOfEveryRackGive) {
   const bool sanitizer = std::getenv("RASTERBOK_SANITIZER_BUILD") != nullptr;
