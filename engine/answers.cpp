@@ -126,9 +126,44 @@ bool ReadSquare(std::string_view token, WordAt& move) {
   return true;
 }
 
+// The slip as most are written, "WORD A8v": letters, one space and the square as column, row and
+// direction letter or none, up to the end. Read in one pass; false for anything else, which the
+// general reader then reads as it always does.
+bool ReadPlainMove(std::string_view text, WordAt& move) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while (p != end && ClassOf(*p) == LetterCharacter) ++p;
+  if (p == begin || end - p < 3 || *p != ' ') return false;
+  const char* const word = begin;
+  const auto wordLength = static_cast<std::size_t>(p - begin);
+  const int column = ColumnOf(p[1]);
+  if (column == 0 || !IsDigit(p[2])) return false;
+  int row = p[2] - '0';
+  p += 3;
+  if (p != end && IsDigit(*p)) row = row * 10 + (*p++ - '0');
+  bool horizontal = false;
+  if (p != end) {
+    // Setting the case bit makes 'H' 'h' and 'V' 'v', and no other character either of them.
+    const char direction = static_cast<char>(*p++ | 0x20);
+    if (direction != 'h' && direction != 'v') return false;
+    horizontal = direction == 'h';
+  }
+  if (p != end || row < 1 || row > BoardSize) return false;
+  move.word = std::string_view(word, wordLength);
+  move.row = row - 1;
+  move.column = column - 1;
+  move.horizontal = horizontal;
+  return true;
+}
+
 // ParseAnswer without copying the word.
 SlipText ReadSlip(std::string_view text) {
   SlipText slip;
+  if (ReadPlainMove(text, slip.move)) {
+    slip.kind = ParsedAnswer::Kind::Move;
+    return slip;
+  }
   Tokens tokens = SplitTokens(text);
   if (tokens.count == 0) return slip;
   if (tokens.count < TokenLimit) {
