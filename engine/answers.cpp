@@ -326,29 +326,40 @@ struct WalkedSlip {
   int score = 0;
 };
 
-WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordAt& move) {
-  const std::string_view word = move.word;
-  const int length = static_cast<int>(word.size());
-  const bool horizontal = move.horizontal;
-  // The grid counts rows and columns from 1.
-  const int line = (horizontal ? move.row : move.column) + 1;
-  const int start = (horizontal ? move.column : move.row) + 1;
-  if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
-    return {};
+// The cross word made by a new tile of code on cell, Across cells apart from one to the next:
+// the values of its other tiles, or -1 when the word is not in the list.
+template <int Across>
+[[gnu::noinline]] std::int64_t CrossWordValues(const GameState& game, const GridCell* cell, std::uint8_t code) {
+  const GridCell* q = cell;
+  while (!(q - Across)->empty) q -= Across;
+  std::uint8_t cross[BoardSize];
+  int length = 0;
+  std::int64_t values = 0;
+  for (; q != cell; q += Across) {
+    cross[length++] = q->letter;
+    values += q->value;
   }
-  // The first word covers the centre square and needs no tile to connect to.
-  const bool firstTurn = board.turn == 0;
-  if (firstTurn && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
+  cross[length++] = code;
+  for (q = cell + Across; !q->empty; q += Across) {
+    cross[length++] = q->letter;
+    values += q->value;
+  }
+  return InWordList(game, cross, length) ? values : -1;
+}
+
+// WalkSlip along a row (Horizontal) or a column of the grid, from cell: the direction a
+// template argument, so that the steps along the word, across it and through the premiums are
+// constants.
+template <bool Horizontal>
+WalkedSlip WalkLine(const GameState& game, const AnswerBoard& board, std::string_view word, const GridCell* cell,
+                    const SquarePremium* premium) {
   // Along the word one cell (a row) or one grid row (a column) at a time; the grid's empty
   // border ends every walk across and lies before the first square and after the last.
-  const int along = horizontal ? 1 : GridSize;
-  const int across = horizontal ? GridSize : 1;
-  const GridCell* cell = horizontal ? &board.grid.generator.grid[line][start] : &board.grid.generator.grid[start][line];
-  if (!(cell - along)->empty || !(cell + length * along)->empty) return {};
-  // The premiums along the word, counted from 0 as the table is.
-  const SquarePremium* const premiums =
-      &Premiums[static_cast<std::size_t>(horizontal ? (line - 1) * BoardSize + start - 1 : (start - 1) * BoardSize + line - 1)];
-  const int premiumStep = horizontal ? 1 : BoardSize;
+  constexpr int Along = Horizontal ? 1 : GridSize;
+  constexpr int Across = Horizontal ? GridSize : 1;
+  constexpr int PremiumStep = Horizontal ? 1 : BoardSize;
+  const int length = static_cast<int>(word.size());
+  if (!(cell - Along)->empty || !(cell + length * Along)->empty) return {};
   const LetterArray& values = board.grid.letterTable.values;
   RackTiles onRack = board.rackTiles;
   std::uint8_t codes[MaxWordLength];
@@ -356,51 +367,58 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
   std::int64_t crossTotal = 0;
   std::int64_t wordMultiplier = 1;
   int tilesLaid = 0;
-  bool connected = false;
-  for (int i = 0; i < length; ++i, cell += along) {
+  bool crossed = false;
+  for (int i = 0; i < length; ++i, cell += Along, premium += PremiumStep) {
     const char ch = word[static_cast<std::size_t>(i)];
-    if (!IsLetter(ch)) return {};
+    if (ClassOf(ch) != LetterCharacter) return {};
     const auto code = static_cast<std::uint8_t>(LetterCode(ch));
     codes[i] = code;
     if (!cell->empty) {
       if (cell->letter != code) return {};
       wordSum += cell->value;
-      connected = true;
       continue;
     }
-    const bool blank = IsLowerLetter(ch);
-    std::int8_t& onRackOfKind = onRack[blank ? 0 : code];
-    if (onRackOfKind <= 0) return {};
-    --onRackOfKind;
+    // A letter in lower case is a blank, which is kind 0.
+    const int kind = IsLowerLetter(ch) ? 0 : code;
+    if (onRack[kind] <= 0) return {};
+    --onRack[kind];
     ++tilesLaid;
-    const SquarePremium premium = premiums[i * premiumStep];
-    const std::int64_t v = values[blank ? 0 : code] * premium.letter;
-    wordMultiplier *= premium.word;
+    const std::int64_t v = values[kind] * premium->letter;
+    wordMultiplier *= premium->word;
     wordSum += v;
     // Most new tiles have no neighbour across the word: one test for both sides.
-    if (((cell - across)->empty & (cell + across)->empty) != 0) continue;
-    const GridCell* q = cell;
-    while (!(q - across)->empty) q -= across;
-    std::uint8_t cross[BoardSize];
-    int crossLength = 0;
-    std::int64_t crossSum = 0;
-    for (; q != cell; q += across) {
-      cross[crossLength++] = q->letter;
-      crossSum += q->value;
-    }
-    cross[crossLength++] = code;
-    for (q = cell + across; !q->empty; q += across) {
-      cross[crossLength++] = q->letter;
-      crossSum += q->value;
-    }
-    if (!InWordList(game, cross, crossLength)) return {};
-    crossTotal += (crossSum + v) * premium.word;
-    connected = true;
+    if (((cell - Across)->empty & (cell + Across)->empty) != 0) continue;
+    const std::int64_t crossValues = CrossWordValues<Across>(game, cell, code);
+    if (crossValues < 0) return {};
+    crossTotal += (crossValues + v) * premium->word;
+    crossed = true;
   }
-  if ((!connected && !firstTurn) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
+  // A tile already on the board or a cross word connects the word to the others.
+  const bool connected = tilesLaid != length || crossed;
+  if ((!connected && board.turn != 0) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
   std::int64_t score = wordMultiplier * wordSum + crossTotal;
   if (tilesLaid == RackSize) score += ZevenzetBonus;
   return WalkedSlip{true, static_cast<std::int32_t>(score)};
+}
+
+WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordAt& move) {
+  const int length = static_cast<int>(move.word.size());
+  // The grid counts rows and columns from 1.
+  const int line = (move.horizontal ? move.row : move.column) + 1;
+  const int start = (move.horizontal ? move.column : move.row) + 1;
+  if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
+    return {};
+  }
+  // The first word covers the centre square and needs no tile to connect to.
+  if (board.turn == 0 && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
+  const auto& grid = board.grid.generator.grid;
+  // The premiums are counted from 0, as the table is.
+  if (move.horizontal) {
+    return WalkLine<true>(game, board, move.word, &grid[line][start],
+                          &Premiums[static_cast<std::size_t>((line - 1) * BoardSize + start - 1)]);
+  }
+  return WalkLine<false>(game, board, move.word, &grid[start][line],
+                         &Premiums[static_cast<std::size_t>((start - 1) * BoardSize + line - 1)]);
 }
 
 }  // namespace
