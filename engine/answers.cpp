@@ -326,10 +326,26 @@ struct WalkedSlip {
   int score = 0;
 };
 
+// Whether the cross word of letters is in the list, looked up once for each cell, direction and
+// letter of board's preparation.
+bool CrossWordFound(const GameState& game, AnswerBoard& board, const GridCell* cell, bool across,
+                    const std::uint8_t* letters, int length, std::uint8_t code) {
+  const auto index = static_cast<std::size_t>(cell - &board.grid.generator.grid[0][0]);
+  AnswerBoard::CrossWordsSeen& seen = board.crossWordsSeen[across ? 1 : 0][index];
+  if (seen.preparation != board.preparation) seen = {board.preparation, 0, 0};
+  const std::uint32_t bit = std::uint32_t{1} << code;
+  if ((seen.lookedUp & bit) == 0) {
+    seen.lookedUp |= bit;
+    if (InWordList(game, letters, length)) seen.found |= bit;
+  }
+  return (seen.found & bit) != 0;
+}
+
 // The cross word made by a new tile of code on cell, Across cells apart from one to the next:
 // the values of its other tiles, or -1 when the word is not in the list.
 template <int Across>
-[[gnu::noinline]] std::int64_t CrossWordValues(const GameState& game, const GridCell* cell, std::uint8_t code) {
+[[gnu::noinline]] std::int64_t CrossWordValues(const GameState& game, AnswerBoard& board, const GridCell* cell,
+                                               std::uint8_t code) {
   const GridCell* q = cell;
   while (!(q - Across)->empty) q -= Across;
   std::uint8_t cross[BoardSize];
@@ -344,14 +360,14 @@ template <int Across>
     cross[length++] = q->letter;
     values += q->value;
   }
-  return InWordList(game, cross, length) ? values : -1;
+  return CrossWordFound(game, board, cell, Across == 1, cross, length, code) ? values : -1;
 }
 
 // WalkSlip along a row (Horizontal) or a column of the grid, from cell: the direction a
 // template argument, so that the steps along the word, across it and through the premiums are
 // constants.
 template <bool Horizontal>
-WalkedSlip WalkLine(const GameState& game, const AnswerBoard& board, std::string_view word, const GridCell* cell,
+WalkedSlip WalkLine(const GameState& game, AnswerBoard& board, std::string_view word, const GridCell* cell,
                     const SquarePremium* premium) {
   // Along the word one cell (a row) or one grid row (a column) at a time; the grid's empty
   // border ends every walk across and lies before the first square and after the last.
@@ -388,7 +404,7 @@ WalkedSlip WalkLine(const GameState& game, const AnswerBoard& board, std::string
     wordSum += v;
     // Most new tiles have no neighbour across the word: one test for both sides.
     if (((cell - Across)->empty & (cell + Across)->empty) != 0) continue;
-    const std::int64_t crossValues = CrossWordValues<Across>(game, cell, code);
+    const std::int64_t crossValues = CrossWordValues<Across>(game, board, cell, code);
     if (crossValues < 0) return {};
     crossTotal += (crossValues + v) * premium->word;
     crossed = true;
@@ -401,7 +417,7 @@ WalkedSlip WalkLine(const GameState& game, const AnswerBoard& board, std::string
   return WalkedSlip{true, static_cast<std::int32_t>(score)};
 }
 
-WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordAt& move) {
+WalkedSlip WalkSlip(const GameState& game, AnswerBoard& board, const WordAt& move) {
   const int length = static_cast<int>(move.word.size());
   // The grid counts rows and columns from 1.
   const int line = (move.horizontal ? move.row : move.column) + 1;
@@ -439,6 +455,12 @@ ParsedAnswer ParseAnswer(std::string_view text) {
 
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
   board.turn = turn;
+  // A new number leaves every cross word seen before unknown; when the count runs round, the
+  // entries are cleared so that none holds for the new number.
+  if (++board.preparation == 0) {
+    board.crossWordsSeen = {};
+    board.preparation = 1;
+  }
   CopyEarlierWords(game, turn, board.grid);
   LayTurnsOnGrid(board.grid, settings);
 
