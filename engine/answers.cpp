@@ -217,6 +217,27 @@ void KeepTurnsBefore(GameState& copy, int turn) {
   }
 }
 
+// Empties the cells that laying the words of grid's turns can have filled, every square of every
+// word on the board: the grid is then as ResetGrid makes it, when nothing else was written to it
+// since ResetGrid and those words were laid. False, with nothing done, when that is not known: a
+// grid never reset (fresh, the first preparation) or one that holds cross checks.
+bool EmptyLaidCells(GameState& grid, bool everReset) {
+  if (!everReset || grid.generator.checksOnGrid) return false;
+  for (int t = 0; t < std::clamp(grid.turnCount, 0, MaxTurns); ++t) {
+    const Turn& laid = grid.turns[t];
+    const int length = static_cast<int>(laid.word.size());
+    const int dr = laid.horizontal ? 0 : 1;
+    const int dc = laid.horizontal ? 1 : 0;
+    for (int i = 0; i < length; ++i) {
+      const int row = laid.row + dr * i;
+      const int column = laid.column + dc * i;
+      if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) break;
+      grid.generator.grid[row][column].empty = 1;
+    }
+  }
+  return true;
+}
+
 // Makes copy hold the words of the turns before `turn` and what laying them reads of game, for a
 // replay of those turns alone: the copy's turn count ends before `turn`, and without a rack no
 // turn is analysed. The word list and its index are shared, the storage copy has is reused.
@@ -461,8 +482,15 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
     board.crossWordsSeen = {};
     board.preparation = 1;
   }
+  // Only the cells the last preparation laid are emptied, not the whole grid written again.
+  const bool emptied = EmptyLaidCells(board.grid, board.gridReset);
   CopyEarlierWords(game, turn, board.grid);
-  LayTurnsOnGrid(board.grid, settings);
+  if (emptied) {
+    LayTurnsOnEmptyGrid(board.grid, settings);
+  } else {
+    LayTurnsOnGrid(board.grid, settings);
+    board.gridReset = true;
+  }
 
   // The move check's replay of the earlier turns, as ValidateTurnEntry makes it, and the rack
   // that every answer of the turn is made with.

@@ -64,6 +64,7 @@ static_assert(LetterKinds <= 32);
 struct AnswerBoard {
   int turn = 0;
   GameState grid;               // the generator grid, for the scoring: only the earlier turns' words
+  bool gridReset = false;       // grid was reset once, and since then only laid on by preparations
   ScratchBoard scratch;         // the move check's board and tile counts after the earlier turns
   ScratchBoard work;            // scratch with the answer being checked laid on it, then taken off
   LetterArray counts{};
