@@ -531,17 +531,14 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
 
 namespace {
 
-// CheckAndScoreMove of a move read from a slip; the result's kind is the caller's.
-AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& move) {
-  AnswerResult result;
-  if (const WalkedSlip walked = WalkSlip(game, board, move); walked.sound) {
-    result.score = walked.score;
-    return result;
-  }
+// A move that the walk leaves, judged by the check itself, for its message, and scored by
+// ScoreMove when sound: apart from the walk, so that the walk's common path stays small.
+[[gnu::noinline]] void JudgeByCheck(const GameState& game, AnswerBoard& board, const WordAt& move,
+                                    AnswerResult& result) {
   result.message = CheckOnBoard(game, board, move);
   if (!result.message.empty()) {
     result.refused = true;
-    return result;
+    return;
   }
   // Sound: the word lies on the board, at most 15 squares long.
   const int length = static_cast<int>(move.word.size());
@@ -554,6 +551,16 @@ AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& 
   const int line = (move.horizontal ? move.row : move.column) + 1;
   const int start = (move.horizontal ? move.column : move.row) + 1;
   result.score = ScoreMove(board.grid, WordOnLine{move.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
+}
+
+// CheckAndScoreMove of a move read from a slip; the result's kind is the caller's.
+AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& move) {
+  AnswerResult result;
+  if (const WalkedSlip walked = WalkSlip(game, board, move); walked.sound) {
+    result.score = walked.score;
+  } else {
+    JudgeByCheck(game, board, move, result);
+  }
   return result;
 }
 
