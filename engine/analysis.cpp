@@ -207,8 +207,12 @@ void LoadRackCounts(GameState& state, const std::string& rack, char blankSymbol)
 }
 
 void LayTurnsOnGrid(GameState& state, const Settings& settings) {
-  state.bag = state.letterTable.counts;
   ResetGrid(state.generator);
+  LayTurnsOnEmptyGrid(state, settings);
+}
+
+void LayTurnsOnEmptyGrid(GameState& state, const Settings& settings) {
+  state.bag = state.letterTable.counts;
   for (int t = 0; t < state.turnCount; ++t) {
     const Turn& turn = state.turns[t];
     if (!IsTurnLaid(turn)) continue;

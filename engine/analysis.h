@@ -55,6 +55,10 @@ std::string LayWord(GameState& state, const Settings& settings, int row, int col
 // moves on the grid.
 void LayTurnsOnGrid(GameState& state, const Settings& settings);
 
+// LayTurnsOnGrid on a grid that already is as ResetGrid makes it, for a caller that emptied the
+// few cells it laid before instead of writing every cell.
+void LayTurnsOnEmptyGrid(GameState& state, const Settings& settings);
+
 // Loads generator.rackCounts from a rack: the blank symbol counts a blank, a letter (either
 // case) its tile. Counting stops at the first other character, reported on standard output as
 // "Onbekende letter " and the character through the diagnostic callback; the tiles counted so

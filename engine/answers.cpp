@@ -126,9 +126,44 @@ bool ReadSquare(std::string_view token, WordAt& move) {
   return true;
 }
 
+// The slip as most are written, "WORD A8v": letters, one space and the square as column, row and
+// direction letter or none, up to the end. Read in one pass; false for anything else, which the
+// general reader then reads as it always does.
+bool ReadPlainMove(std::string_view text, WordAt& move) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  while (p != end && ClassOf(*p) == LetterCharacter) ++p;
+  if (p == begin || end - p < 3 || *p != ' ') return false;
+  const char* const word = begin;
+  const auto wordLength = static_cast<std::size_t>(p - begin);
+  const int column = ColumnOf(p[1]);
+  if (column == 0 || !IsDigit(p[2])) return false;
+  int row = p[2] - '0';
+  p += 3;
+  if (p != end && IsDigit(*p)) row = row * 10 + (*p++ - '0');
+  bool horizontal = false;
+  if (p != end) {
+    // Setting the case bit makes 'H' 'h' and 'V' 'v', and no other character either of them.
+    const char direction = static_cast<char>(*p++ | 0x20);
+    if (direction != 'h' && direction != 'v') return false;
+    horizontal = direction == 'h';
+  }
+  if (p != end || row < 1 || row > BoardSize) return false;
+  move.word = std::string_view(word, wordLength);
+  move.row = row - 1;
+  move.column = column - 1;
+  move.horizontal = horizontal;
+  return true;
+}
+
 // ParseAnswer without copying the word.
 SlipText ReadSlip(std::string_view text) {
   SlipText slip;
+  if (ReadPlainMove(text, slip.move)) {
+    slip.kind = ParsedAnswer::Kind::Move;
+    return slip;
+  }
   Tokens tokens = SplitTokens(text);
   if (tokens.count == 0) return slip;
   if (tokens.count < TokenLimit) {
@@ -180,6 +215,27 @@ void KeepTurnsBefore(GameState& copy, int turn) {
       kept.rack.clear();
     }
   }
+}
+
+// Empties the cells that laying the words of grid's turns can have filled, every square of every
+// word on the board: the grid is then as ResetGrid makes it, when nothing else was written to it
+// since ResetGrid and those words were laid. False, with nothing done, when that is not known: a
+// grid never reset (fresh, the first preparation) or one that holds cross checks.
+bool EmptyLaidCells(GameState& grid, bool everReset) {
+  if (!everReset || grid.generator.checksOnGrid) return false;
+  for (int t = 0; t < std::clamp(grid.turnCount, 0, MaxTurns); ++t) {
+    const Turn& laid = grid.turns[t];
+    const int length = static_cast<int>(laid.word.size());
+    const int dr = laid.horizontal ? 0 : 1;
+    const int dc = laid.horizontal ? 1 : 0;
+    for (int i = 0; i < length; ++i) {
+      const int row = laid.row + dr * i;
+      const int column = laid.column + dc * i;
+      if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) break;
+      grid.generator.grid[row][column].empty = 1;
+    }
+  }
+  return true;
 }
 
 // Makes copy hold the words of the turns before `turn` and what laying them reads of game, for a
@@ -291,29 +347,56 @@ struct WalkedSlip {
   int score = 0;
 };
 
-WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordAt& move) {
-  const std::string_view word = move.word;
-  const int length = static_cast<int>(word.size());
-  const bool horizontal = move.horizontal;
-  // The grid counts rows and columns from 1.
-  const int line = (horizontal ? move.row : move.column) + 1;
-  const int start = (horizontal ? move.column : move.row) + 1;
-  if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
-    return {};
+// Whether the cross word of letters is in the list, looked up once for each cell, direction and
+// letter of board's preparation.
+bool CrossWordFound(const GameState& game, AnswerBoard& board, const GridCell* cell, bool across,
+                    const std::uint8_t* letters, int length, std::uint8_t code) {
+  const auto index = static_cast<std::size_t>(cell - &board.grid.generator.grid[0][0]);
+  AnswerBoard::CrossWordsSeen& seen = board.crossWordsSeen[across ? 1 : 0][index];
+  if (seen.preparation != board.preparation) seen = {board.preparation, 0, 0};
+  const std::uint32_t bit = std::uint32_t{1} << code;
+  if ((seen.lookedUp & bit) == 0) {
+    seen.lookedUp |= bit;
+    if (InWordList(game, letters, length)) seen.found |= bit;
   }
-  // The first word covers the centre square and needs no tile to connect to.
-  const bool firstTurn = board.turn == 0;
-  if (firstTurn && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
+  return (seen.found & bit) != 0;
+}
+
+// The cross word made by a new tile of code on cell, Across cells apart from one to the next:
+// the values of its other tiles, or -1 when the word is not in the list.
+template <int Across>
+[[gnu::noinline]] std::int64_t CrossWordValues(const GameState& game, AnswerBoard& board, const GridCell* cell,
+                                               std::uint8_t code) {
+  const GridCell* q = cell;
+  while (!(q - Across)->empty) q -= Across;
+  std::uint8_t cross[BoardSize];
+  int length = 0;
+  std::int64_t values = 0;
+  for (; q != cell; q += Across) {
+    cross[length++] = q->letter;
+    values += q->value;
+  }
+  cross[length++] = code;
+  for (q = cell + Across; !q->empty; q += Across) {
+    cross[length++] = q->letter;
+    values += q->value;
+  }
+  return CrossWordFound(game, board, cell, Across == 1, cross, length, code) ? values : -1;
+}
+
+// WalkSlip along a row (Horizontal) or a column of the grid, from cell: the direction a
+// template argument, so that the steps along the word, across it and through the premiums are
+// constants.
+template <bool Horizontal>
+WalkedSlip WalkLine(const GameState& game, AnswerBoard& board, std::string_view word, const GridCell* cell,
+                    const SquarePremium* premium) {
   // Along the word one cell (a row) or one grid row (a column) at a time; the grid's empty
   // border ends every walk across and lies before the first square and after the last.
-  const int along = horizontal ? 1 : GridSize;
-  const int across = horizontal ? GridSize : 1;
-  const GridCell* cell = horizontal ? &board.grid.generator.grid[line][start] : &board.grid.generator.grid[start][line];
-  if (!(cell - along)->empty || !(cell + length * along)->empty) return {};
-  // The premiums along the word, counted from 0 as the table is.
-  const SquarePremium* const premiums =
-      &Premiums[static_cast<std::size_t>(horizontal ? (line - 1) * BoardSize + start - 1 : (start - 1) * BoardSize + line - 1)];
-  const int premiumStep = horizontal ? 1 : BoardSize;
+  constexpr int Along = Horizontal ? 1 : GridSize;
+  constexpr int Across = Horizontal ? GridSize : 1;
+  constexpr int PremiumStep = Horizontal ? 1 : BoardSize;
+  const int length = static_cast<int>(word.size());
+  if (!(cell - Along)->empty || !(cell + length * Along)->empty) return {};
   const LetterArray& values = board.grid.letterTable.values;
   RackTiles onRack = board.rackTiles;
   std::uint8_t codes[MaxWordLength];
@@ -321,51 +404,58 @@ WalkedSlip WalkSlip(const GameState& game, const AnswerBoard& board, const WordA
   std::int64_t crossTotal = 0;
   std::int64_t wordMultiplier = 1;
   int tilesLaid = 0;
-  bool connected = false;
-  for (int i = 0; i < length; ++i, cell += along) {
+  bool crossed = false;
+  for (int i = 0; i < length; ++i, cell += Along, premium += PremiumStep) {
     const char ch = word[static_cast<std::size_t>(i)];
-    if (!IsLetter(ch)) return {};
+    if (ClassOf(ch) != LetterCharacter) return {};
     const auto code = static_cast<std::uint8_t>(LetterCode(ch));
     codes[i] = code;
     if (!cell->empty) {
       if (cell->letter != code) return {};
       wordSum += cell->value;
-      connected = true;
       continue;
     }
-    const bool blank = IsLowerLetter(ch);
-    std::int8_t& onRackOfKind = onRack[blank ? 0 : code];
-    if (onRackOfKind <= 0) return {};
-    --onRackOfKind;
+    // A letter in lower case is a blank, which is kind 0.
+    const int kind = IsLowerLetter(ch) ? 0 : code;
+    if (onRack[kind] <= 0) return {};
+    --onRack[kind];
     ++tilesLaid;
-    const SquarePremium premium = premiums[i * premiumStep];
-    const std::int64_t v = values[blank ? 0 : code] * premium.letter;
-    wordMultiplier *= premium.word;
+    const std::int64_t v = values[kind] * premium->letter;
+    wordMultiplier *= premium->word;
     wordSum += v;
     // Most new tiles have no neighbour across the word: one test for both sides.
-    if (((cell - across)->empty & (cell + across)->empty) != 0) continue;
-    const GridCell* q = cell;
-    while (!(q - across)->empty) q -= across;
-    std::uint8_t cross[BoardSize];
-    int crossLength = 0;
-    std::int64_t crossSum = 0;
-    for (; q != cell; q += across) {
-      cross[crossLength++] = q->letter;
-      crossSum += q->value;
-    }
-    cross[crossLength++] = code;
-    for (q = cell + across; !q->empty; q += across) {
-      cross[crossLength++] = q->letter;
-      crossSum += q->value;
-    }
-    if (!InWordList(game, cross, crossLength)) return {};
-    crossTotal += (crossSum + v) * premium.word;
-    connected = true;
+    if (((cell - Across)->empty & (cell + Across)->empty) != 0) continue;
+    const std::int64_t crossValues = CrossWordValues<Across>(game, board, cell, code);
+    if (crossValues < 0) return {};
+    crossTotal += (crossValues + v) * premium->word;
+    crossed = true;
   }
-  if ((!connected && !firstTurn) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
+  // A tile already on the board or a cross word connects the word to the others.
+  const bool connected = tilesLaid != length || crossed;
+  if ((!connected && board.turn != 0) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
   std::int64_t score = wordMultiplier * wordSum + crossTotal;
   if (tilesLaid == RackSize) score += ZevenzetBonus;
   return WalkedSlip{true, static_cast<std::int32_t>(score)};
+}
+
+WalkedSlip WalkSlip(const GameState& game, AnswerBoard& board, const WordAt& move) {
+  const int length = static_cast<int>(move.word.size());
+  // The grid counts rows and columns from 1.
+  const int line = (move.horizontal ? move.row : move.column) + 1;
+  const int start = (move.horizontal ? move.column : move.row) + 1;
+  if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
+    return {};
+  }
+  // The first word covers the centre square and needs no tile to connect to.
+  if (board.turn == 0 && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
+  const auto& grid = board.grid.generator.grid;
+  // The premiums are counted from 0, as the table is.
+  if (move.horizontal) {
+    return WalkLine<true>(game, board, move.word, &grid[line][start],
+                          &Premiums[static_cast<std::size_t>((line - 1) * BoardSize + start - 1)]);
+  }
+  return WalkLine<false>(game, board, move.word, &grid[start][line],
+                         &Premiums[static_cast<std::size_t>((start - 1) * BoardSize + line - 1)]);
 }
 
 }  // namespace
@@ -386,8 +476,21 @@ ParsedAnswer ParseAnswer(std::string_view text) {
 
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
   board.turn = turn;
+  // A new number leaves every cross word seen before unknown; when the count runs round, the
+  // entries are cleared so that none holds for the new number.
+  if (++board.preparation == 0) {
+    board.crossWordsSeen = {};
+    board.preparation = 1;
+  }
+  // Only the cells the last preparation laid are emptied, not the whole grid written again.
+  const bool emptied = EmptyLaidCells(board.grid, board.gridReset);
   CopyEarlierWords(game, turn, board.grid);
-  LayTurnsOnGrid(board.grid, settings);
+  if (emptied) {
+    LayTurnsOnEmptyGrid(board.grid, settings);
+  } else {
+    LayTurnsOnGrid(board.grid, settings);
+    board.gridReset = true;
+  }
 
   // The move check's replay of the earlier turns, as ValidateTurnEntry makes it, and the rack
   // that every answer of the turn is made with.
@@ -428,17 +531,14 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
 
 namespace {
 
-// CheckAndScoreMove of a move read from a slip; the result's kind is the caller's.
-AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& move) {
-  AnswerResult result;
-  if (const WalkedSlip walked = WalkSlip(game, board, move); walked.sound) {
-    result.score = walked.score;
-    return result;
-  }
+// A move that the walk leaves, judged by the check itself, for its message, and scored by
+// ScoreMove when sound: apart from the walk, so that the walk's common path stays small.
+[[gnu::noinline]] void JudgeByCheck(const GameState& game, AnswerBoard& board, const WordAt& move,
+                                    AnswerResult& result) {
   result.message = CheckOnBoard(game, board, move);
   if (!result.message.empty()) {
     result.refused = true;
-    return result;
+    return;
   }
   // Sound: the word lies on the board, at most 15 squares long.
   const int length = static_cast<int>(move.word.size());
@@ -451,6 +551,16 @@ AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& 
   const int line = (move.horizontal ? move.row : move.column) + 1;
   const int start = (move.horizontal ? move.column : move.row) + 1;
   result.score = ScoreMove(board.grid, WordOnLine{move.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
+}
+
+// CheckAndScoreMove of a move read from a slip; the result's kind is the caller's.
+AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& move) {
+  AnswerResult result;
+  if (const WalkedSlip walked = WalkSlip(game, board, move); walked.sound) {
+    result.score = walked.score;
+  } else {
+    JudgeByCheck(game, board, move, result);
+  }
   return result;
 }
 

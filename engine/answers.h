@@ -64,6 +64,7 @@ static_assert(LetterKinds <= 32);
 struct AnswerBoard {
   int turn = 0;
   GameState grid;               // the generator grid, for the scoring: only the earlier turns' words
+  bool gridReset = false;       // grid was reset once, and since then only laid on by preparations
   ScratchBoard scratch;         // the move check's board and tile counts after the earlier turns
   ScratchBoard work;            // scratch with the answer being checked laid on it, then taken off
   LetterArray counts{};
@@ -73,6 +74,17 @@ struct AnswerBoard {
   // The earlier turns and the rack are sound and grid holds the tiles of scratch square for
   // square: a slip may be checked and scored in one walk along grid.
   bool walkGrid = false;
+  // The cross words the walk looked up, so that one met again in another slip of the turn is not
+  // looked up again: per grid cell (row * GridSize + column) and direction of the cross word
+  // (0 down, 1 across), the letters laid there whose word was looked up and those found. An entry
+  // holds for the preparation its number says; PrepareAnswerBoard counts one on.
+  struct CrossWordsSeen {
+    std::uint32_t preparation = 0;
+    std::uint32_t lookedUp = 0;
+    std::uint32_t found = 0;
+  };
+  std::array<std::array<CrossWordsSeen, GridSize * GridSize>, 2> crossWordsSeen{};
+  std::uint32_t preparation = 0;
 };
 
 // Makes board the board as turns 0..turn-1 of game built it, without analysing anything: the

@@ -43,6 +43,8 @@ TEST(AnswerReading, WordAndSquareInEitherOrderAndEveryNotation) {
       {"HEERSTEN A8", Kind::Move, "HEERSTEN", 8, 1, false, -1},
       {"  heerStEN\to15h  ", Kind::Move, "heerStEN", 15, 15, true, -1},
       {"15o WOORD", Kind::Move, "WOORD", 15, 15, true, -1},
+      {"woord o15V", Kind::Move, "woord", 15, 15, false, -1},
+      {"WOORD A08h", Kind::Move, "WOORD", 8, 1, true, -1},
       {"HEERSTEN A8v =0", Kind::Move, "HEERSTEN", 8, 1, false, 0},
       {"=72", Kind::ScoreOnly, "", 0, 0, true, 72},
       {"", Kind::None, "", 0, 0, true, -1},
@@ -52,6 +54,9 @@ TEST(AnswerReading, WordAndSquareInEitherOrderAndEveryNotation) {
       {"HEERSTEN A16v", Kind::Unreadable, "", 0, 0, true, -1},
       {"HEERSTEN A0v", Kind::Unreadable, "", 0, 0, true, -1},
       {"HEERSTEN 8Av", Kind::Unreadable, "", 0, 0, true, -1},
+      {"HEERSTEN A8x", Kind::Unreadable, "", 0, 0, true, -1},
+      {"HEERSTEN A8vv", Kind::Unreadable, "", 0, 0, true, -1},
+      {"HEERSTEN A123", Kind::Unreadable, "", 0, 0, true, -1},
       {"HEER5TEN A8v", Kind::Unreadable, "", 0, 0, true, -1},
       {"A8v B8h", Kind::Unreadable, "", 0, 0, true, -1},
       {"HEERSTEN A8v ZEE", Kind::Unreadable, "", 0, 0, true, -1},
@@ -252,6 +257,59 @@ TEST(AnswerJudging, ChangingATurnRescoresTheAnswersOfEveryLaterTurn) {
       EXPECT_EQ(results.answers[p][t].score, fresh.answers[p][t].score) << p << " " << t;
       EXPECT_EQ(results.answers[p][t].message, fresh.answers[p][t].message) << p << " " << t;
       EXPECT_EQ(results.tops[t].top, fresh.tops[t].top) << t;
+    }
+  }
+}
+
+// A board prepared again empties only the cells it laid before and looks up a cross word once per
+// preparation: prepared turn after turn and back again, also with a turn that fails its check, it
+// holds the grid of a fresh board and judges every slip as one does.
+TEST(AnswerJudging, ABoardPreparedAgainIsAFreshBoard) {
+  auto game = DutchGame(
+      "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n"
+      "K*EYEAN sHAKY A 1\nBERDFOE BEROOFDE E 5\n");
+  const Settings settings;
+  // The moves found for every turn, as laid and a row lower: on the board of another turn their
+  // cross words meet other tiles.
+  std::vector<std::string> slips;
+  for (int turn = 0; turn < game->turnCount; ++turn) {
+    GameState work = *game;
+    for (int t = turn; t < MaxTurns; ++t) work.turns[t].word.clear();
+    AnalyseTurns(work, settings);
+    for (const Move& found : work.bestMoves) {
+      for (const int row : {found.row, found.row % BoardSize + 1}) {
+        slips.push_back(found.word + " " + static_cast<char>(found.column) + std::to_string(row) +
+                        (found.horizontal ? "h" : "v"));
+      }
+    }
+  }
+  AnswerBoard reused;
+  for (const bool faulty : {false, true}) {
+    if (faulty) game->turns[3].word = "TALUDX";
+    for (const int turn : {0, 1, 2, 3, 4, 5, 6, 2, 5, 1}) {
+      PrepareAnswerBoard(*game, settings, reused, turn);
+      AnswerBoard fresh;
+      PrepareAnswerBoard(*game, settings, fresh, turn);
+      for (int row = 0; row < GridSize; ++row) {
+        for (int column = 0; column < GridSize; ++column) {
+          const GridCell& a = reused.grid.generator.grid[row][column];
+          const GridCell& b = fresh.grid.generator.grid[row][column];
+          ASSERT_EQ(a.empty, b.empty) << turn << " " << row << " " << column;
+          ASSERT_EQ(a.rowCheck, b.rowCheck) << turn << " " << row << " " << column;
+          ASSERT_EQ(a.columnCheck, b.columnCheck) << turn << " " << row << " " << column;
+          if (!a.empty) {
+            ASSERT_EQ(a.letter, b.letter) << turn << " " << row << " " << column;
+            ASSERT_EQ(a.value, b.value) << turn << " " << row << " " << column;
+          }
+        }
+      }
+      const TurnTop top = AnalyseTurnTop(*game, settings, turn);
+      for (const std::string& slip : slips) {
+        const AnswerResult a = JudgeAnswer(*game, settings, reused, slip, top);
+        const AnswerResult b = JudgeAnswer(*game, settings, fresh, slip, top);
+        EXPECT_EQ(a.score, b.score) << turn << " " << slip;
+        EXPECT_EQ(a.message, b.message) << turn << " " << slip;
+      }
     }
   }
 }
