@@ -53,6 +53,18 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // (LongWordLetters answers false only then), no move covers the span, and it is left out. An
 // anchor none of whose spans of seven remain has no seven-tile move.
 //
+// Nor where those letters are a word's but no such word fits the span (SevenTilesFit). The
+// move's word lies on s..e exactly, so it has e - s + 1 letters, the letter of each tile lying
+// in the span at that tile's place, and on each empty square q >= p a letter that q's
+// cross-check allows (the generator lays a tile only there, a blank too, by the letter it is
+// laid as); the squares before p take any letter. Its letters are the rack's tiles but the
+// blanks, the letters lying in the span and the one or two letters the blanks stand for:
+// SevenTilesFit tries every letter (every pair, in increasing order) for them and asks
+// LongWordLetters::AnyWord for the list's words with exactly those letters, which holds every
+// word of 7 to 15 letters, whatever the span's length. Where none of them has the letters lying
+// at those places and letters the checks allow (compared at the places a packed word holds, the
+// rest left out, which only lets more words fit), there is no such move.
+//
 // The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
 // the starts 9 - L .. 8 of an empty board scores W * sum l(i) v(i) + bonus, with no cross words
 // and no tiles. With maxW(L) the largest W over those starts and m(L) the most squares with a
@@ -378,6 +390,8 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
         const auto known = std::find(sevenBags_.begin(), sevenBags_.end(), lying);
         span.sevenBag = static_cast<std::int16_t>(known - sevenBags_.begin());
         if (known == sevenBags_.end()) sevenBags_.push_back(lying);
+        span.sevenSquares = static_cast<std::int16_t>(sevenSquares_.size());
+        sevenSquares_.push_back(SevenSquaresOf(line, p, s, e));
       }
       spans_.push_back(span);
     }
@@ -467,13 +481,59 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack,
     // The letters are looked up only where the bound is above the threshold; below it the span
     // is kept as it is, which can only make the bounds higher.
     if (span.sevenBag >= 0) {
-      if (bound > threshold && !SevenMayBeWord(rack, span.sevenBag)) continue;
+      if (bound > threshold && (!SevenMayBeWord(rack, span.sevenBag) || !SevenTilesFit(span, rack))) continue;
       if (seven) *seven = true;
     }
     best = std::max(best, bound);
     if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
   }
   return best;
+}
+
+BestMoveSearch::SevenSquares BestMoveSearch::SevenSquaresOf(const Line& line, int anchor, int s, int e) {
+  SevenSquares squares;
+  // Only the places a packed word holds are compared.
+  for (int q = s; q <= std::min(e, s + LongWordLetters::PackedLetters - 1); ++q) {
+    const LineCell& square = line[q];
+    if (!square.empty) {
+      squares.lyingMask |= LongWordLetters::PackedLetter(31, q - s);
+      squares.lyingLetters |= LongWordLetters::PackedLetter(square.letter, q - s);
+    } else if (q >= anchor && (square.allowed & LetterBits) != LetterBits) {
+      squares.checkedPlace[squares.checkedCount] = static_cast<std::uint8_t>(q - s);
+      squares.checkedAllowed[squares.checkedCount++] = square.allowed & LetterBits;
+    }
+  }
+  return squares;
+}
+
+bool BestMoveSearch::SevenTilesFit(const SpanBound& span, const RackPart& rack) const {
+  if (!rack.sevenTileRack) return true;
+  const SevenSquares& squares = sevenSquares_[static_cast<std::size_t>(span.sevenSquares)];
+  const auto fits = [&](std::uint64_t word) {
+    if ((word & squares.lyingMask) != squares.lyingLetters) return false;
+    for (int i = 0; i < squares.checkedCount; ++i) {
+      const auto letter = static_cast<unsigned>(word >> (5 * squares.checkedPlace[static_cast<std::size_t>(i)]) & 31u);
+      if (!(squares.checkedAllowed[static_cast<std::size_t>(i)] >> letter & 1u)) return false;
+    }
+    return true;
+  };
+  const LetterBag bag = rack.sevenTileLetters + sevenBags_[static_cast<std::size_t>(span.sevenBag)];
+  if (rack.blanks == 0) return longWords_->AnyWord(bag, fits);
+  // The blanks' letters: each letter, or each pair in increasing order.
+  for (unsigned first = 1; first <= 26; ++first) {
+    LetterBag with = bag;
+    with.Add(first);
+    if (rack.blanks == 1) {
+      if (longWords_->AnyWord(with, fits)) return true;
+      continue;
+    }
+    for (unsigned second = first; second <= 26; ++second) {
+      LetterBag both = with;
+      both.Add(second);
+      if (longWords_->AnyWord(both, fits)) return true;
+    }
+  }
+  return false;
 }
 
 bool BestMoveSearch::SevenTileLetters(const GameState& state, LetterBag& letters) const {

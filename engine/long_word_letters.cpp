@@ -6,16 +6,20 @@
 namespace rasterbok {
 namespace {
 
-// The bags of every word below node (depth letters so far, making bag), handed to keep.
+// The bags of every word of ShortestWord .. longest letters below node (depth letters so far,
+// making bag and packed), handed to keep with the word packed.
 template <typename Keep>
-void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth, LetterBag bag, Keep& keep) {
-  if (!NodeHasChildren(node.value) || depth >= LongWordLetters::LongestWord) return;
+void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth, LetterBag bag, std::uint64_t packed,
+               int longest, Keep& keep) {
+  if (!NodeHasChildren(node.value) || depth >= longest) return;
   for (std::uint32_t i = NodeFirstChild(node.value); i < nodes.size(); ++i) {
     const TreeNode& child = nodes[i];
     LetterBag with = bag;
     with.Add(NodeLetter(child.value));
-    if (NodeEndOfWord(child.value) && depth + 1 >= LongWordLetters::ShortestWord) keep(with);
-    WalkWords(nodes, child, depth + 1, with, keep);
+    const std::uint64_t word =
+        depth < LongWordLetters::PackedLetters ? packed | LongWordLetters::PackedLetter(NodeLetter(child.value), depth) : packed;
+    if (NodeEndOfWord(child.value) && depth + 1 >= LongWordLetters::ShortestWord) keep(with, word);
+    WalkWords(nodes, child, depth + 1, with, word, longest, keep);
     if (NodeLastSibling(child.value)) break;
   }
 }
@@ -79,9 +83,14 @@ void ForEachShortByOne(const LetterBag& bag, F&& f) {
 }  // namespace
 
 LongWordLetters::LongWordLetters(const WordIndex& index) {
+  // Two walks of the words: their bags and the sizes of the buckets, then each word into its place.
   std::vector<LetterBag> bags;
-  auto keep = [&](const LetterBag& bag) { bags.push_back(bag); };
-  WalkWords(index.nodes, index.root, 0, LetterBag{}, keep);
+  bucketStart_.assign((std::size_t{1} << BucketBits) + 1, 0);
+  auto count = [&](const LetterBag& bag, std::uint64_t) {
+    if (bag.size <= LongestWord) bags.push_back(bag);
+    ++bucketStart_[(Hash(bag) >> (64 - BucketBits)) + 1];
+  };
+  WalkWords(index.nodes, index.root, 0, LetterBag{}, 0, LongestPlaced, count);
   // Both tables at most half full, so that a probe ends soon.
   table_.assign(std::bit_ceil(std::max<std::size_t>(2 * bags.size(), 16)), 0);
   std::size_t shortBags = 0;
@@ -94,6 +103,18 @@ LongWordLetters::LongWordLetters(const WordIndex& index) {
       Insert(shortByOne_, hash, ShortFingerprint(hash));
     });
   }
+  bags = {};
+  for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+  words_.resize(bucketStart_.back());
+  wordPrints_.resize(bucketStart_.back());
+  std::vector<std::uint32_t> filled(bucketStart_.begin(), bucketStart_.end() - 1);
+  auto place = [&](const LetterBag& bag, std::uint64_t word) {
+    const std::uint64_t hash = Hash(bag);
+    const std::uint32_t at = filled[hash >> (64 - BucketBits)]++;
+    words_[at] = word;
+    wordPrints_[at] = static_cast<std::uint32_t>(hash);
+  };
+  WalkWords(index.nodes, index.root, 0, LetterBag{}, 0, LongestPlaced, place);
 }
 
 std::uint64_t LongWordLetters::Hash(const LetterBag& bag) {
