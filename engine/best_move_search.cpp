@@ -398,14 +398,16 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
   }
   bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
   for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
-    const SpanBound& span = spans_[i];
+    SpanBound& span = spans_[i];
     bounds.quickConstant = std::max(bounds.quickConstant, span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0));
     std::int64_t checked = 0;
     for (int j = 0; j < span.checkedCount; ++j) checked += span.checkedCoefficient[static_cast<std::size_t>(j)];
     bounds.quickChecked = std::max(bounds.quickChecked, checked);
+    span.coefficients = checked;
     for (int j = 0; j < span.freeCount; ++j) {
       bounds.quickFree[static_cast<std::size_t>(j)] =
           std::max(bounds.quickFree[static_cast<std::size_t>(j)], span.freeCoefficient[static_cast<std::size_t>(j)]);
+      span.coefficients += span.freeCoefficient[static_cast<std::size_t>(j)];
     }
   }
   if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
@@ -465,6 +467,16 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack,
     const SpanBound& span = spans_[i];
     if (span.tiles > rack.tiles) continue;
     std::int64_t bound = span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0);
+    // Every coefficient is at least 0 and every cap and value at most the highest value in hand,
+    // so a span without seven tiles is bounded by its coefficients' sum times that value too;
+    // where even that is at most the threshold, it is counted at that, without its squares (a
+    // span no tile in hand fits counted as well), which can only make the bounds higher.
+    if (span.sevenBag < 0 && bound + span.coefficients * rack.values[0] <= threshold) {
+      bound += span.coefficients * rack.values[0];
+      best = std::max(best, bound);
+      if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
+      continue;
+    }
     bool possible = true;
     for (int j = 0; j < span.checkedCount; ++j) {
       const std::int64_t cap = caps[span.checkedSquare[static_cast<std::size_t>(j)]];
@@ -527,6 +539,8 @@ bool BestMoveSearch::SevenTilesFit(const SpanBound& span, const RackPart& rack) 
       if (longWords_->AnyWord(with, fits)) return true;
       continue;
     }
+    // The second any letter: where no word has those letters, no letter in its place makes one.
+    if (!longWords_->MayBeWordWithMore(with, 1)) continue;
     for (unsigned second = first; second <= 26; ++second) {
       LetterBag both = with;
       both.Add(second);
@@ -612,8 +626,9 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
     std::array<std::int64_t, RackSize> byLeft{};
     bool seven = false;
     const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
-    // NoMove: no span of the anchor can take this rack, so it has no move either.
-    if (bound == NoMove) continue;
+    // NoMove: no span of the anchor can take this rack, so it has no move either. One that cannot
+    // reach above `above` and has no seven-tile placement is never asked for.
+    if (bound == NoMove || (!exact && bound <= above && !(rack.tiles == RackSize && seven))) continue;
     highest = std::max(highest, bound);
     entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }

@@ -58,6 +58,7 @@ class BestMoveSearch {
   // square by square.
   struct SpanBound {
     std::int64_t constant = 0;
+    std::int64_t coefficients = 0;   // the sum of all its squares' coefficients
     std::uint8_t tiles = 0;
     std::uint8_t freeCount = 0;
     std::uint8_t checkedCount = 0;
@@ -122,7 +123,8 @@ class BestMoveSearch {
   RackPart RackPartOf(const GameState& state) const;
   // The bound of the anchor, in byLeft the bound of its spans by the left part's length, and in
   // seven whether one of its spans that takes seven tiles may take this rack's. Spans bounded at
-  // most `threshold` may be counted without looking at their letters.
+  // most `threshold` may be counted without looking at their letters, or at a looser bound that
+  // is at most `threshold` too.
   std::int64_t BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
                        std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
   bool SevenMayBeWord(RackPart& rack, int bag) const;
