@@ -609,20 +609,9 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
     const int order = bounds.line * BoardLines + bounds.anchor;
-    if (!exact) {
-      // An anchor that cannot reach above `above` by the quick bound is never searched for its
-      // score; it is kept for the seven-tile flag, which it may have if a span takes seven.
-      const std::int64_t quick = QuickBound(bounds, rack);
-      if (quick <= above) {
-        // Without a span of seven it is never asked again either.
-        if (rack.tiles != RackSize || !bounds.sevenTiles) continue;
-        std::array<std::int64_t, RackSize> byLeft{};
-        byLeft.fill(quick);
-        entries.push_back({quick, order, bounds.line, bounds.anchor, rack.tiles == RackSize && bounds.sevenTiles, byLeft});
-        highest = std::max(highest, quick);
-        continue;
-      }
-    }
+    // An anchor that cannot reach above `above` by the quick bound is never searched for its
+    // score; only the seven-tile flag may ask for it, if a span takes seven (see askSevens).
+    if (!exact && QuickBound(bounds, rack) <= above) continue;
     std::array<std::int64_t, RackSize> byLeft{};
     bool seven = false;
     const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
@@ -642,7 +631,15 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   // there is no move at all), so the anchors that could have one and were passed over are asked.
   const auto askSevens = [&] {
     if (zevenzet) return;
-    UntilSevenTiles sevens(order.UnsearchedSevens(), extensions_);
+    std::vector<BoundOrder::Entry> unsearched = order.UnsearchedSevens();
+    if (!exact && rack.tiles == RackSize) {
+      for (const AnchorBounds& bounds : anchors_) {
+        if (bounds.sevenTiles && QuickBound(bounds, rack) <= above) {
+          unsearched.push_back({0, 0, bounds.line, bounds.anchor, true, {}});
+        }
+      }
+    }
+    UntilSevenTiles sevens(std::move(unsearched), extensions_);
     zevenzet = GenerateChosenAnchors(state, sevens, 1);
     FreeTopMoves(state.generator);
   };
