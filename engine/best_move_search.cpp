@@ -397,9 +397,16 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
     }
   }
   bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
+  const auto sevens = std::stable_partition(spans_.begin() + bounds.firstSpan, spans_.end(),
+                                            [](const SpanBound& span) { return span.tiles < RackSize; });
+  bounds.firstSevenSpan = static_cast<std::uint32_t>(sevens - spans_.begin());
   for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
     SpanBound& span = spans_[i];
-    bounds.quickConstant = std::max(bounds.quickConstant, span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0));
+    if (span.tiles == RackSize) {
+      bounds.quickSevenConstant = std::max(bounds.quickSevenConstant, span.constant + ZevenzetBonus);
+    } else {
+      bounds.quickConstant = std::max(bounds.quickConstant, span.constant);
+    }
     std::int64_t checked = 0;
     for (int j = 0; j < span.checkedCount; ++j) checked += span.checkedCoefficient[static_cast<std::size_t>(j)];
     bounds.quickChecked = std::max(bounds.quickChecked, checked);
@@ -413,14 +420,16 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
   if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
 }
 
-// At least BoundOf: every span's bound is its constant and bonus, at most quickConstant, plus
-// its checked squares' coefficients times their caps, each cap the value of a tile in hand and so
-// at most the largest value (rack.values[0]), plus its free coefficients, each at most
-// quickFree in its place, times the rack's values high to low; every factor is at least 0.
-std::int64_t BestMoveSearch::QuickBound(const AnchorBounds& bounds, const RackPart& rack) const {
-  std::int64_t bound = bounds.quickConstant + bounds.quickChecked * rack.values[0];
-  for (int j = 0; j < RackSize; ++j) bound += bounds.quickFree[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
-  return bound;
+// At least BoundOf: every span's bound is its constant and bonus, at most quickConstant (of fewer
+// than seven tiles) or quickSevenConstant (of seven), plus its checked squares' coefficients
+// times their caps, each cap the value of a tile in hand and so at most the largest value
+// (rack.values[0]), plus its free coefficients, each at most quickFree in its place, times the
+// rack's values high to low; every factor is at least 0.
+std::int64_t BestMoveSearch::QuickBound(const AnchorBounds& bounds, const RackPart& rack, std::int64_t* fewer) const {
+  std::int64_t squares = bounds.quickChecked * rack.values[0];
+  for (int j = 0; j < RackSize; ++j) squares += bounds.quickFree[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
+  if (fewer) *fewer = bounds.quickConstant + squares;
+  return std::max(bounds.quickConstant, bounds.quickSevenConstant) + squares;
 }
 
 BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) const {
@@ -458,12 +467,13 @@ bool BestMoveSearch::SevenMayBeWord(RackPart& rack, int bag) const {
 }
 
 std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
-                                     std::array<std::int64_t, RackSize>* byLeft, bool* seven) const {
+                                     std::array<std::int64_t, RackSize>* byLeft, bool* seven,
+                                     bool sevenSpansOnly) const {
   std::int64_t best = NoMove;
   if (byLeft) byLeft->fill(NoMove);
   if (seven) *seven = false;
   const auto& caps = rack.cap[static_cast<std::size_t>(bounds.line)];
-  for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
+  for (std::uint32_t i = sevenSpansOnly ? bounds.firstSevenSpan : bounds.firstSpan; i < bounds.endSpan; ++i) {
     const SpanBound& span = spans_[i];
     if (span.tiles > rack.tiles) continue;
     std::int64_t bound = span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0);
@@ -611,10 +621,14 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
     const int order = bounds.line * BoardLines + bounds.anchor;
     // An anchor that cannot reach above `above` by the quick bound is never searched for its
     // score; only the seven-tile flag may ask for it, if a span takes seven (see askSevens).
-    if (!exact && QuickBound(bounds, rack) <= above) continue;
+    std::int64_t fewer = 0;
+    if (!exact && QuickBound(bounds, rack, &fewer) <= above) continue;
+    // Where its spans of fewer tiles cannot either, only those of seven are counted: the others'
+    // bounds, at most `above`, would decide nothing (an entry and its left parts count only above
+    // it, and such an anchor is listed only for a seven-tile span).
     std::array<std::int64_t, RackSize> byLeft{};
     bool seven = false;
-    const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
+    const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven, !exact && fewer <= above);
     // NoMove: no span of the anchor can take this rack, so it has no move either. One that cannot
     // reach above `above` and has no seven-tile placement is never asked for.
     if (bound == NoMove || (!exact && bound <= above && !(rack.tiles == RackSize && seven))) continue;

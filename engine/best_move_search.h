@@ -73,11 +73,14 @@ class BestMoveSearch {
     std::int8_t line = 0;
     std::int8_t anchor = 0;
     bool sevenTiles = false;       // some span has seven empty squares
-    std::uint32_t firstSpan = 0;   // its spans in spans_
+    std::uint32_t firstSpan = 0;   // its spans in spans_, those of seven tiles last
+    std::uint32_t firstSevenSpan = 0;
     std::uint32_t endSpan = 0;
-    // What QuickBound takes of the spans: the largest constant with its bonus, the largest free
-    // coefficients place by place, the largest sum of the checked squares' coefficients.
+    // What QuickBound takes of the spans: the largest constant of those of fewer tiles and of those
+    // of seven with its bonus, the largest free coefficients place by place, the largest sum of
+    // the checked squares' coefficients.
     std::int64_t quickConstant = 0;
+    std::int64_t quickSevenConstant = 0;
     std::array<std::int32_t, RackSize> quickFree{};
     std::int64_t quickChecked = 0;
   };
@@ -125,8 +128,10 @@ class BestMoveSearch {
   // seven whether one of its spans that takes seven tiles may take this rack's. Spans bounded at
   // most `threshold` may be counted without looking at their letters, or at a looser bound that
   // is at most `threshold` too.
+  // With sevenSpansOnly only the spans of seven tiles are counted.
   std::int64_t BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
-                       std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
+                       std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr,
+                       bool sevenSpansOnly = false) const;
   bool SevenMayBeWord(RackPart& rack, int bag) const;
   // Whether a word with the letters of the rack's tiles and those lying in the span of seven
   // fits its squares (see the source's note on the bounds); true but for a rack of seven tiles
@@ -134,7 +139,8 @@ class BestMoveSearch {
   bool SevenTilesFit(const SpanBound& span, const RackPart& rack) const;
   // The squares s..e of the line for SevenTilesFit, of a span through the anchor at that position.
   static SevenSquares SevenSquaresOf(const Line& line, int anchor, int s, int e);
-  std::int64_t QuickBound(const AnchorBounds& bounds, const RackPart& rack) const;
+  // At least BoundOf; in fewer at least the bound of the spans of fewer than seven tiles.
+  std::int64_t QuickBound(const AnchorBounds& bounds, const RackPart& rack, std::int64_t* fewer = nullptr) const;
   std::int64_t FirstTurnBound(const GameState& state) const;
   // Whether the tiles in hand are seven, at most two of them blanks, and with the letters of bag
   // spell no word whatever letters the blanks stand for: then no move lays them all.
