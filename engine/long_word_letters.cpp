@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <mutex>
+#include <utility>
 
 namespace rasterbok {
 namespace {
@@ -22,6 +23,33 @@ void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth,
     WalkWords(nodes, child, depth + 1, with, word, longest, keep);
     if (NodeLastSibling(child.value)) break;
   }
+}
+
+// The number of words below the node of record `record` and ending there, every record
+// counted once (the tree shares its tails; memo holds the counts so far, all ones unknown).
+std::uint32_t WordsFrom(std::span<const TreeNode> nodes, std::uint32_t record, std::vector<std::uint32_t>& memo) {
+  if (memo[record] != ~0u) return memo[record];
+  const TreeNode& node = nodes[record];
+  std::uint32_t words = NodeEndOfWord(node.value) ? 1 : 0;
+  if (NodeHasChildren(node.value)) {
+    for (std::uint32_t i = NodeFirstChild(node.value); i < nodes.size(); ++i) {
+      words += WordsFrom(nodes, i, memo);
+      if (NodeLastSibling(nodes[i].value)) break;
+    }
+  }
+  return memo[record] = words;
+}
+
+// At least the number of words the walks hand over: every word of the tree.
+std::size_t WordsOfTree(std::span<const TreeNode> nodes, const TreeNode& root) {
+  std::vector<std::uint32_t> memo(nodes.size(), ~0u);
+  std::size_t words = 0;
+  if (!NodeHasChildren(root.value)) return 0;
+  for (std::uint32_t i = NodeFirstChild(root.value); i < nodes.size(); ++i) {
+    words += WordsFrom(nodes, i, memo);
+    if (NodeLastSibling(nodes[i].value)) break;
+  }
+  return words;
 }
 
 }  // namespace
@@ -83,14 +111,26 @@ void ForEachShortByOne(const LetterBag& bag, F&& f) {
 }  // namespace
 
 LongWordLetters::LongWordLetters(const WordIndex& index) {
-  // Two walks of the words: their bags and the sizes of the buckets, then each word into its place.
+  // One walk of the words: the bags of the kept lengths for the tables, and every word with its
+  // print and bucket, put in bucket order afterwards.
   std::vector<LetterBag> bags;
+  std::vector<std::uint16_t> bucketOf;
   bucketStart_.assign((std::size_t{1} << BucketBits) + 1, 0);
-  auto count = [&](const LetterBag& bag, std::uint64_t) {
+  // Room for them all at once, so that no copy is made while they are gathered.
+  const std::size_t most = WordsOfTree(index.nodes, index.root);
+  bucketOf.reserve(most);
+  words_.reserve(most);
+  wordPrints_.reserve(most);
+  auto keep = [&](const LetterBag& bag, std::uint64_t word) {
     if (bag.size <= LongestWord) bags.push_back(bag);
-    ++bucketStart_[(Hash(bag) >> (64 - BucketBits)) + 1];
+    const std::uint64_t hash = Hash(bag);
+    const auto bucket = static_cast<std::uint16_t>(hash >> (64 - BucketBits));
+    ++bucketStart_[bucket + 1u];
+    bucketOf.push_back(bucket);
+    words_.push_back(word);
+    wordPrints_.push_back(static_cast<std::uint32_t>(hash));
   };
-  WalkWords(index.nodes, index.root, 0, LetterBag{}, 0, LongestPlaced, count);
+  WalkWords(index.nodes, index.root, 0, LetterBag{}, 0, LongestPlaced, keep);
   // Both tables at most half full, so that a probe ends soon.
   table_.assign(std::bit_ceil(std::max<std::size_t>(2 * bags.size(), 16)), 0);
   std::size_t shortBags = 0;
@@ -104,17 +144,24 @@ LongWordLetters::LongWordLetters(const WordIndex& index) {
     });
   }
   bags = {};
+  // In place, bucket by bucket: each word not yet in its bucket is swapped into the next free
+  // place of its own.
   for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
-  words_.resize(bucketStart_.back());
-  wordPrints_.resize(bucketStart_.back());
-  std::vector<std::uint32_t> filled(bucketStart_.begin(), bucketStart_.end() - 1);
-  auto place = [&](const LetterBag& bag, std::uint64_t word) {
-    const std::uint64_t hash = Hash(bag);
-    const std::uint32_t at = filled[hash >> (64 - BucketBits)]++;
-    words_[at] = word;
-    wordPrints_[at] = static_cast<std::uint32_t>(hash);
-  };
-  WalkWords(index.nodes, index.root, 0, LetterBag{}, 0, LongestPlaced, place);
+  std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (std::size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
+    while (next[b] < bucketStart_[b + 1]) {
+      const std::uint32_t at = next[b];
+      const std::uint16_t home = bucketOf[at];
+      if (home == b) {
+        ++next[b];
+        continue;
+      }
+      const std::uint32_t to = next[home]++;
+      std::swap(bucketOf[at], bucketOf[to]);
+      std::swap(words_[at], words_[to]);
+      std::swap(wordPrints_[at], wordPrints_[to]);
+    }
+  }
 }
 
 std::uint64_t LongWordLetters::Hash(const LetterBag& bag) {
