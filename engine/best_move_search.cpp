@@ -53,6 +53,18 @@ constexpr LetterMask LetterBits = 0x07FFFFFEu;  // bits 1..26, the letters A..Z
 // (LongWordLetters answers false only then), no move covers the span, and it is left out. An
 // anchor none of whose spans of seven remain has no seven-tile move.
 //
+// Nor where those letters are a word's but no such word fits the span (SevenTilesFit). The
+// move's word lies on s..e exactly, so it has e - s + 1 letters, the letter of each tile lying
+// in the span at that tile's place, and on each empty square q >= p a letter that q's
+// cross-check allows (the generator lays a tile only there, a blank too, by the letter it is
+// laid as); the squares before p take any letter. Its letters are the rack's tiles but the
+// blanks, the letters lying in the span and the one or two letters the blanks stand for:
+// SevenTilesFit tries every letter (every pair, in increasing order) for them and asks
+// LongWordLetters::AnyWord for the list's words with exactly those letters, which holds every
+// word of 7 to 15 letters, whatever the span's length. Where none of them has the letters lying
+// at those places and letters the checks allow (compared at the places a packed word holds, the
+// rest left out, which only lets more words fit), there is no such move.
+//
 // The first turn's words lie in row 8 over H8 (GenerateFirstMoves): a word of L letters at one of
 // the starts 9 - L .. 8 of an empty board scores W * sum l(i) v(i) + bonus, with no cross words
 // and no tiles. With maxW(L) the largest W over those starts and m(L) the most squares with a
@@ -378,33 +390,46 @@ void BestMoveSearch::AddAnchorBounds(const GameState& state, int lineNumber, int
         const auto known = std::find(sevenBags_.begin(), sevenBags_.end(), lying);
         span.sevenBag = static_cast<std::int16_t>(known - sevenBags_.begin());
         if (known == sevenBags_.end()) sevenBags_.push_back(lying);
+        span.sevenSquares = static_cast<std::int16_t>(sevenSquares_.size());
+        sevenSquares_.push_back(SevenSquaresOf(line, p, s, e));
       }
       spans_.push_back(span);
     }
   }
   bounds.endSpan = static_cast<std::uint32_t>(spans_.size());
+  const auto sevens = std::stable_partition(spans_.begin() + bounds.firstSpan, spans_.end(),
+                                            [](const SpanBound& span) { return span.tiles < RackSize; });
+  bounds.firstSevenSpan = static_cast<std::uint32_t>(sevens - spans_.begin());
   for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
-    const SpanBound& span = spans_[i];
-    bounds.quickConstant = std::max(bounds.quickConstant, span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0));
+    SpanBound& span = spans_[i];
+    if (span.tiles == RackSize) {
+      bounds.quickSevenConstant = std::max(bounds.quickSevenConstant, span.constant + ZevenzetBonus);
+    } else {
+      bounds.quickConstant = std::max(bounds.quickConstant, span.constant);
+    }
     std::int64_t checked = 0;
     for (int j = 0; j < span.checkedCount; ++j) checked += span.checkedCoefficient[static_cast<std::size_t>(j)];
     bounds.quickChecked = std::max(bounds.quickChecked, checked);
+    span.coefficients = checked;
     for (int j = 0; j < span.freeCount; ++j) {
       bounds.quickFree[static_cast<std::size_t>(j)] =
           std::max(bounds.quickFree[static_cast<std::size_t>(j)], span.freeCoefficient[static_cast<std::size_t>(j)]);
+      span.coefficients += span.freeCoefficient[static_cast<std::size_t>(j)];
     }
   }
   if (bounds.endSpan > bounds.firstSpan) anchors_.push_back(bounds);
 }
 
-// At least BoundOf: every span's bound is its constant and bonus, at most quickConstant, plus
-// its checked squares' coefficients times their caps, each cap the value of a tile in hand and so
-// at most the largest value (rack.values[0]), plus its free coefficients, each at most
-// quickFree in its place, times the rack's values high to low; every factor is at least 0.
-std::int64_t BestMoveSearch::QuickBound(const AnchorBounds& bounds, const RackPart& rack) const {
-  std::int64_t bound = bounds.quickConstant + bounds.quickChecked * rack.values[0];
-  for (int j = 0; j < RackSize; ++j) bound += bounds.quickFree[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
-  return bound;
+// At least BoundOf: every span's bound is its constant and bonus, at most quickConstant (of fewer
+// than seven tiles) or quickSevenConstant (of seven), plus its checked squares' coefficients
+// times their caps, each cap the value of a tile in hand and so at most the largest value
+// (rack.values[0]), plus its free coefficients, each at most quickFree in its place, times the
+// rack's values high to low; every factor is at least 0.
+std::int64_t BestMoveSearch::QuickBound(const AnchorBounds& bounds, const RackPart& rack, std::int64_t* fewer) const {
+  std::int64_t squares = bounds.quickChecked * rack.values[0];
+  for (int j = 0; j < RackSize; ++j) squares += bounds.quickFree[static_cast<std::size_t>(j)] * rack.values[static_cast<std::size_t>(j)];
+  if (fewer) *fewer = bounds.quickConstant + squares;
+  return std::max(bounds.quickConstant, bounds.quickSevenConstant) + squares;
 }
 
 BestMoveSearch::RackPart BestMoveSearch::RackPartOf(const GameState& state) const {
@@ -442,15 +467,26 @@ bool BestMoveSearch::SevenMayBeWord(RackPart& rack, int bag) const {
 }
 
 std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
-                                     std::array<std::int64_t, RackSize>* byLeft, bool* seven) const {
+                                     std::array<std::int64_t, RackSize>* byLeft, bool* seven,
+                                     bool sevenSpansOnly) const {
   std::int64_t best = NoMove;
   if (byLeft) byLeft->fill(NoMove);
   if (seven) *seven = false;
   const auto& caps = rack.cap[static_cast<std::size_t>(bounds.line)];
-  for (std::uint32_t i = bounds.firstSpan; i < bounds.endSpan; ++i) {
+  for (std::uint32_t i = sevenSpansOnly ? bounds.firstSevenSpan : bounds.firstSpan; i < bounds.endSpan; ++i) {
     const SpanBound& span = spans_[i];
     if (span.tiles > rack.tiles) continue;
     std::int64_t bound = span.constant + (span.tiles == RackSize ? ZevenzetBonus : 0);
+    // Every coefficient is at least 0 and every cap and value at most the highest value in hand,
+    // so a span without seven tiles is bounded by its coefficients' sum times that value too;
+    // where even that is at most the threshold, it is counted at that, without its squares (a
+    // span no tile in hand fits counted as well), which can only make the bounds higher.
+    if (span.sevenBag < 0 && bound + span.coefficients * rack.values[0] <= threshold) {
+      bound += span.coefficients * rack.values[0];
+      best = std::max(best, bound);
+      if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
+      continue;
+    }
     bool possible = true;
     for (int j = 0; j < span.checkedCount; ++j) {
       const std::int64_t cap = caps[span.checkedSquare[static_cast<std::size_t>(j)]];
@@ -467,13 +503,61 @@ std::int64_t BestMoveSearch::BoundOf(const AnchorBounds& bounds, RackPart& rack,
     // The letters are looked up only where the bound is above the threshold; below it the span
     // is kept as it is, which can only make the bounds higher.
     if (span.sevenBag >= 0) {
-      if (bound > threshold && !SevenMayBeWord(rack, span.sevenBag)) continue;
+      if (bound > threshold && (!SevenMayBeWord(rack, span.sevenBag) || !SevenTilesFit(span, rack))) continue;
       if (seven) *seven = true;
     }
     best = std::max(best, bound);
     if (byLeft) (*byLeft)[span.leftLength] = std::max((*byLeft)[span.leftLength], bound);
   }
   return best;
+}
+
+BestMoveSearch::SevenSquares BestMoveSearch::SevenSquaresOf(const Line& line, int anchor, int s, int e) {
+  SevenSquares squares;
+  // Only the places a packed word holds are compared.
+  for (int q = s; q <= std::min(e, s + LongWordLetters::PackedLetters - 1); ++q) {
+    const LineCell& square = line[q];
+    if (!square.empty) {
+      squares.lyingMask |= LongWordLetters::PackedLetter(31, q - s);
+      squares.lyingLetters |= LongWordLetters::PackedLetter(square.letter, q - s);
+    } else if (q >= anchor && (square.allowed & LetterBits) != LetterBits) {
+      squares.checkedPlace[squares.checkedCount] = static_cast<std::uint8_t>(q - s);
+      squares.checkedAllowed[squares.checkedCount++] = square.allowed & LetterBits;
+    }
+  }
+  return squares;
+}
+
+bool BestMoveSearch::SevenTilesFit(const SpanBound& span, const RackPart& rack) const {
+  if (!rack.sevenTileRack) return true;
+  const SevenSquares& squares = sevenSquares_[static_cast<std::size_t>(span.sevenSquares)];
+  const auto fits = [&](std::uint64_t word) {
+    if ((word & squares.lyingMask) != squares.lyingLetters) return false;
+    for (int i = 0; i < squares.checkedCount; ++i) {
+      const auto letter = static_cast<unsigned>(word >> (5 * squares.checkedPlace[static_cast<std::size_t>(i)]) & 31u);
+      if (!(squares.checkedAllowed[static_cast<std::size_t>(i)] >> letter & 1u)) return false;
+    }
+    return true;
+  };
+  const LetterBag bag = rack.sevenTileLetters + sevenBags_[static_cast<std::size_t>(span.sevenBag)];
+  if (rack.blanks == 0) return longWords_->AnyWord(bag, fits);
+  // The blanks' letters: each letter, or each pair in increasing order.
+  for (unsigned first = 1; first <= 26; ++first) {
+    LetterBag with = bag;
+    with.Add(first);
+    if (rack.blanks == 1) {
+      if (longWords_->AnyWord(with, fits)) return true;
+      continue;
+    }
+    // The second any letter: where no word has those letters, no letter in its place makes one.
+    if (!longWords_->MayBeWordWithMore(with, 1)) continue;
+    for (unsigned second = first; second <= 26; ++second) {
+      LetterBag both = with;
+      both.Add(second);
+      if (longWords_->AnyWord(both, fits)) return true;
+    }
+  }
+  return false;
 }
 
 bool BestMoveSearch::SevenTileLetters(const GameState& state, LetterBag& letters) const {
@@ -535,25 +619,19 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   std::int64_t highest = NoMove;
   for (const AnchorBounds& bounds : anchors_) {
     const int order = bounds.line * BoardLines + bounds.anchor;
-    if (!exact) {
-      // An anchor that cannot reach above `above` by the quick bound is never searched for its
-      // score; it is kept for the seven-tile flag, which it may have if a span takes seven.
-      const std::int64_t quick = QuickBound(bounds, rack);
-      if (quick <= above) {
-        // Without a span of seven it is never asked again either.
-        if (rack.tiles != RackSize || !bounds.sevenTiles) continue;
-        std::array<std::int64_t, RackSize> byLeft{};
-        byLeft.fill(quick);
-        entries.push_back({quick, order, bounds.line, bounds.anchor, rack.tiles == RackSize && bounds.sevenTiles, byLeft});
-        highest = std::max(highest, quick);
-        continue;
-      }
-    }
+    // An anchor that cannot reach above `above` by the quick bound is never searched for its
+    // score; only the seven-tile flag may ask for it, if a span takes seven (see askSevens).
+    std::int64_t fewer = 0;
+    if (!exact && QuickBound(bounds, rack, &fewer) <= above) continue;
+    // Where its spans of fewer tiles cannot either, only those of seven are counted: the others'
+    // bounds, at most `above`, would decide nothing (an entry and its left parts count only above
+    // it, and such an anchor is listed only for a seven-tile span).
     std::array<std::int64_t, RackSize> byLeft{};
     bool seven = false;
-    const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven);
-    // NoMove: no span of the anchor can take this rack, so it has no move either.
-    if (bound == NoMove) continue;
+    const std::int64_t bound = BoundOf(bounds, rack, above, &byLeft, &seven, !exact && fewer <= above);
+    // NoMove: no span of the anchor can take this rack, so it has no move either. One that cannot
+    // reach above `above` and has no seven-tile placement is never asked for.
+    if (bound == NoMove || (!exact && bound <= above && !(rack.tiles == RackSize && seven))) continue;
     highest = std::max(highest, bound);
     entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }
@@ -567,7 +645,15 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   // there is no move at all), so the anchors that could have one and were passed over are asked.
   const auto askSevens = [&] {
     if (zevenzet) return;
-    UntilSevenTiles sevens(order.UnsearchedSevens(), extensions_);
+    std::vector<BoundOrder::Entry> unsearched = order.UnsearchedSevens();
+    if (!exact && rack.tiles == RackSize) {
+      for (const AnchorBounds& bounds : anchors_) {
+        if (bounds.sevenTiles && QuickBound(bounds, rack) <= above) {
+          unsearched.push_back({0, 0, bounds.line, bounds.anchor, true, {}});
+        }
+      }
+    }
+    UntilSevenTiles sevens(std::move(unsearched), extensions_);
     zevenzet = GenerateChosenAnchors(state, sevens, 1);
     FreeTopMoves(state.generator);
   };

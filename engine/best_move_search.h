@@ -8,7 +8,7 @@
 // A bound is computed from the rack's tile values, the squares' premiums, the cross words' sums
 // and the seven-tile bonus; it never walks the letter tree. A placement of all seven tiles is
 // left out where the long words' letter bags (engine/long_word_letters.h) show that no word has
-// its letters. Inside an anchor the search cuts off the placements whose bound cannot beat what
+// its letters, or none of the words that have them fits the squares. Inside an anchor the search cuts off the placements whose bound cannot beat what
 // must be beaten (AnchorChooser's Floor). The board part of every bound is made once per board
 // (BestMoveSearch), the rack part per rack.
 #pragma once
@@ -58,11 +58,13 @@ class BestMoveSearch {
   // square by square.
   struct SpanBound {
     std::int64_t constant = 0;
+    std::int64_t coefficients = 0;   // the sum of all its squares' coefficients
     std::uint8_t tiles = 0;
     std::uint8_t freeCount = 0;
     std::uint8_t checkedCount = 0;
     std::uint8_t leftLength = 0;   // free squares before the anchor that it takes
     std::int16_t sevenBag = -1;    // with seven empty squares: its tiles' letters in sevenBags_
+    std::int16_t sevenSquares = -1;   // likewise its squares in sevenSquares_
     std::array<std::int32_t, RackSize> freeCoefficient{};
     std::array<std::int32_t, RackSize> checkedCoefficient{};
     std::array<std::uint8_t, RackSize> checkedSquare{};   // position in the line
@@ -71,11 +73,14 @@ class BestMoveSearch {
     std::int8_t line = 0;
     std::int8_t anchor = 0;
     bool sevenTiles = false;       // some span has seven empty squares
-    std::uint32_t firstSpan = 0;   // its spans in spans_
+    std::uint32_t firstSpan = 0;   // its spans in spans_, those of seven tiles last
+    std::uint32_t firstSevenSpan = 0;
     std::uint32_t endSpan = 0;
-    // What QuickBound takes of the spans: the largest constant with its bonus, the largest free
-    // coefficients place by place, the largest sum of the checked squares' coefficients.
+    // What QuickBound takes of the spans: the largest constant of those of fewer tiles and of those
+    // of seven with its bonus, the largest free coefficients place by place, the largest sum of
+    // the checked squares' coefficients.
     std::int64_t quickConstant = 0;
+    std::int64_t quickSevenConstant = 0;
     std::array<std::int32_t, RackSize> quickFree{};
     std::int64_t quickChecked = 0;
   };
@@ -99,6 +104,16 @@ class BestMoveSearch {
     LetterBag sevenTileLetters;
     int blanks = 0;
   };
+  // What a word laid on a span of seven empty squares must have there, place by place from its
+  // start: the letters of the tiles lying in it (packed as LongWordLetters packs a word) and on
+  // its empty squares with a cross-check a letter that the check allows.
+  struct SevenSquares {
+    std::uint64_t lyingMask = 0;      // the five bits of each place with a tile
+    std::uint64_t lyingLetters = 0;
+    std::uint8_t checkedCount = 0;
+    std::array<std::uint8_t, RackSize> checkedPlace{};
+    std::array<LetterMask, RackSize> checkedAllowed{};
+  };
   static constexpr std::uint8_t Unknown = 2;
   // What the first turn's bound needs of each word length L (index L - 1).
   struct FirstTurnLength {
@@ -111,11 +126,21 @@ class BestMoveSearch {
   RackPart RackPartOf(const GameState& state) const;
   // The bound of the anchor, in byLeft the bound of its spans by the left part's length, and in
   // seven whether one of its spans that takes seven tiles may take this rack's. Spans bounded at
-  // most `threshold` may be counted without looking at their letters.
+  // most `threshold` may be counted without looking at their letters, or at a looser bound that
+  // is at most `threshold` too.
+  // With sevenSpansOnly only the spans of seven tiles are counted.
   std::int64_t BoundOf(const AnchorBounds& bounds, RackPart& rack, std::int64_t threshold,
-                       std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr) const;
+                       std::array<std::int64_t, RackSize>* byLeft = nullptr, bool* seven = nullptr,
+                       bool sevenSpansOnly = false) const;
   bool SevenMayBeWord(RackPart& rack, int bag) const;
-  std::int64_t QuickBound(const AnchorBounds& bounds, const RackPart& rack) const;
+  // Whether a word with the letters of the rack's tiles and those lying in the span of seven
+  // fits its squares (see the source's note on the bounds); true but for a rack of seven tiles
+  // with at most two blanks.
+  bool SevenTilesFit(const SpanBound& span, const RackPart& rack) const;
+  // The squares s..e of the line for SevenTilesFit, of a span through the anchor at that position.
+  static SevenSquares SevenSquaresOf(const Line& line, int anchor, int s, int e);
+  // At least BoundOf; in fewer at least the bound of the spans of fewer than seven tiles.
+  std::int64_t QuickBound(const AnchorBounds& bounds, const RackPart& rack, std::int64_t* fewer = nullptr) const;
   std::int64_t FirstTurnBound(const GameState& state) const;
   // Whether the tiles in hand are seven, at most two of them blanks, and with the letters of bag
   // spell no word whatever letters the blanks stand for: then no move lays them all.
@@ -133,6 +158,7 @@ class BestMoveSearch {
   std::vector<CheckedSquare> checked_;
   ExtensionBounds extensions_;   // for cutting a search short inside an anchor
   std::vector<LetterBag> sevenBags_;   // the different letters lying in spans of seven empty squares
+  std::vector<SevenSquares> sevenSquares_;
   const LongWordLetters* longWords_ = nullptr;   // none: every bag may be a word
   bool emptyBoard_ = true;                       // the first turn's board has no tile on it
   std::array<FirstTurnLength, RackSize> firstTurnLengths_{};

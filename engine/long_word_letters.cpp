@@ -2,22 +2,54 @@
 
 #include <bit>
 #include <mutex>
+#include <utility>
 
 namespace rasterbok {
 namespace {
 
-// The bags of every word below node (depth letters so far, making bag), handed to keep.
+// The bags of every word of ShortestWord .. longest letters below node (depth letters so far,
+// making bag and packed), handed to keep with the word packed.
 template <typename Keep>
-void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth, LetterBag bag, Keep& keep) {
-  if (!NodeHasChildren(node.value) || depth >= LongWordLetters::LongestWord) return;
+void WalkWords(std::span<const TreeNode> nodes, const TreeNode& node, int depth, LetterBag bag, std::uint64_t packed,
+               int longest, Keep& keep) {
+  if (!NodeHasChildren(node.value) || depth >= longest) return;
   for (std::uint32_t i = NodeFirstChild(node.value); i < nodes.size(); ++i) {
     const TreeNode& child = nodes[i];
     LetterBag with = bag;
     with.Add(NodeLetter(child.value));
-    if (NodeEndOfWord(child.value) && depth + 1 >= LongWordLetters::ShortestWord) keep(with);
-    WalkWords(nodes, child, depth + 1, with, keep);
+    const std::uint64_t word =
+        depth < LongWordLetters::PackedLetters ? packed | LongWordLetters::PackedLetter(NodeLetter(child.value), depth) : packed;
+    if (NodeEndOfWord(child.value) && depth + 1 >= LongWordLetters::ShortestWord) keep(with, word);
+    WalkWords(nodes, child, depth + 1, with, word, longest, keep);
     if (NodeLastSibling(child.value)) break;
   }
+}
+
+// The number of words below the node of record `record` and ending there, every record
+// counted once (the tree shares its tails; memo holds the counts so far, all ones unknown).
+std::uint32_t WordsFrom(std::span<const TreeNode> nodes, std::uint32_t record, std::vector<std::uint32_t>& memo) {
+  if (memo[record] != ~0u) return memo[record];
+  const TreeNode& node = nodes[record];
+  std::uint32_t words = NodeEndOfWord(node.value) ? 1 : 0;
+  if (NodeHasChildren(node.value)) {
+    for (std::uint32_t i = NodeFirstChild(node.value); i < nodes.size(); ++i) {
+      words += WordsFrom(nodes, i, memo);
+      if (NodeLastSibling(nodes[i].value)) break;
+    }
+  }
+  return memo[record] = words;
+}
+
+// At least the number of words the walks hand over: every word of the tree.
+std::size_t WordsOfTree(std::span<const TreeNode> nodes, const TreeNode& root) {
+  std::vector<std::uint32_t> memo(nodes.size(), ~0u);
+  std::size_t words = 0;
+  if (!NodeHasChildren(root.value)) return 0;
+  for (std::uint32_t i = NodeFirstChild(root.value); i < nodes.size(); ++i) {
+    words += WordsFrom(nodes, i, memo);
+    if (NodeLastSibling(nodes[i].value)) break;
+  }
+  return words;
 }
 
 }  // namespace
@@ -79,9 +111,26 @@ void ForEachShortByOne(const LetterBag& bag, F&& f) {
 }  // namespace
 
 LongWordLetters::LongWordLetters(const WordIndex& index) {
+  // One walk of the words: the bags of the kept lengths for the tables, and every word with its
+  // print and bucket, put in bucket order afterwards.
   std::vector<LetterBag> bags;
-  auto keep = [&](const LetterBag& bag) { bags.push_back(bag); };
-  WalkWords(index.nodes, index.root, 0, LetterBag{}, keep);
+  std::vector<std::uint16_t> bucketOf;
+  bucketStart_.assign((std::size_t{1} << BucketBits) + 1, 0);
+  // Room for them all at once, so that no copy is made while they are gathered.
+  const std::size_t most = WordsOfTree(index.nodes, index.root);
+  bucketOf.reserve(most);
+  words_.reserve(most);
+  wordPrints_.reserve(most);
+  auto keep = [&](const LetterBag& bag, std::uint64_t word) {
+    if (bag.size <= LongestWord) bags.push_back(bag);
+    const std::uint64_t hash = Hash(bag);
+    const auto bucket = static_cast<std::uint16_t>(hash >> (64 - BucketBits));
+    ++bucketStart_[bucket + 1u];
+    bucketOf.push_back(bucket);
+    words_.push_back(word);
+    wordPrints_.push_back(static_cast<std::uint32_t>(hash));
+  };
+  WalkWords(index.nodes, index.root, 0, LetterBag{}, 0, LongestPlaced, keep);
   // Both tables at most half full, so that a probe ends soon.
   table_.assign(std::bit_ceil(std::max<std::size_t>(2 * bags.size(), 16)), 0);
   std::size_t shortBags = 0;
@@ -93,6 +142,25 @@ LongWordLetters::LongWordLetters(const WordIndex& index) {
       const std::uint64_t hash = Hash(less);
       Insert(shortByOne_, hash, ShortFingerprint(hash));
     });
+  }
+  bags = {};
+  // In place, bucket by bucket: each word not yet in its bucket is swapped into the next free
+  // place of its own.
+  for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
+  std::vector<std::uint32_t> next(bucketStart_.begin(), bucketStart_.end() - 1);
+  for (std::size_t b = 0; b + 1 < bucketStart_.size(); ++b) {
+    while (next[b] < bucketStart_[b + 1]) {
+      const std::uint32_t at = next[b];
+      const std::uint16_t home = bucketOf[at];
+      if (home == b) {
+        ++next[b];
+        continue;
+      }
+      const std::uint32_t to = next[home]++;
+      std::swap(bucketOf[at], bucketOf[to]);
+      std::swap(words_[at], words_[to]);
+      std::swap(wordPrints_[at], wordPrints_[to]);
+    }
   }
 }
 

@@ -1,12 +1,15 @@
 // The letters of the list's long words as sets, without their order: for telling that no word
 // of seven letters or more is spelt by a given bag of letters without walking the letter tree.
 // A move that lays all seven tiles of a rack spells a word made of exactly those tiles and the
-// tiles lying in its way, so where that bag is no word's, the move cannot exist.
+// tiles lying in its way, so where that bag is no word's, the move cannot exist. And the words
+// of each bag, for telling that none of them has the letters lying in the move's way at their
+// places.
 //
 // Made once per word index, when first asked for (LongWordLettersOf), and shared read-only by
 // every state and thread that analyses with that list.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +56,23 @@ class LongWordLetters {
   // lookup, in the bags of the kept words less one of their letters.
   bool MayBeWordWithMore(const LetterBag& bag, int more) const;
 
+  // Words of ShortestWord up to this many letters are kept whole as well, for AnyWord.
+  static constexpr int LongestPlaced = MaxWordLength;
+  // The first this many letters of a word are packed (PackedLetter).
+  static constexpr int PackedLetters = 12;
+
+  // Whether fits(word) holds for a word of the list of ShortestWord .. LongestPlaced letters with
+  // exactly these letters, asked of each such word (and of others whose bag shares the
+  // fingerprint) until it does. A word is handed as its first PackedLetters letters packed five
+  // bits apiece, its first letter lowest. A bag of a size outside those lengths: true.
+  template <typename Fits>
+  bool AnyWord(const LetterBag& bag, Fits&& fits) const;
+
+  // Letter `letter` at place `position` (below PackedLetters) of a packed word.
+  static std::uint64_t PackedLetter(unsigned letter, int position) {
+    return static_cast<std::uint64_t>(letter & 31u) << (5 * position);
+  }
+
   std::size_t Bags() const { return bags_; }
 
  private:
@@ -63,7 +83,26 @@ class LongWordLetters {
   std::vector<std::uint16_t> shortByOne_;   // likewise, the kept bags with one of their letters
                                             // taken out, 16 bits of the hash kept
   std::size_t bags_ = 0;
+  // The words of ShortestWord .. LongestPlaced letters packed, by the top bits of their bag's
+  // hash: bucket b is words_[bucketStart_[b] .. bucketStart_[b + 1]), each beside the low half of
+  // its bag's hash.
+  static constexpr int BucketBits = 16;
+  std::vector<std::uint32_t> bucketStart_;
+  std::vector<std::uint32_t> wordPrints_;
+  std::vector<std::uint64_t> words_;
 };
+
+template <typename Fits>
+bool LongWordLetters::AnyWord(const LetterBag& bag, Fits&& fits) const {
+  if (bag.size < ShortestWord || bag.size > LongestPlaced) return true;
+  const std::uint64_t hash = Hash(bag);
+  const std::size_t bucket = hash >> (64 - BucketBits);
+  const auto print = static_cast<std::uint32_t>(hash);
+  for (std::uint32_t w = bucketStart_[bucket]; w < bucketStart_[bucket + 1]; ++w) {
+    if (wordPrints_[w] == print && fits(words_[w])) return true;
+  }
+  return false;
+}
 
 // The long words' letters of the index, made on the first call (safe from several threads).
 const LongWordLetters& LongWordLettersOf(const WordIndex& index);

@@ -1,6 +1,8 @@
 #include "engine/long_word_letters.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -63,11 +65,42 @@ TEST_F(LongWordLettersTest, AKeptWordLessAnyOfItsLettersIsAWordWithThatManyBlank
   }
 }
 
+// The words of a bag, up to fifteen letters, each with its first letters packed at their places.
+TEST_F(LongWordLettersTest, HandsTheWordsOfABagWithTheirLettersInPlace) {
+  const auto wordsOf = [&](const char* letters) {
+    std::vector<std::string> found;
+    const bool any = words_.AnyWord(BagOf(letters), [&](std::uint64_t packed) {
+      std::string word;
+      for (int i = 0; i < LongWordLetters::PackedLetters && (packed >> (5 * i) & 31u) != 0; ++i) {
+        word += static_cast<char>('a' - 1 + (packed >> (5 * i) & 31u));
+      }
+      found.push_back(word);
+      return false;
+    });
+    EXPECT_FALSE(any) << letters;
+    return found;
+  };
+  EXPECT_EQ(wordsOf("retskap"), std::vector<std::string>{"kapster"});
+  EXPECT_EQ(wordsOf("nnnnegiivorwe"), std::vector<std::string>{"overwinninge"});
+  EXPECT_TRUE(wordsOf("kapstes").empty());
+  EXPECT_TRUE(words_.AnyWord(BagOf("rekenaar"), [](std::uint64_t packed) {
+    return packed == (LongWordLetters::PackedLetter('r' - 'a' + 1, 0) | LongWordLetters::PackedLetter('e' - 'a' + 1, 1) |
+                      LongWordLetters::PackedLetter('k' - 'a' + 1, 2) | LongWordLetters::PackedLetter('e' - 'a' + 1, 3) |
+                      LongWordLetters::PackedLetter('n' - 'a' + 1, 4) | LongWordLetters::PackedLetter('a' - 'a' + 1, 5) |
+                      LongWordLetters::PackedLetter('a' - 'a' + 1, 6) | LongWordLetters::PackedLetter('r' - 'a' + 1, 7));
+  }));
+  // Bags of lengths not kept may be any word's.
+  for (const char* letters : {"abc", "abcdefghijklmnop"}) {
+    EXPECT_TRUE(words_.AnyWord(BagOf(letters), [](std::uint64_t) { return false; })) << letters;
+  }
+}
+
 TEST(LongWordLetters, AnEmptyListSpellsNoLongWord) {
   const auto index = BuildWordIndex(nullptr);
   const LongWordLetters& words = LongWordLettersOf(*index);
   EXPECT_FALSE(words.MayBeWord(BagOf("kapster")));
   EXPECT_FALSE(words.MayBeWordWithMore(BagOf("kapst"), 2));
+  EXPECT_FALSE(words.AnyWord(BagOf("kapster"), [](std::uint64_t) { return true; }));
   // Made once per index.
   EXPECT_EQ(&LongWordLettersOf(*index), &words);
 }
