@@ -217,6 +217,21 @@ void KeepTurnsBefore(GameState& copy, int turn) {
   }
 }
 
+// Visits the squares of a turn's word, rows and columns counted from 1 as turns count them, in
+// order until one lies off the board or visit returns false: false then.
+template <typename Visit>
+bool EachSquareOfTurn(const Turn& turn, Visit&& visit) {
+  const int length = static_cast<int>(turn.word.size());
+  const int dr = turn.horizontal ? 0 : 1;
+  const int dc = turn.horizontal ? 1 : 0;
+  for (int i = 0; i < length; ++i) {
+    const int row = turn.row + dr * i;
+    const int column = turn.column + dc * i;
+    if (row < 1 || row > BoardSize || column < 1 || column > BoardSize || !visit(row, column)) return false;
+  }
+  return true;
+}
+
 // Empties the cells that laying the words of grid's turns can have filled, every square of every
 // word on the board: the grid is then as ResetGrid makes it, when nothing else was written to it
 // since ResetGrid and those words were laid. False, with nothing done, when that is not known: a
@@ -224,16 +239,10 @@ void KeepTurnsBefore(GameState& copy, int turn) {
 bool EmptyLaidCells(GameState& grid, bool everReset) {
   if (!everReset || grid.generator.checksOnGrid) return false;
   for (int t = 0; t < std::clamp(grid.turnCount, 0, MaxTurns); ++t) {
-    const Turn& laid = grid.turns[t];
-    const int length = static_cast<int>(laid.word.size());
-    const int dr = laid.horizontal ? 0 : 1;
-    const int dc = laid.horizontal ? 1 : 0;
-    for (int i = 0; i < length; ++i) {
-      const int row = laid.row + dr * i;
-      const int column = laid.column + dc * i;
-      if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) break;
+    EachSquareOfTurn(grid.turns[t], [&](int row, int column) {
       grid.generator.grid[row][column].empty = 1;
-    }
+      return true;
+    });
   }
   return true;
 }
@@ -284,20 +293,13 @@ std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const WordAt
 // squares of the earlier turns' words, so those squares are the ones compared.
 bool GridHoldsScratch(const GameState& game, int turn, const GameState& grid, const ScratchBoard& scratch) {
   const int earlier = std::clamp(turn, 0, MaxTurns);
+  const auto same = [&](int row, int column) {
+    const char tile = scratch.squares[(row - 1) * BoardSize + column - 1];
+    const GridCell& cell = grid.generator.grid[row][column];
+    return (tile == '\0') == (cell.empty != 0) && (tile == '\0' || cell.letter == LetterCode(tile));
+  };
   for (int t = 0; t < earlier; ++t) {
-    const Turn& played = game.turns[t];
-    const int length = static_cast<int>(played.word.size());
-    const int dr = played.horizontal ? 0 : 1;
-    const int dc = played.horizontal ? 1 : 0;
-    for (int i = 0; i < length; ++i) {
-      const int row = played.row + dr * i;
-      const int column = played.column + dc * i;
-      if (row < 1 || row > BoardSize || column < 1 || column > BoardSize) return false;
-      const char tile = scratch.squares[(row - 1) * BoardSize + column - 1];
-      const GridCell& cell = grid.generator.grid[row][column];
-      if ((tile == '\0') != (cell.empty != 0)) return false;
-      if (tile != '\0' && cell.letter != LetterCode(tile)) return false;
-    }
+    if (!EachSquareOfTurn(game.turns[t], same)) return false;
   }
   return true;
 }
@@ -338,10 +340,7 @@ bool InWordList(const GameState& game, const std::uint8_t* codes, int length) {
   return game.wordList && LookupWord(*game.wordList, codes, length);
 }
 
-// A slip of the common kind judged in one walk along its line of board.grid: the squares before
-// and after it, each letter against the tile lying there or the rack, the cross words and the
-// word itself looked up from their letter codes, and the score summed as ScoreMove sums it. Sound
-// only where CheckOnBoard finds no fault; anything else is left to it, for its message.
+// What the walk of a slip found: sound, with its score, or left to the check.
 struct WalkedSlip {
   bool sound = false;
   int score = 0;
@@ -438,6 +437,10 @@ WalkedSlip WalkLine(const GameState& game, AnswerBoard& board, std::string_view 
   return WalkedSlip{true, static_cast<std::int32_t>(score)};
 }
 
+// A slip of the common kind judged in one walk along its line of board.grid: the squares before
+// and after it, each letter against the tile lying there or the rack, the cross words and the
+// word itself looked up from their letter codes, and the score summed as ScoreMove sums it. Sound
+// only where CheckOnBoard finds no fault; anything else is left to it, for its message.
 WalkedSlip WalkSlip(const GameState& game, AnswerBoard& board, const WordAt& move) {
   const int length = static_cast<int>(move.word.size());
   // The grid counts rows and columns from 1.

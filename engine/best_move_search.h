@@ -8,9 +8,9 @@
 // A bound is computed from the rack's tile values, the squares' premiums, the cross words' sums
 // and the seven-tile bonus; it never walks the letter tree. A placement of all seven tiles is
 // left out where the long words' letter bags (engine/long_word_letters.h) show that no word has
-// its letters, or none of the words that have them fits the squares. Inside an anchor the search cuts off the placements whose bound cannot beat what
-// must be beaten (AnchorChooser's Floor). The board part of every bound is made once per board
-// (BestMoveSearch), the rack part per rack.
+// its letters, or none of the words that have them fits the squares. Inside an anchor the search
+// cuts off the placements whose bound cannot beat what must be beaten (AnchorChooser's Floor).
+// The board part of every bound is made once per board (BestMoveSearch), the rack part per rack.
 #pragma once
 
 #include <algorithm>
