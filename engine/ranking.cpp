@@ -13,11 +13,7 @@ namespace {
 // The code points of UTF-8 text; an invalid piece counts as U+FFFD.
 std::vector<char32_t> CodePoints(std::string_view text) {
   std::vector<char32_t> points;
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Sequence sequence = DecodeUtf8(text, i);
-    points.push_back(sequence.codePoint);
-    i += sequence.length;
-  }
+  for (const Utf8Sequence& sequence : Utf8Sequences(text)) points.push_back(sequence.codePoint);
   return points;
 }
 

@@ -61,12 +61,41 @@ constexpr Utf8Sequence DecodeUtf8(std::string_view text, std::size_t at) {
   return {point, static_cast<std::uint8_t>(length), Utf8Fault::None};
 }
 
+// The sequences of a whole text in order, for a range-for.
+class Utf8Sequences {
+ public:
+  class Iterator {
+   public:
+    constexpr Iterator(std::string_view text, std::size_t at) : text_(text), at_(at) { Decode(); }
+    constexpr const Utf8Sequence& operator*() const { return current_; }
+    constexpr Iterator& operator++() {
+      at_ += current_.length;
+      Decode();
+      return *this;
+    }
+    constexpr bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    constexpr void Decode() {
+      if (at_ < text_.size()) current_ = DecodeUtf8(text_, at_);
+    }
+    std::string_view text_;
+    std::size_t at_;
+    Utf8Sequence current_;
+  };
+
+  constexpr explicit Utf8Sequences(std::string_view text) : text_(text) {}
+  constexpr Iterator begin() const { return {text_, 0}; }
+  constexpr Iterator end() const { return {text_, text_.size()}; }
+
+ private:
+  std::string_view text_;
+};
+
 // Whether the whole text is well-formed UTF-8.
 constexpr bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Sequence sequence = DecodeUtf8(text, i);
+  for (const Utf8Sequence& sequence : Utf8Sequences(text)) {
     if (!sequence.IsValid()) return false;
-    i += sequence.length;
   }
   return true;
 }

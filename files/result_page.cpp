@@ -135,9 +135,7 @@ std::filesystem::path ResultPagePath(const std::filesystem::path& folder, std::s
 
 std::string HtmlLatin1Text(std::string_view utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const Utf8Sequence sequence = DecodeUtf8(utf8, i);
-    i += sequence.length;
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) {
     const char32_t c = sequence.codePoint;
     switch (c) {
       case U'&': out += "&amp;"; break;

@@ -56,11 +56,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   // An invalid piece becomes one '?' (U+FFFD is not in the code page).
-  for (std::size_t i = 0; i < utf8.size();) {
-    const Utf8Sequence sequence = DecodeUtf8(utf8, i);
-    out += AnsiOf(sequence.codePoint);
-    i += sequence.length;
-  }
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) out += AnsiOf(sequence.codePoint);
   return out;
 }
 

@@ -215,10 +215,8 @@ constexpr std::uint32_t EndOfList = std::numeric_limits<std::uint32_t>::max();
 
 std::optional<std::string> FoldWord(std::string_view utf8) {
   std::string out;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const Utf8Sequence sequence = DecodeUtf8(utf8, pos);
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) {
     if (!sequence.IsValid()) return std::nullopt;
-    pos += sequence.length;
     const long c = static_cast<long>(sequence.codePoint);
     if (IsCombiningAccent(c) && !out.empty()) continue;
     if (!AppendFolded(c, out)) return std::nullopt;

@@ -27,14 +27,12 @@ std::string FaultName(Utf8Fault fault) {
 // invalid piece of two bytes, separated by spaces.
 std::string Pieces(std::string_view text) {
   std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const Utf8Sequence sequence = DecodeUtf8(text, i);
+  for (const Utf8Sequence& sequence : Utf8Sequences(text)) {
     if (!out.empty()) out += ' ';
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(sequence.codePoint));
     out += (sequence.IsValid() ? std::string(code) : FaultName(sequence.fault)) + "/" + std::to_string(sequence.length);
     if (!sequence.IsValid() && sequence.codePoint != ReplacementCharacter) out += "(not U+FFFD)";
-    i += sequence.length;
   }
   return out;
 }
