@@ -113,7 +113,8 @@ TEST(Utf8, EveryCodePointInEveryLengthOfForm) {
         expected = {ReplacementCharacter, 4, Utf8Fault::AboveUnicode};
       }
       if (DecodeUtf8(bytes, 0) != expected) {
-        ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " in " << length << " bytes: " << Pieces(bytes);
+        ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned>(c) << " in " << length
+                      << " bytes: " << Pieces(bytes);
         ++failures;
       }
     }
