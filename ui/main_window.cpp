@@ -16,8 +16,8 @@
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
+#include "files/autoplay_diagnostics.h"
 #include "files/game_file.h"
-#include "files/html_export.h"
 #include "files/players_file.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
@@ -180,8 +180,9 @@ void MainWindow::ConnectEngine() {
     WriteRecoveryIfChanged();  // an automatic game: every move handed over is kept
   };
   // Also called from the automatic game's thread: it reads only the state it is given.
-  callbacks.writeHtmlPage = [&settings = settings_](const GameState& game, const std::string& path) {
-    return WriteHtmlPage(game, settings, path) == 0;
+  callbacks.writeNoMoveDiagnostics = [&settings = settings_](const GameState& game, int turn, const std::string& rack,
+                                                             int page) {
+    WriteNoMoveDiagnostics({}, game, settings, turn, rack, page);
   };
 }
 

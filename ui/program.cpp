@@ -13,6 +13,7 @@
 #include "engine/wordlist.h"
 #include "files/native_file.h"
 #include "files/settings_file.h"
+#include "files/wordlist_file.h"
 #include "install/packaged_start.h"
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
