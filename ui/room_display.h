@@ -18,7 +18,7 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
-#include "ui/evening.h"
+#include "session/evening.h"
 #include "ui/font_spec.h"
 #include "ui/ui_state.h"
 
