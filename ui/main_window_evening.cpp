@@ -7,11 +7,11 @@
 
 #include "files/file_set.h"
 #include "files/game_file.h"
+#include "files/recovery_copy.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
-#include "ui/recovery_copy.h"
 #include "ui/room_display.h"
 #include "ui/turn_list.h"
 
@@ -78,7 +78,11 @@ void MainWindow::WriteRecoveryIfChanged() {
     return;
   }
   const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players()};
-  if (const int error = WriteRecoveryCopy(platform_, ui_.programFolder, state_, settings_, record); error != 0) {
+  std::vector<FileContents> files;
+  for (FileSetItem& item : RecoveryCopyFiles(ui_.programFolder, state_, settings_, record)) {
+    files.push_back({std::move(item.target), std::move(item.bytes)});
+  }
+  if (const int error = platform_.ReplaceFiles(files); error != 0) {
     // Play goes on; the next change tries again. The user hears of it once.
     recoveryWritten_ = false;
     if (!recoveryFailureTold_) {
