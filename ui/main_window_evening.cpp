@@ -20,6 +20,7 @@ namespace rasterbok {
 void MainWindow::EveningChanged() {
   evening_.Follow(state_, settings_);
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
+  HandRoomDisplayTop(!Busy());
   RoomDisplayFollows();
   WriteRecoveryIfChanged();
 }
@@ -28,10 +29,23 @@ void MainWindow::ToggleRoomDisplay() {
   if (roomDisplay_ == nullptr) roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   roomDisplay_->Toggle();
+  HandRoomDisplayTop(!Busy());
 }
 
 void MainWindow::RoomDisplayFollows() {
-  if (roomDisplay_ != nullptr) roomDisplay_->Follow();
+  if (roomDisplay_ == nullptr) return;
+  HandRoomDisplayTop(false);
+  roomDisplay_->Follow();
+}
+
+void MainWindow::HandRoomDisplayTop(bool analyse) {
+  if (roomDisplay_ == nullptr || !roomDisplay_->isVisible()) return;
+  const RoomContent content = RoomContentOf(state_, ui_);
+  if (!content.showLaidMove) return;  // nothing of the turn's analysis before its move is laid
+  const int turn = content.lastLaidTurn;
+  // Long work plays the game elsewhere: only what the evening judged before it began.
+  roomDisplay_->ShowLaidTop(Busy() ? LaidTurnTop{turn, JudgedTop(evening_, turn).value_or(-1)}
+                                   : roomTops_.Of(state_, settings_, evening_, turn, analyse));
 }
 
 void MainWindow::OpenPlayersDialog() {

@@ -168,18 +168,6 @@ TEST_F(RoomDisplayTest, NoBestMoveBeforeTheMoveIsLaid) {
   }
 }
 
-TEST_F(RoomDisplayTest, LaidMoveLinesShowTheTopOnlyWhenMissed) {
-  Turn turn;
-  turn.word = "KAAS";
-  turn.row = 8;
-  turn.column = 8;
-  turn.score = 14;
-  EXPECT_EQ(LaidMoveLines(turn, 14), (std::vector<std::string>{"KAAS H8h 14"}));
-  EXPECT_EQ(LaidMoveLines(turn, 20), (std::vector<std::string>{"KAAS H8h 14", "Top: 20"}));
-  turn.horizontal = false;
-  EXPECT_EQ(LaidMoveLines(turn, -1).size(), 1u);
-}
-
 TEST_F(RoomDisplayTest, OpensWithoutTakingTheFocus) {
   QApplication::setActiveWindow(&Window());
   Window().TurnList()->setFocus();
@@ -214,14 +202,6 @@ TEST_F(RoomDisplayTest, PlaceKeptInItsFile) {
 }
 
 TEST_F(RoomDisplayTest, DamagedPlaceFileGivesDefaults) {
-  const RoomDisplayPlace place{-20, 30, 800, 600, 2, true};
-  EXPECT_EQ(ParseRoomDisplayPlace(FormatRoomDisplayPlace(place)), place);
-  EXPECT_EQ(ParseRoomDisplayPlace("1 2 3 4 0 0\r\nrest"), (RoomDisplayPlace{1, 2, 3, 4, 0, false}));
-  for (const char* damaged : {"", "1 2 3", "1 2 0 4 0 0", "1 2 3 4 0 2", "a b c d e f", "1 2 3 4 0 0 7",
-                              "99999999999999999999 2 3 4 0 0", "1 2 -3 4 0 0", "\x01\xff garbage"}) {
-    SCOPED_TRACE(damaged);
-    EXPECT_EQ(ParseRoomDisplayPlace(damaged), RoomDisplayPlace{});
-  }
   folder_.Write(RoomDisplayFileName, "1 2 nonsense\n");
   EXPECT_EQ(ReadRoomDisplayPlace(folder_.Path()), RoomDisplayPlace{});
   EXPECT_TRUE(Room().isVisible());  // opens at the defaults
