@@ -122,7 +122,7 @@ std::optional<int> Program::CheckProgramFolder() {
   // A packaged program runs from a system folder: it takes the user's program folder as it is,
   // made with the packaged word list, and never offers to install itself.
   if (IsPackagedProgram(ui_.modulePath)) {
-    PreparePackagedProgramFolder(setup_.programFolder, PackagedWordList(ui_.modulePath));
+    PreparePackagedProgramFolder(platform_, setup_.programFolder, PackagedWordList(ui_.modulePath));
     return std::nullopt;
   }
   const FolderCheck check = PosixFolderCheck(ui_.modulePath, setup_.programFolder, platform_.IsFixedDrive(setup_.programFolder));
