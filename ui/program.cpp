@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "engine/wordlist.h"
-#include "files/native_file.h"
+#include "files/colour_file.h"
 #include "files/settings_file.h"
 #include "files/wordlist_file.h"
 #include "install/packaged_start.h"
@@ -109,10 +109,7 @@ std::optional<int> Program::Start() {
 int Program::Run() { return QApplication::exec(); }
 
 void Program::ReadColourFile() {
-  std::string line;
-  // A pipe or device in its place is passed over, as a missing file is.
-  if (ReadRegularFile(setup_.programFolder / "kleur.txt", ColourLineLimit, line) != 0) return;
-  ui_.colours = ParseColourFile(line);
+  if (const std::optional<ColourFile> colours = rasterbok::ReadColourFile(setup_.programFolder)) ui_.colours = *colours;
 }
 
 std::optional<int> Program::CheckProgramFolder() {
