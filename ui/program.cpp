@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "engine/wordlist.h"
 #include "files/colour_file.h"
