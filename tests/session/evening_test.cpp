@@ -5,22 +5,17 @@
 
 #include "engine/analysis.h"
 #include "engine/ranking.h"
-#include "files/game_file.h"
-#include "tests/support/wordlists.h"
+#include "tests/session/five_turn_game.h"
 
 namespace rasterbok {
 namespace {
-
-constexpr char FiveTurns[] =
-    "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n";
 
 // Typing a slip moves the ranking's sums by that slip alone: after every kind of edit the ranking
 // is the one that counting every answer again gives.
 TEST(EveningRanking, TypedSlipsRankAsACountOfEveryAnswer) {
   GameState game;
-  InitGameState(game, DutchWordList());
   const Settings settings;
-  LoadGameText(game, settings, FiveTurns);
+  LoadFiveTurnGame(game, settings);
   Evening evening;
   evening.ReplacePlayers({{"Anna", {"RONDT 8D", "", "DOORZEND G1"}}, {"Bert", {"=20", "KGM C7"}}, {"Cor", {}}});
   evening.Follow(game, settings);

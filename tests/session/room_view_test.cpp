@@ -5,14 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/analysis.h"
-#include "files/game_file.h"
-#include "tests/support/wordlists.h"
+#include "tests/session/five_turn_game.h"
 
 namespace rasterbok {
 namespace {
-
-constexpr char FiveTurns[] =
-    "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n";
 
 TEST(RoomView, LaidMoveLinesShowTheTopOnlyWhenMissed) {
   Turn turn;
@@ -30,9 +26,8 @@ TEST(RoomView, LaidMoveLinesShowTheTopOnlyWhenMissed) {
 // and the evening's judged top first once it has players.
 TEST(RoomView, TheTopComesFromTheEveningElseFromOneAnalysisPerPosition) {
   GameState game;
-  InitGameState(game, DutchWordList());
   const Settings settings;
-  LoadGameText(game, settings, FiveTurns);
+  LoadFiveTurnGame(game, settings);
   Evening evening;
   LaidTurnTops tops;
   const int analysed = AnalyseTurnTop(game, settings, 2).top;
@@ -55,9 +50,8 @@ TEST(RoomView, TheTopComesFromTheEveningElseFromOneAnalysisPerPosition) {
 
 TEST(RoomView, ContentFollowsTheTurnInProgressAndTheClock) {
   GameState game;
-  InitGameState(game, DutchWordList());
   const Settings settings;
-  LoadGameText(game, settings, FiveTurns);
+  LoadFiveTurnGame(game, settings);
   RoomContent content = RoomContentOf(game, RoomClock{});
   EXPECT_EQ(content.lastLaidTurn, 4);
   EXPECT_EQ(content.turnNumber, 5);
