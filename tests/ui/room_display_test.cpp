@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include "engine/analysis.h"
+#include "files/game_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wordlists.h"
 #include "tests/ui/window_fixture.h"
@@ -166,6 +168,27 @@ TEST_F(RoomDisplayTest, NoBestMoveBeforeTheMoveIsLaid) {
     EXPECT_GT(CountPixels(after, square, [](const QColor& c) { return c == SelectionColour; }), 50);
     EXPECT_GT(CountPixels(after, square, Dark), 10);  // the tile's letter
   }
+}
+
+// A laid move below its turn's top: the window hands the room display that top, which it shows
+// under the move; the painting itself analyses nothing.
+TEST_F(RoomDisplayTest, TheTopOfAMissedTurnIsHandedOverAndShown) {
+  LoadGameText(state_, settings_, "RONRCDT ROT 8 H\n");
+  const int top = AnalyseTurnTop(state_, settings_, 0).top;
+  ASSERT_GT(state_.turns[0].score, 0);
+  ASSERT_LT(state_.turns[0].score, top);
+  Window().EveningChanged();
+  const RoomLayout layout = RoomLayoutFor(1024, 768);
+  QRect topLine = layout.moveLines;
+  topLine.setHeight(layout.moveLines.height() / 2);
+  topLine.translate(0, topLine.height());
+  EXPECT_GT(CountPixels(Render(1024, 768), topLine, Dark), 20);
+
+  // A top handed for no turn is not shown; the next change of the evening hands the turn's again.
+  Room().ShowLaidTop({});
+  EXPECT_EQ(CountPixels(Render(1024, 768), topLine, Dark), 0);
+  Window().EveningChanged();
+  EXPECT_GT(CountPixels(Render(1024, 768), topLine, Dark), 20);
 }
 
 TEST_F(RoomDisplayTest, OpensWithoutTakingTheFocus) {
