@@ -16,7 +16,8 @@
 
 #include "engine/sha256.h"
 #include "engine/wordlist.h"
-#include "files/file_output.h"
+#include "files/file_set.h"
+#include "files/wordlist_file.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/word_list_file.h"
 #include "tools/trie_builder.h"
@@ -89,35 +90,6 @@ bool ReadWords(const std::filesystem::path& input, ReadResult& result, std::stri
   return true;
 }
 
-// Writes beside the target first, so that a failed run never leaves a damaged comp.trie behind.
-bool WriteFileWhole(const std::filesystem::path& output, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::filesystem::path temporary = output;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "kan " + temporary.string() + " niet aanmaken" + Reason(errno);
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      error = "kan " + temporary.string() + " niet schrijven";
-      return false;
-    }
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, output, code);
-  if (code) {
-    std::filesystem::remove(temporary, code);
-    error = "kan " + output.string() + " niet vervangen" + Reason(code.value());
-    return false;
-  }
-  return true;
-}
-
 int Build(const std::filesystem::path& input, const std::filesystem::path& output) {
   ReadResult read;
   std::string error;
@@ -137,14 +109,14 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
   }
   std::size_t distinct = 0;
   ForEachWord(list, [&](std::string_view) { ++distinct; });
-  // The old checksum goes first: a run stopped after the list was written then leaves a list
-  // without checksum, which loads, never one with a wrong checksum.
+  // The list and its checksum are replaced as one set: a run stopped halfway never leaves a list
+  // beside a checksum of other bytes, nor a damaged comp.trie.
   const std::filesystem::path checksum = WordListChecksumPath(output);
-  std::error_code removed;
-  std::filesystem::remove(checksum, removed);
-  if (!WriteFileWhole(output, image, error)) return Fail(error);
-  if (const int failure = ReplaceFile(checksum, Sha256SumLine(image, output.filename().string())); failure != 0) {
-    return Fail("kan " + checksum.string() + " niet schrijven" + Reason(failure));
+  const FileSetItem files[] = {{output, std::string(image.begin(), image.end())},
+                               {checksum, Sha256SumLine(image, output.filename().string())}};
+  if (const FileSetResult written = ReplaceFileSet(files); written.error != 0) {
+    return Fail(written.failedPath == checksum ? "kan " + checksum.string() + " niet schrijven" + Reason(written.error)
+                                               : "kan " + output.string() + " niet vervangen" + Reason(written.error));
   }
   std::printf("mktrie: %zu regels, %zu verschillende woorden, %zu knopen (%zu bytes) geschreven naar %s\n", read.lines, distinct,
               list.nodes.size(), image.size(), output.string().c_str());

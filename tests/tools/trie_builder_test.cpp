@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "files/wordlist_file.h"
 #include "tests/support/run_process.h"
 #include "engine/sha256.h"
 #include "tests/support/wordlists.h"
