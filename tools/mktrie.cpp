@@ -19,6 +19,7 @@
 #include "files/file_set.h"
 #include "files/wordlist_file.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/options.h"
 #include "tools/cli/word_list_file.h"
 #include "tools/trie_builder.h"
 
@@ -34,17 +35,21 @@ constexpr int ExitUsage = 2;
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "Gebruik: mktrie INVOER UITVOER   maak UITVOER (een comp.trie-bestand) van INVOER, een\n"
-      "                                 UTF-8-woordenlijst met één woord per regel\n"
-      "         mktrie --list BESTAND   toon de woorden van een comp.trie-bestand, één per regel\n"
+      "Gebruik: mktrie INVOER UITVOER   maak UITVOER (een comp.trie-bestand) van\n"
+      "                                 INVOER, een UTF-8-woordenlijst met één\n"
+      "                                 woord per regel\n"
+      "         mktrie --list BESTAND   toon de woorden van een comp.trie-bestand,\n"
+      "                                 één per regel\n"
       "         mktrie --help           toon deze tekst\n"
+      "         mktrie --version        toon de versie\n"
       "\n"
-      "Accenten vallen weg (é, ë, ç worden e, e, c); woorden met hoofdletters, cijfers,\n"
-      "koppeltekens, apostrofs of spaties, en woorden van minder dan 2 of meer dan 15 letters,\n"
-      "worden overgeslagen.\n"
+      "Accenten vallen weg (é, ë, ç worden e, e, c); woorden met hoofdletters,\n"
+      "cijfers, koppeltekens, apostrofs of spaties, en woorden van minder dan 2 of\n"
+      "meer dan 15 letters, worden overgeslagen.\n"
       "\n"
-      "Afsluitcode: 0 gelukt; 1 de invoer heeft geen bruikbaar woord; 2 een fout in de\n"
-      "opdrachtregel, een onleesbaar bestand of een uitvoer die niet geschreven kan worden.\n",
+      "Afsluitcode: 0 gelukt; 1 de invoer heeft geen bruikbaar woord; 2 een fout in\n"
+      "de opdrachtregel, een onleesbaar bestand of een uitvoer die niet geschreven\n"
+      "kan worden.\n",
       to);
 }
 
@@ -150,6 +155,10 @@ int List(const std::filesystem::path& file) {
 int Run(const std::vector<std::string_view>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     PrintUsage(stdout);
+    return ExitOk;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::fputs(cli::VersionLine("mktrie").c_str(), stdout);
     return ExitOk;
   }
   if (args.size() == 2 && args[0] == "--list") return List(std::string(args[1]));
