@@ -408,4 +408,8 @@ void FinishInterruptedCommits(const fs::path& folder) {
   for (const fs::path& staging : oldStaging) fs::remove_all(staging, error);
 }
 
+std::optional<std::vector<std::pair<fs::path, fs::path>>> ParseCommitRecord(std::string_view text) {
+  return DecodeRecord(text);
+}
+
 }  // namespace rasterbok

@@ -35,9 +35,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/native_file.h"
 
@@ -60,6 +63,11 @@ struct FileSetResult {
 // Commits the items as one set as described above. On failure nothing is replaced (up to the
 // rare rename failure described above) and no temporary file or record remains.
 FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWriteStep& write = WriteToFile);
+
+// The pairs of (temporary, target) paths of a commit record's text as described above; nothing
+// when the text is not a whole record.
+std::optional<std::vector<std::pair<std::filesystem::path, std::filesystem::path>>> ParseCommitRecord(
+    std::string_view text);
 
 // Finishes every set that a killed save left in folder and removes the temporary files of killed
 // saves; files of saves still running are left alone. ReplaceFileSet does this for the folders
