@@ -296,7 +296,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 void PhoneServer::Impl::Accept() {
   acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-    if (!error) std::make_shared<HttpSession>(*this, std::move(socket))->Read();
+    if (!error) {
+      // Small messages answered at once: without this a receipt may wait for the phone's
+      // delayed acknowledgement (tens of milliseconds).
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(*this, std::move(socket))->Read();
+    }
     Accept();
   });
 }
