@@ -32,6 +32,8 @@ constexpr std::size_t HttpBodyLimit = 4 * 1024;
 // Beast drops a connection whose message is longer still; up to here the room refuses in words.
 constexpr std::size_t WebSocketReadLimit = 64 * 1024;
 constexpr auto TickInterval = std::chrono::seconds(1);
+// A phone that stops reading is dropped once this many messages wait for it.
+constexpr std::size_t MaxQueuedMessages = 64;
 
 // The value of one query parameter of target ("/ws?code=AB12"), as sent (codes need no decoding).
 std::string QueryValue(std::string_view target, std::string_view name) {
@@ -125,6 +127,10 @@ class PhoneSocket : public std::enable_shared_from_this<PhoneSocket> {
 
   void Send(std::string json) {
     if (closing_) return;
+    if (queue_.size() >= MaxQueuedMessages) {
+      Drop();
+      return;
+    }
     queue_.push_back(std::move(json));
     if (queue_.size() == 1) WriteNext();
   }
