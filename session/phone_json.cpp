@@ -2,37 +2,15 @@
 
 #include <cstdio>
 
+#include "engine/utf8.h"
+
 namespace rasterbok {
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[at] (no overlong forms, no surrogates,
-// nothing past U+10FFFF), or 0 when there is none.
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when there is none.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char first = byte(at);
-  if (first < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-  }
-  return length;
+  const Utf8Sequence sequence = DecodeUtf8(text, at);
+  return sequence.IsValid() ? sequence.length : 0;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t code) {
@@ -221,14 +199,10 @@ std::string JsonString(std::string_view value) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
       out += escaped;
     } else if (c >= 0x80) {
-      const std::size_t length = Utf8Length(value, at);
-      if (length == 0) {
-        out += "\xEF\xBF\xBD";
-        ++at;
-        continue;
-      }
-      out.append(value.substr(at, length));
-      at += length;
+      const Utf8Sequence sequence = DecodeUtf8(value, at);
+      if (sequence.IsValid()) out.append(value.substr(at, sequence.length));
+      else out += "\xEF\xBF\xBD";  // one replacement for each broken piece
+      at += sequence.length;
       continue;
     } else {
       out += static_cast<char>(c);

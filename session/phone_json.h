@@ -49,8 +49,8 @@ class JsonWriter {
   std::string body_;
 };
 
-// value as a JSON string literal, quotes included. Bytes that are not UTF-8 become U+FFFD, so
-// that a WebSocket text frame made of it is always valid.
+// value as a JSON string literal, quotes included. Each piece that is not UTF-8 becomes U+FFFD,
+// so that a WebSocket text frame made of it is always valid.
 std::string JsonString(std::string_view value);
 
 }  // namespace rasterbok

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "files/players_file.h"
 #include "session/phone_json.h"
 
 namespace rasterbok {
@@ -13,13 +14,6 @@ std::string Trimmed(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return std::string(text);
-}
-
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
 }
 
 std::string Notice(std::string_view type, std::string_view text) {
@@ -351,7 +345,8 @@ void Room::Answer(ConnectionId id, Connection& connection, std::string_view type
     Refuse(id, "Geweigerd: het antwoord is leeg", now, out);
     return;
   }
-  if (HasControlCharacter(text)) {
+  // What the players file could not hold would be lost at the next save.
+  if (!IsValidAnswerCell(text)) {
     Refuse(id, "Geweigerd: het antwoord bevat een ongeldig teken", now, out);
     return;
   }

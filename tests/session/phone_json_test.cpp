@@ -52,7 +52,7 @@ TEST(PhoneJson, WritesEscapedObjectsAndKeepsFramesValidUtf8) {
   EXPECT_EQ(object,
             "{\"type\":\"seat\",\"name\":\"Zo\xC3\xAB \\\"Z\\\" \\\\ \\u0009\\u0001\",\"score\":-3,\"free\":false,"
             "\"list\":[\"a\",\"b\"],\"tiles\":[{},{\"x\":1}]}");
-  EXPECT_EQ(JsonString("a\xFF" "b\xE2\x82"), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\"");
+  EXPECT_EQ(JsonString("a\xFF" "b\xE2\x82"), "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\"");
   // What the writer makes, the reader takes back.
   const auto back = ReadPhoneMessage(JsonWriter().Text("text", "\xC3\xA9\n\"").Done());
   ASSERT_TRUE(back);
