@@ -27,17 +27,17 @@ TEST(PhonePageInBrowser, NeedsTheLinuxBrowser) {
 #include <boost/beast/websocket.hpp>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <regex>
 #include <thread>
 
 #include "net/phone_server.h"
 #include "session/phone_json.h"
+#include "tests/net/phone_owner.h"
+#include "tests/support/counting_random.h"
 #include "tests/support/temp_folder.h"
 
 namespace rasterbok {
@@ -59,45 +59,6 @@ std::filesystem::path FindChromium() {
   }
   return {};
 }
-
-class FixedRandom final : public RandomSource {
- public:
-  void Fill(std::span<std::uint8_t> bytes) override {
-    for (std::uint8_t& byte : bytes) byte = next_++;
-  }
-
- private:
-  std::uint8_t next_ = 7;
-};
-
-class Owner final : public PhoneServerEvents {
- public:
-  void AnswersArrived(std::vector<RoomOutput::Answer> answers) override {
-    Change([&] { answers_.insert(answers_.end(), answers.begin(), answers.end()); });
-  }
-  void RoomChanged(RoomRecord record, std::vector<SeatView>) override { Change([&] { record_ = std::move(record); }); }
-  void RefusalsChanged(std::vector<Refusal>) override {}
-
-  template <typename Check>
-  bool Await(Check check) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, StepTimeout, [&] { return check(answers_, record_); });
-  }
-
- private:
-  template <typename Work>
-  void Change(Work work) {
-    {
-      std::lock_guard lock(mutex_);
-      work();
-    }
-    changed_.notify_all();
-  }
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<RoomOutput::Answer> answers_;
-  RoomRecord record_;
-};
 
 // Headless Chromium in a process group of its own, ended with it; its DevTools port read from
 // what it writes at start.
@@ -268,8 +229,8 @@ TEST(PhonePageInBrowser, APhoneJoinsAnswersComesBackAndSeesItsResult) {
   const std::filesystem::path chromium = FindChromium();
   if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: the phone page is not opened in a browser";
 
-  FixedRandom random;
-  Owner owner;
+  CountingRandom random(7);
+  TestOwner owner;
   PhoneServer server(owner, random);
   PhoneServerSetup setup;
   setup.address = "127.0.0.1";
@@ -289,8 +250,8 @@ TEST(PhonePageInBrowser, APhoneJoinsAnswersComesBackAndSeesItsResult) {
   page.Evaluate(Field("Naam") + ".value = 'Bert'");
   page.Evaluate(Button("Meedoen") + ".click()");
   EXPECT_EQ(page.AwaitValue("document.getElementById('player').textContent", "Bert"), "Bert");
-  EXPECT_TRUE(owner.Await([](const auto&, const RoomRecord& record) {
-    return record.seats.size() == 1 && record.seats[0].player == "Bert";
+  EXPECT_TRUE(owner.Await([](const GatheredEvents& seen) {
+    return seen.record.seats.size() == 1 && seen.record.seats[0].player == "Bert";
   }));
 
   server.SetClock({0, {{"H", 4}, {"E", 1}, {"E", 1}, {"R", 2}, {"S", 2}, {"T", 2}, {"?", 0}}, true, 90'000});
@@ -301,8 +262,8 @@ TEST(PhonePageInBrowser, APhoneJoinsAnswersComesBackAndSeesItsResult) {
   page.Evaluate(Field("Antwoord") + ".value = 'HEERSTEn A8v'");
   page.Evaluate(Button("Versturen") + ".click()");
   EXPECT_EQ(page.AwaitValue(Status, "Ontvangen: HEERSTEn A8v"), "Ontvangen: HEERSTEn A8v");
-  EXPECT_TRUE(owner.Await([](const std::vector<RoomOutput::Answer>& answers, const RoomRecord&) {
-    return answers.size() == 1 && answers[0].player == "Bert" && answers[0].text == "HEERSTEn A8v";
+  EXPECT_TRUE(owner.Await([](const GatheredEvents& seen) {
+    return seen.answers.size() == 1 && seen.answers[0].player == "Bert" && seen.answers[0].text == "HEERSTEn A8v";
   }));
 
   // A reload comes back on the token the page kept, with the answer's receipt.

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "net/phone_page.h"
 #include "session/phone_json.h"
+#include "tests/net/phone_owner.h"
+#include "tests/support/counting_random.h"
 
 namespace rasterbok {
 namespace {
@@ -29,58 +29,6 @@ using tcp = asio::ip::tcp;
 
 constexpr auto ClientTimeout = std::chrono::seconds(10);
 constexpr char Loopback[] = "127.0.0.1";
-
-class CountingRandom final : public RandomSource {
- public:
-  void Fill(std::span<std::uint8_t> bytes) override {
-    for (std::uint8_t& byte : bytes) byte = next_++;
-  }
-
- private:
-  std::uint8_t next_ = 0;
-};
-
-// What the server told its owner, gathered from the network thread.
-class Owner final : public PhoneServerEvents {
- public:
-  void AnswersArrived(std::vector<RoomOutput::Answer> answers) override {
-    Change([&] { answers_.insert(answers_.end(), answers.begin(), answers.end()); });
-  }
-  void RoomChanged(RoomRecord record, std::vector<SeatView> seats) override {
-    Change([&] {
-      record_ = std::move(record);
-      seats_ = std::move(seats);
-    });
-  }
-  void RefusalsChanged(std::vector<Refusal> refusals) override { Change([&] { refusals_ = std::move(refusals); }); }
-
-  // Waits, bounded, until check holds of the answers, record and refusals gathered.
-  template <typename Check>
-  bool Await(Check check) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, ClientTimeout, [&] { return check(answers_, record_, refusals_); });
-  }
-
- private:
-  template <typename Work>
-  void Change(Work work) {
-    {
-      std::lock_guard lock(mutex_);
-      work();
-    }
-    changed_.notify_all();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<RoomOutput::Answer> answers_;
-  RoomRecord record_;
-  std::vector<SeatView> seats_;
-  std::vector<Refusal> refusals_;
-};
-
-using Answers = std::vector<RoomOutput::Answer>;
-using Refusals = std::vector<Refusal>;
 
 // A phone as the test plays it: every operation runs on its own context for at most ClientTimeout.
 class TestPhone {
@@ -185,7 +133,7 @@ class PhoneServerTest : public testing::Test {
   std::string Target() const { return "/ws?code=" + server.Code(); }
 
   CountingRandom random;
-  Owner owner;
+  TestOwner owner;
   PhoneServer server{owner, random};
   PhoneServerSetup setup;
   std::uint16_t port = 0;
@@ -232,9 +180,9 @@ TEST_F(PhoneServerTest, AWrongCodeIsRefusedWith403BeforeTheHandshake) {
     TestPhone phone;
     EXPECT_EQ(phone.Connect(port, target), 403u) << target;
   }
-  EXPECT_TRUE(owner.Await([](const Answers&, const RoomRecord&, const Refusals& refusals) {
-    return refusals.size() == 4 && refusals.front().text == "Geweigerd: de code klopt niet" &&
-           refusals.front().address == "127.0.0.1";
+  EXPECT_TRUE(owner.Await([](const GatheredEvents& seen) {
+    return seen.refusals.size() == 4 && seen.refusals.front().text == "Geweigerd: de code klopt niet" &&
+           seen.refusals.front().address == "127.0.0.1";
   }));
 }
 
@@ -246,17 +194,17 @@ TEST_F(PhoneServerTest, APhoneJoinsAndAnswersWhileTheClockRuns) {
   phone.Write(Join("Bert"));
   const std::string seat = phone.ReadType("seat");
   EXPECT_NE(seat.find(R"("name":"Bert","token":")"), std::string::npos) << seat;
-  EXPECT_TRUE(owner.Await([](const Answers&, const RoomRecord& record, const Refusals&) {
-    return record.seats.size() == 1 && record.seats[0].player == "Bert";
+  EXPECT_TRUE(owner.Await([](const GatheredEvents& seen) {
+    return seen.record.seats.size() == 1 && seen.record.seats[0].player == "Bert";
   }));
 
   server.SetClock({3, {{"A", 1}}, true, 120'000});
   EXPECT_NE(phone.ReadType("turn").find(R"("turn":4,"open":true)"), std::string::npos);
   phone.Write(Answer("HEERSTEN A8v"));
   EXPECT_EQ(phone.ReadType("receipt"), R"({"type":"receipt","text":"Ontvangen: HEERSTEN A8v"})");
-  EXPECT_TRUE(owner.Await([](const Answers& answers, const RoomRecord&, const Refusals&) {
-    return answers.size() == 1 && answers[0].player == "Bert" && answers[0].turn == 3 &&
-           answers[0].text == "HEERSTEN A8v";
+  EXPECT_TRUE(owner.Await([](const GatheredEvents& seen) {
+    return seen.answers.size() == 1 && seen.answers[0].player == "Bert" && seen.answers[0].turn == 3 &&
+           seen.answers[0].text == "HEERSTEN A8v";
   }));
 
   server.SetClock({3, {{"A", 1}}, false, 0});
@@ -278,8 +226,8 @@ TEST_F(PhoneServerTest, AFifthConnectionFromOneAddressIsToldAndClosed) {
   EXPECT_EQ(fifth.Read(), R"({"type":"refused","text":"Geweigerd: al 4 verbindingen van dit adres"})");
   EXPECT_EQ(fifth.Read(), "");
   EXPECT_TRUE(fifth.Ended());
-  EXPECT_TRUE(owner.Await([](const Answers&, const RoomRecord&, const Refusals& refusals) {
-    return refusals.size() == 1 && refusals[0].text == "Geweigerd: al 4 verbindingen van dit adres";
+  EXPECT_TRUE(owner.Await([](const GatheredEvents& seen) {
+    return seen.refusals.size() == 1 && seen.refusals[0].text == "Geweigerd: al 4 verbindingen van dit adres";
   }));
   // The four stay.
   phones[0].Write(Join("Anna"));
@@ -301,7 +249,7 @@ TEST_F(PhoneServerTest, AMessageFarBeyondTheLimitEndsOnlyItsConnection) {
 }
 
 TEST_F(PhoneServerTest, ATakenPortOrABadAddressIsToldInWords) {
-  Owner otherOwner;
+  TestOwner otherOwner;
   PhoneServer second(otherOwner, random);
   PhoneServerSetup same = setup;
   same.port = port;
@@ -319,9 +267,9 @@ TEST_F(PhoneServerTest, StopsWithPhonesConnectedAndARecoveryKeepsCodeAndSeats) {
   const std::string seat = phone.ReadType("seat");
   const std::string token = seat.substr(seat.find("\"token\":\"") + 9, TokenLength);
   RoomRecord kept;
-  ASSERT_TRUE(owner.Await([&](const Answers&, const RoomRecord& record, const Refusals&) {
-    kept = record;
-    return record.seats.size() == 1;
+  ASSERT_TRUE(owner.Await([&](const GatheredEvents& seen) {
+    kept = seen.record;
+    return seen.record.seats.size() == 1;
   }));
   const std::string code = server.Code();
 

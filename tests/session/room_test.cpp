@@ -9,20 +9,10 @@
 #include <vector>
 
 #include "session/phone_json.h"
+#include "tests/support/counting_random.h"
 
 namespace rasterbok {
 namespace {
-
-// Deals 0, 1, 2, ... as random bytes.
-class CountingRandom final : public RandomSource {
- public:
-  void Fill(std::span<std::uint8_t> bytes) override {
-    for (std::uint8_t& byte : bytes) byte = next_++;
-  }
-
- private:
-  std::uint8_t next_ = 0;
-};
 
 constexpr std::uint32_t AnnaPhone = 0xC0A8'0114;  // 192.168.1.20
 constexpr std::uint32_t BertPhone = 0xC0A8'0115;
