@@ -103,6 +103,11 @@ class MainWindow final : public QWidget {
   const QString& LastGamePath() const { return lastGamePath_; }
   // "Wenst U het programma te verlaten?": true on Yes.
   bool ConfirmClosing();
+  // The question asked before that one when the game or the answers changed since they were last
+  // saved or loaded; empty when nothing would be lost.
+  std::string UnsavedQuestion() const;
+  // Both questions in turn (Ja on the first saves first): true when the program may end.
+  bool ConfirmLeaving();
   // The session is ending (log-off, shut-down): ask, and refuse it on No.
   void ConfirmEndOfSession(QSessionManager& manager);
   // A board click at a client position; right: the right button; control: Ctrl was held.
@@ -207,6 +212,11 @@ class MainWindow final : public QWidget {
   int layoutCount_ = 0;
   QString lastGamePath_;  // shared by both file dialogs
   std::string gamePath_;  // the game file last loaded or saved, for the recovery copy
+  // The game and the players as last saved or loaded; everSaved_: a game file holds them.
+  void MarkSaved(bool everSaved);
+  std::vector<Turn> savedTurns_;
+  std::vector<Player> savedPlayers_;
+  bool everSaved_ = false;
   Evening evening_;
   RankingWindow* rankingWindow_ = nullptr;
   RoomDisplay* roomDisplay_ = nullptr;

@@ -177,7 +177,10 @@ void MainWindow::SaveGameAs() {
     return;
   }
   const SaveFormat format = ChooseSaveTarget(path).format;
-  if (format == SaveFormat::GameFile) gamePath_ = path;
+  if (format == SaveFormat::GameFile) {
+    gamePath_ = path;
+    MarkSaved(true);
+  }
   if (format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 

@@ -1,10 +1,14 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStyle>
+#include <QTranslator>
 
 #include <cstdio>
 #include <ctime>
@@ -36,6 +40,16 @@ std::pair<int, int> FullScreenClientSize() {
 }
 
 }  // namespace
+
+std::filesystem::path LoadQtDutchTranslation(QTranslator& translator, const std::filesystem::path& programDirectory) {
+  const QString name = QStringLiteral("qtbase_nl.qm");
+  const QString beside = QFile::decodeName(QByteArray::fromStdString((programDirectory / "translations").string()));
+  for (const QString& folder : {beside, QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    const QString file = QDir(folder).filePath(name);
+    if (QFile::exists(file) && translator.load(file)) return std::filesystem::path(QFile::encodeName(file).toStdString());
+  }
+  return {};
+}
 
 Program::Program(Platform& platform, ProgramSetup setup) : platform_(platform), setup_(std::move(setup)) {
   loadGame = [](Program& program, const std::string& path) { program.Window()->LoadGameFile(path); };
