@@ -33,6 +33,7 @@
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QSessionManager;
 class QTimer;
@@ -90,6 +91,17 @@ class MainWindow final : public QWidget {
   Evening& Players() { return evening_; }
   // The ranking window once F12 made it (it stays, hidden, when closed).
   RankingWindow* Ranking() const { return rankingWindow_; }
+  // F9 while the ranking window is the active window: prints the ranking, or without a printer
+  // writes it as a PDF file beside the game and says where.
+  void PrintRanking();
+  // Adds F9 of the ranking window to the application's keys with that priority (before the help
+  // window's, which has F9 too).
+  void AddRankingShortcuts(ApplicationShortcuts& shortcuts, int priority);
+  // How the printer is chosen for the ranking (tests choose their own). Empty: none when the
+  // system lists no printer, else the system's print dialog.
+  void SetRankingPrinterChooser(std::function<PrinterChoice(QPrinter&, QWidget*)> chooser) {
+    rankingPrinterChooser_ = std::move(chooser);
+  }
   // F11: the room display, made at its first opening (it stays, hidden, when closed).
   void ToggleRoomDisplay();
   RoomDisplay* Room() const { return roomDisplay_; }
@@ -227,6 +239,7 @@ class MainWindow final : public QWidget {
   std::vector<Turn> recoveryTurns_;
   std::uint64_t recoveryRevision_ = 0;
   std::string recoveryPath_;
+  std::function<PrinterChoice(QPrinter&, QWidget*)> rankingPrinterChooser_;
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;
   std::chrono::milliseconds longWorkDialogDelay_{500};

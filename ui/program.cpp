@@ -27,7 +27,8 @@
 namespace rasterbok {
 namespace {
 
-constexpr int HelpTablePriority = 0;    // the help window's keys come first
+constexpr int RankingTablePriority = -1;  // F9 in the active ranking window, before the help window's
+constexpr int HelpTablePriority = 0;      // the help window's keys come next
 constexpr int MainTablePriority = 100;
 
 // The screen's full-screen client size: the work area less a title bar.
@@ -105,6 +106,7 @@ std::optional<int> Program::Start() {
   window_->showMaximized();
 
   shortcuts_ = std::make_unique<ApplicationShortcuts>();
+  window_->AddRankingShortcuts(*shortcuts_, RankingTablePriority);
   window_->Help().AddShortcuts(*shortcuts_, HelpTablePriority);
   shortcuts_->AddTable(MainTablePriority, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
     window_->Command(command, modifiers.testFlag(Qt::AltModifier));
