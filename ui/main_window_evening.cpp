@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
+#include <QStyle>
 
 #include "files/file_set.h"
 #include "files/game_file.h"
@@ -89,7 +90,10 @@ void MainWindow::ToggleRankingWindow() {
   rankingWindow_->Refill(evening_);
   const QRect turnList(turnList_->mapToGlobal(QPoint(0, 0)), turnList_->size());
   const QRect client(mapToGlobal(QPoint(0, 0)), size());
-  rankingWindow_->ShowAtPlace(RankingFirstPlace(turnList, client, RankingMinimumHeight));
+  // Its title bar is as high as this window's, when the window manager gave this one a frame.
+  const int frameTop = geometry().top() - frameGeometry().top();
+  const int titleHeight = frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  rankingWindow_->ShowAtPlace(RankingFirstPlace(turnList, client, titleHeight, RankingMinimumHeight));
   if (rankingWindow_->isMinimized()) rankingWindow_->showNormal();
   rankingWindow_->raise();
 }

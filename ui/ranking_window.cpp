@@ -40,10 +40,10 @@ QStringList RankingHeadings() {
           QStringLiteral("Verschil"), QStringLiteral("Procent"), QStringLiteral("Tops")};
 }
 
-QRect RankingFirstPlace(const QRect& turnList, const QRect& mainWindow, int minimumHeight) {
+QRect RankingFirstPlace(const QRect& turnList, const QRect& mainWindow, int titleHeight, int minimumHeight) {
   const int gap = 8;
   const int bottom = mainWindow.bottom() - gap;
-  const int top = std::min(turnList.bottom() + 1 + gap, bottom - minimumHeight);
+  const int top = std::min(turnList.bottom() + 1 + gap + std::max(titleHeight, 0), bottom - minimumHeight);
   const int left = std::max(turnList.left(), mainWindow.left());
   const int right = std::min(turnList.right(), mainWindow.right() - gap);
   return QRect(QPoint(left, std::max(top, mainWindow.top())), QPoint(right, bottom));

@@ -32,10 +32,11 @@ std::vector<QStringList> RankingRows(const Evening& evening);
 // The column headings of those rows.
 QStringList RankingHeadings();
 
-// The window's first place (its client area, in screen coordinates): below the turn list and
-// as wide as it, down to the main window's bottom, at least minimumHeight high (a turn list that
-// reaches the bottom gives up its last rows, never its columns).
-QRect RankingFirstPlace(const QRect& turnList, const QRect& mainWindow, int minimumHeight);
+// The window's first place (its client area, in screen coordinates): below the turn list with
+// room for its title bar (titleHeight) and as wide as the list, down to the main window's bottom,
+// at least minimumHeight high (a turn list that reaches the bottom gives up its last rows, never
+// its columns).
+QRect RankingFirstPlace(const QRect& turnList, const QRect& mainWindow, int titleHeight, int minimumHeight);
 
 // The kept place, read as "zaalscherm.txt" is read; nothing when the file is missing or damaged
 // (the first place applies then). The full-screen flag is kept as 0.

@@ -32,11 +32,23 @@ class RankingWindowTest : public WindowTest {
   }
   ~RankingWindowTest() override { std::filesystem::current_path(startFolder_); }
 
+  // The window with the program's keys and a game of five turns with three players. Again
+  // after window_ was reset: a new window, its keys made again.
   void Start() {
-    ShowWithShortcuts();
-    Window().AddRankingShortcuts(shortcuts_, -1);
+    windowKeys_.reset();
+    if (!mainKeysInstalled_) {  // they reach whichever window the fixture holds
+      ShowWithShortcuts();
+      mainKeysInstalled_ = true;
+    } else {
+      Window().resize(1200, 800);
+      Window().show();
+      Window().LayoutMainWindow();
+    }
+    windowKeys_ = std::make_unique<ApplicationShortcuts>();
+    Window().AddRankingShortcuts(*windowKeys_, -1);
     Window().Help().loadText = help_.loadText;
-    Window().Help().AddShortcuts(shortcuts_, 0);
+    Window().Help().AddShortcuts(*windowKeys_, 0);
+    windowKeys_->Install();
     const std::filesystem::path game = folder_.Write("avond.txt", FiveTurns);
     Window().LoadGameFile(game.string());
     Window().Players().ReplacePlayers({{"Anna", {"RONDT 8D", "KGM C7"}}, {"Bert", {"=20"}}, {"Cas", {}}});
@@ -44,9 +56,17 @@ class RankingWindowTest : public WindowTest {
   }
   void F12() { QTest::keyClick(Window().TurnList(), Qt::Key_F12); }
 
+  // Restarts with a new main window (the keys of the old one go first).
+  void Restart() {
+    windowKeys_.reset();
+    window_.reset();  // a visible ranking window keeps its place as it goes
+  }
+
   std::filesystem::path startFolder_;
   TempFolder folder_;
   HelpWindowHost help_{platform_};  // only its text seam is used
+  std::unique_ptr<ApplicationShortcuts> windowKeys_;  // the keys of the ranking and help windows
+  bool mainKeysInstalled_ = false;
 };
 
 TEST_F(RankingWindowTest, OwnedByTheMainWindowBelowTheTurnListAndF12BringsItForwardOrHidesIt) {
@@ -88,9 +108,9 @@ TEST_F(RankingWindowTest, OwnedByTheMainWindowBelowTheTurnListAndF12BringsItForw
 
 TEST(RankingFirstPlace, BelowTheListOrAtLeastTheMinimumAtTheBottom) {
   const QRect window(0, 0, 1200, 800);
-  EXPECT_EQ(RankingFirstPlace(QRect(700, 10, 480, 400), window, 240), QRect(QPoint(700, 418), QPoint(1179, 791)));
+  EXPECT_EQ(RankingFirstPlace(QRect(700, 10, 480, 400), window, 20, 240), QRect(QPoint(700, 438), QPoint(1179, 791)));
   // A list down to the bottom gives up its last rows.
-  EXPECT_EQ(RankingFirstPlace(QRect(700, 10, 480, 780), window, 240), QRect(QPoint(700, 551), QPoint(1179, 791)));
+  EXPECT_EQ(RankingFirstPlace(QRect(700, 10, 480, 780), window, 20, 240), QRect(QPoint(700, 551), QPoint(1179, 791)));
 }
 
 TEST_F(RankingWindowTest, ThePlaceIsKeptInKlassementTxtAsTheRoomDisplaysIs) {
@@ -113,7 +133,7 @@ TEST_F(RankingWindowTest, ThePlaceIsKeptInKlassementTxtAsTheRoomDisplaysIs) {
                         {"-90000 70 400 300 0 0\n", false, {-1, -1}},  // brought back onto the screen
                         {"", true, {}}};
   for (const Case& c : cases) {
-    window_.reset();  // a visible ranking window keeps its place as it goes
+    Restart();
     folder_.Write("klassement.txt", c.content);
     Start();
     F12();
