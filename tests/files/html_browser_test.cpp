@@ -74,12 +74,7 @@ class Browser {
   explicit Browser(std::filesystem::path program) : program_(std::move(program)) {}
 
   std::string Dom(const std::string& url) const {
-    std::string command = "timeout 90 " + ShellQuoted(program_.string()) +
-                          " --headless --disable-gpu --no-first-run --disable-background-networking"
-                          " --disable-component-update --disable-sync --user-data-dir=" +
-                          ShellQuoted(profile_.Path().string());
-    if (::geteuid() == 0) command += " --no-sandbox";  // the sandbox refuses to run as root
-    command += " --dump-dom " + ShellQuoted(url) + " 2>/dev/null";
+    std::string command = Command() + " --dump-dom " + ShellQuoted(url) + " 2>/dev/null";
     std::string dom;
     if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
       std::array<char, 65536> buffer;
@@ -88,8 +83,23 @@ class Browser {
     }
     return dom;
   }
+  // Prints the page as the browser's print command does, into a PDF file.
+  bool PrintToPdf(const std::string& url, const std::filesystem::path& pdf) const {
+    const std::string command = Command() + " --no-pdf-header-footer --print-to-pdf=" + ShellQuoted(pdf.string()) +
+                                " " + ShellQuoted(url) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(pdf);
+  }
 
  private:
+  std::string Command() const {
+    std::string command = "timeout 90 " + ShellQuoted(program_.string()) +
+                          " --headless --disable-gpu --no-first-run --disable-background-networking"
+                          " --disable-component-update --disable-sync --user-data-dir=" +
+                          ShellQuoted(profile_.Path().string());
+    if (::geteuid() == 0) command += " --no-sandbox";  // the sandbox refuses to run as root
+    return command;
+  }
+
   std::filesystem::path program_;
   TempFolder profile_;
 };
@@ -275,12 +285,15 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
   const std::string last = browser_->Dom(FileUrl(folder_ / "x22.htm"));
   std::smatch link;
   ASSERT_TRUE(std::regex_search(last, link, std::regex("<a href=\"([^\"]*)\">Uitslag</a>")));
-  const std::string dom = browser_->Dom(FileUrl(folder_.Path()) + "/" + link[1].str());
-  ASSERT_EQ(Title(dom), "Rasterbok uitslag");
+  const std::string pageUrl = FileUrl(folder_.Path()) + "/" + link[1].str();
+  const std::string dom = browser_->Dom(pageUrl);
+  ASSERT_EQ(Title(dom), "Rasterbok uitslag x");
+  EXPECT_NE(dom.find("<h1>Uitslag x</h1>"), std::string::npos);
 
   // The ranking: by total; the tops of the 22 turns add up to 1079.
-  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td>([^<]*)</td><td>(-?\\d+)</td>"
-                                                                "<td>(-?\\d+)</td><td>([0-9,]+)</td><td>(\\d+)</td></tr>"));
+  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td class=\"naam\">([^<]*)</td>"
+                                                                "<td>(-?\\d+)</td><td>(-?\\d+)</td><td>([0-9,]+)</td>"
+                                                                "<td>(\\d+)</td></tr>"));
   ASSERT_EQ(rows.size(), 3u);
   const std::vector<std::vector<std::string>> expected = {{"1", "Ren\xC3\xA9", "1014", "-65", "94,0", "19"},
                                                           {"2", "\xD0\x96" "enja", "660", "-419", "61,2", "6"},
@@ -288,12 +301,39 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(rows[i][k + 1].str(), expected[i][k]) << i << " " << k;
   }
-  // The grid: a column per turn, René's three misses unmarked, anna's refusal with its reason.
+  // The grid: a column per turn, René's three misses unmarked, anna's words and her refusal with
+  // the number of its note; the legend's example cell of a top besides.
   EXPECT_EQ(Matches(dom, std::regex("<th>\\d+</th>")).size(), 22u);
-  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u);  // six tops of 30 or less
-  EXPECT_NE(dom.find("<td>anna</td><td class=\"top\">20</td><td class=\"top\">26</td>"
-                     "<td class=\"geweigerd\">0 (Letter 'D' werd niet getrokken)</td>"),
+  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u + 1u);  // six tops of 30 or less
+  EXPECT_NE(dom.find("<td class=\"naam\">anna</td><td class=\"top\">" + state_.turns[0].word +
+                     "<br>20</td><td class=\"top\">" + state_.turns[1].word + "<br>26</td>"
+                     "<td class=\"geweigerd\">DOORZEND<br>0<sup>1</sup></td>"),
             std::string::npos);
+  EXPECT_NE(dom.find("<li>Beurt 3, anna: Letter 'D' werd niet getrokken</li>"), std::string::npos);
+  // Numbers stand right in their cells, names left.
+  EXPECT_NE(dom.find("td {text-align: right;"), std::string::npos);
+
+  // Printed: the ranking alone on the first page (A4 portrait), the grid and the rest after it.
+  const std::filesystem::path pdf = folder_ / "uitslag.pdf";
+  ASSERT_TRUE(browser_->PrintToPdf(pageUrl, pdf));
+  const auto pageText = [&pdf](int page) {
+    const std::string command = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                                ShellQuoted(pdf.string()) + " - 2>/dev/null";
+    std::string text;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+      std::array<char, 65536> buffer;
+      for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) text.append(buffer.data(), got);
+      ::pclose(pipe);
+    }
+    return text;
+  };
+  const std::string first = pageText(1);
+  if (first.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) could not read the printed page";
+  EXPECT_NE(first.find("Plaats"), std::string::npos) << first;
+  EXPECT_EQ(first.find("DOORZEND"), std::string::npos) << first;  // no cell of the grid
+  const std::string second = pageText(2);
+  EXPECT_NE(second.find("DOORZEND"), std::string::npos) << second;
+  EXPECT_NE(second.find("Redenen van weigering"), std::string::npos) << second;
   // The misses per player, René's as the chain lists them.
   const std::size_t misses = dom.find("<b>Missers per speler</b>");
   ASSERT_NE(misses, std::string::npos);

@@ -2,6 +2,7 @@
 // question, its three answers, and the recovery copy kept while anything is left unsaved.
 #include <QSignalSpy>
 
+#include "files/result_page.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/recovery_copy.h"
@@ -104,9 +105,13 @@ TEST_F(LeavingTest, AnswersAloneAreAskedForAndASaveSinceAsksNothing) {
   PlayTurn(true);
   EXPECT_EQ(Window().UnsavedQuestion(), "De partij is niet bewaard sinds beurt 5. Eerst bewaren?");
   // A game saved as web pages is still unsaved as a game.
-  fileAnswers_ = {QString::fromStdString((folder_ / "avond.html").string())};
+  fileAnswers_ = {QString::fromStdString((folder_ / "web.html").string())};
   Window().Command(CommandSave, false);
   EXPECT_EQ(Window().UnsavedQuestion(), "De partij is niet bewaard sinds beurt 5. Eerst bewaren?");
+  // Its result page is headed by the game file's name and date.
+  const std::string date = DutchDateText(*FileModificationDate(game));
+  EXPECT_NE(TempFolder::Read(folder_ / "web_uitslag.html").find("<h1>Uitslag avond</h1>\r\n<p class=\"datum\">" + date),
+            std::string::npos);
 }
 
 }  // namespace
