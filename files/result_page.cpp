@@ -158,7 +158,7 @@ std::vector<RefusalNote> AppendGrid(std::string& out, const std::vector<Player>&
     }
     out += "</tr>\n";
   }
-  out += "</table>\n";
+  out += "</table><br>\n";
   return notes;
 }
 

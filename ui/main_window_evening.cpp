@@ -3,6 +3,7 @@
 // start-up.
 #include <QApplication>
 #include <QFile>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -89,7 +90,9 @@ void MainWindow::ToggleRankingWindow() {
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   rankingWindow_->Refill(evening_);
   const QRect turnList(turnList_->mapToGlobal(QPoint(0, 0)), turnList_->size());
-  const QRect client(mapToGlobal(QPoint(0, 0)), size());
+  // Over the lower right part of this window, above the best-move list and the bag line.
+  const int aboveControls = bestMoveList_->height() > 0 ? bestMoveList_->y() : height();
+  const QRect client(mapToGlobal(QPoint(0, 0)), QSize(width(), aboveControls));
   // Its title bar is as high as this window's, when the window manager gave this one a frame.
   const int frameTop = geometry().top() - frameGeometry().top();
   const int titleHeight = frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight);

@@ -2,6 +2,7 @@
 // list, F12 bringing it forward or hiding it, its place kept in klassement.txt, and F9 printing
 // it (to a PDF file without a printer).
 #include <QApplication>
+#include <QComboBox>
 #include <QPrinter>
 #include <QScreen>
 #include <QTableWidget>
@@ -85,6 +86,7 @@ TEST_F(RankingWindowTest, OwnedByTheMainWindowBelowTheTurnListAndF12BringsItForw
   EXPECT_GE(place.top(), list.bottom());
   EXPECT_EQ(place.left(), list.left());
   EXPECT_TRUE(GlobalRect(Window()).contains(place));
+  EXPECT_FALSE(place.intersects(GlobalRect(*Window().BestMoveList())));  // nor over the best-move list
 
   // In front (the main window is active, the ranking above it): F12 hides it.
   F12();
