@@ -2,8 +2,8 @@
 // window, the room display, and the recovery copy written after every change and offered at
 // start-up.
 #include <QApplication>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -121,14 +121,23 @@ void MainWindow::PrintRanking() {
                                    : ChoosePrinterWithDialog(printer, rankingWindow_);
   if (choice == PrinterChoice::Cancelled) return;
   std::filesystem::path pdf;
+  std::filesystem::path written;  // the PDF is written beside and then put in place whole
   if (choice == PrinterChoice::NoPrinter) {
     pdf = RankingPdfPath(gamePath_, ui_.programFolder);
+    written = pdf;
+    written += ".part";
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(pdf.string())));
+    printer.setOutputFileName(QFile::decodeName(QByteArray::fromStdString(written.string())));
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool printed = PrintRankingPages(printer, heading, rows);
+  bool printed = PrintRankingPages(printer, heading, rows);
   QApplication::restoreOverrideCursor();
+  if (!pdf.empty()) {
+    std::error_code error;
+    if (printed) std::filesystem::rename(written, pdf, error);
+    printed = printed && !error;
+    if (!printed) std::filesystem::remove(written, error);
+  }
   if (!printed) {
     const std::string text = pdf.empty() ? std::string("Kan het klassement niet afdrukken")
                                          : "Kan " + pdf.filename().string() + " niet bewaren";

@@ -210,6 +210,15 @@ TEST_F(RankingWindowTest, F9InTheActiveRankingWindowPrintsItAndWithoutAPrinterWr
   EXPECT_EQ(platform_.messages.size(), told);
   EXPECT_NE(PdfText(printed).find("Anna"), std::string::npos);
 
+  // A folder in the PDF's place: told, nothing left behind.
+  Window().SetRankingPrinterChooser([](QPrinter&, QWidget*) { return PrinterChoice::NoPrinter; });
+  std::filesystem::remove(pdf);
+  std::filesystem::create_directory(pdf);
+  QTest::keyClick(ranking->Table(), Qt::Key_F9);
+  EXPECT_EQ(platform_.messages.back(), (MessageRequest{"Kan avond_klassement.pdf niet bewaren", "Rasterbok probleem",
+                                                      MessageIcon::Exclamation, MessageButtons::Ok, true}));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "avond_klassement.pdf.part"));
+
   EXPECT_EQ(RankingPdfPath("", folder_.Path()), folder_ / "partij_klassement.pdf");
   EXPECT_EQ(RankingPdfPath("/a/b/avond 3.txt", folder_.Path()), std::filesystem::path("/a/b/avond 3_klassement.pdf"));
 }
