@@ -1,6 +1,7 @@
 // The evening the window holds: answers following every change of the game (a changed turn, the
 // turn list's Delete and Insert), the players dialog's edits and questions, the answers dialog's
 // keys.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -196,6 +197,7 @@ TEST_F(EveningTest, AnAnswerTypedAndLeftIsJudgedAsEnterWould) {
   Window().EveningChanged();
   Window().TurnList()->SelectRow(3);
   WhenModalOpens<AnswersDialog> type([](AnswersDialog& dialog) {
+    QApplication::setActiveWindow(&dialog);  // focus moves, and is lost, only in the active window
     dialog.AnswerField(0)->setFocus();
     QTest::keyClicks(dialog.AnswerField(0), QStringLiteral("TALUDS 1C"));
     QTest::keyClick(dialog.AnswerField(0), Qt::Key_Tab);

@@ -174,9 +174,21 @@ TEST(RankingStacking, AboveTheMaximisedMainWindow) {
   }
   if (!managed) GTEST_SKIP() << "openbox did not take the display " << name;
 
+  // In the sanitizer build the leak checker passes over what the system's D-Bus library, which
+  // Qt's xcb platform opens, keeps for the life of the process.
+  TempFolder scratch;
+  const std::filesystem::path suppressions = scratch.Write("lsan.supp", "leak:libdbus-1.so\n");
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  const std::string lsanOptions =
+      (lsan != nullptr && *lsan != '\0' ? std::string(lsan) + ":" : std::string()) + "suppressions=" + suppressions.string();
   const testing::ProcessResult child = testing::RunProcess(
       "/proc/self/exe", {"--gtest_filter=RankingStackingChild.*"},
-      {{}, {{"DISPLAY", name}, {"QT_QPA_PLATFORM", "xcb"}, {ChildVariable, "1"}, {"XDG_RUNTIME_DIR", std::nullopt}}});
+      {{},
+       {{"DISPLAY", name},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {ChildVariable, "1"},
+        {"XDG_RUNTIME_DIR", std::nullopt},
+        {"LSAN_OPTIONS", lsanOptions}}});
   EXPECT_EQ(child.exitStatus, 0) << child.out << child.err;
   EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
 }
