@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
+#include "files/room_display_place.h"
 #include "platform/platform.h"
-#include "ui/evening.h"
-#include "ui/room_display.h"
+#include "session/evening.h"
 
 class QPrinter;
 class QTableWidget;

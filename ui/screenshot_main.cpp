@@ -25,6 +25,7 @@
 #include "engine/wordlist.h"
 #include "files/result_page.h"
 #include "files/settings_file.h"
+#include "files/wordlist_file.h"
 #include "platform/qt_platform.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"

@@ -5,7 +5,7 @@
 #include "files/result_page.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/recovery_copy.h"
+#include "files/recovery_copy.h"
 
 namespace rasterbok {
 namespace {
