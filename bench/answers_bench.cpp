@@ -88,7 +88,7 @@ void BM_AnswersAgainstAnalysis(benchmark::State& bench) {
     PrepareAnswerBoard(game, settings, board, turn);
     for (std::size_t p = 0; p < players.size(); ++p) {
       totals.Replace(results, p, static_cast<std::size_t>(turn),
-                     JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), top));
+                     JudgeAnswer(game, board, AnswerCell(players[p], turn), top));
     }
     benchmark::DoNotOptimize(totals.Rank(players));
     auto end = std::chrono::steady_clock::now();
