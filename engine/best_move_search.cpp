@@ -253,16 +253,6 @@ BestMoveAnswer Undecided() {
   return answer;
 }
 
-Move MoveOf(const TopMoveSlot& slot) {
-  Move move;
-  move.word.assign(slot.word.data(), slot.length);
-  move.row = slot.row;
-  move.column = slot.column;
-  move.horizontal = slot.horizontal;
-  move.score = slot.score;
-  return move;
-}
-
 // Today's answer from the whole generation: where only a tie of the table's slot order decides.
 BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
   const BestMoveFound found = GenerateBestMoveAgain(state, firstTurn);
@@ -666,7 +656,7 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   }
   if (ties && order.Tied()) return WholeGenerationAnswer(state, false);
   BestMoveAnswer answer;
-  answer.best = MoveOf(order.BestSlot());
+  answer.best = MoveOfSlot(order.BestSlot());
   askSevens();
   answer.zevenzet = zevenzet;
   return answer;
