@@ -247,12 +247,6 @@ class UntilSevenTiles final : public AnchorChooser {
   const ExtensionBounds& extensions_;
 };
 
-BestMoveAnswer Undecided() {
-  BestMoveAnswer answer;
-  answer.decided = false;
-  return answer;
-}
-
 // Today's answer from the whole generation: where only a tie of the table's slot order decides.
 BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
   const BestMoveFound found = GenerateBestMoveAgain(state, firstTurn);
@@ -597,12 +591,21 @@ std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
   return best;
 }
 
-BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) const {
-  return firstTurn_ ? SearchFirst(state, above) : SearchLater(state, above);
+BestMoveAnswer BestMoveSearch::Best(GameState& state) const {
+  const std::optional<BestMoveAnswer> answer = Search(state, true, 0);
+  return *answer;
 }
 
-BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
-  const bool exact = above == 0;
+std::optional<BestMoveAnswer> BestMoveSearch::BestAbove(GameState& state, std::int32_t score) const {
+  std::optional<BestMoveAnswer> answer = Search(state, false, std::max(score, 0));
+  return answer;
+}
+
+std::optional<BestMoveAnswer> BestMoveSearch::Search(GameState& state, bool exact, std::int32_t above) const {
+  return firstTurn_ ? SearchFirst(state, exact, above) : SearchLater(state, exact, above);
+}
+
+std::optional<BestMoveAnswer> BestMoveSearch::SearchLater(GameState& state, bool exact, std::int32_t above) const {
   RackPart rack = RackPartOf(state);
   std::vector<BoundOrder::Entry> entries;
   entries.reserve(anchors_.size());
@@ -625,7 +628,7 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
     highest = std::max(highest, bound);
     entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }
-  if (!exact && highest <= above) return Undecided();
+  if (!exact && highest <= above) return std::nullopt;
   // With more than one slot the table's order decides between equal scores, and only the whole
   // generation knows it: a tie for the best is handed to it.
   const bool ties = TopMoveCapacity(state) > 1;
@@ -648,7 +651,7 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
     FreeTopMoves(state.generator);
   };
   if (order.BestScore() <= above) {
-    if (!exact) return Undecided();
+    if (!exact) return std::nullopt;
     askSevens();
     BestMoveAnswer none;
     none.zevenzet = zevenzet;
@@ -662,13 +665,12 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   return answer;
 }
 
-BestMoveAnswer BestMoveSearch::SearchFirst(GameState& state, std::int32_t above) const {
+std::optional<BestMoveAnswer> BestMoveSearch::SearchFirst(GameState& state, bool exact, std::int32_t above) const {
   // The first turn's moves are few and found fast; what the bound saves is the search of a rack
   // that cannot beat `above`.
-  const bool exact = above == 0;
-  if (!exact && FirstTurnBound(state) <= above) return Undecided();
+  if (!exact && FirstTurnBound(state) <= above) return std::nullopt;
   BestMoveAnswer answer = WholeGenerationAnswer(state, true);
-  if (!exact && (!answer.best || answer.best->score <= above)) return Undecided();
+  if (!exact && (!answer.best || answer.best->score <= above)) return std::nullopt;
   return answer;
 }
 

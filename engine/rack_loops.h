@@ -125,9 +125,11 @@ class LoopAnalyser {
       analysis = AnalysisOf(found.best, found.zevenzet);
     } else {
       if (!bounds_) bounds_.emplace(state_, turn_ == 0);
-      const BestMoveAnswer answer = bar < 0 ? bounds_->Best(state_) : bounds_->BestAbove(state_, bar);
-      if (answer.decided) {
+      if (bar < 0) {
+        const BestMoveAnswer answer = bounds_->Best(state_);
         analysis = AnalysisOf(answer.best, answer.zevenzet);
+      } else if (const std::optional<BestMoveAnswer> answer = bounds_->BestAbove(state_, bar)) {
+        analysis = AnalysisOf(answer->best, answer->zevenzet);
       } else {
         analysis.bounded = true;
         analysis.bar = bar;
