@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/generator.h"
+#include "engine/replay_check.h"
 
 namespace rasterbok {
 namespace {
@@ -247,6 +248,26 @@ class UntilSevenTiles final : public AnchorChooser {
   const ExtensionBounds& extensions_;
 };
 
+// A move as a label shows it: "WORD H8h 40", or "no move".
+std::string MoveLabel(const std::optional<Move>& move) {
+  if (!move) return "no move";
+  return move->word + " " + static_cast<char>(move->column) + std::to_string(move->row) + (move->horizontal ? "h " : "v ") +
+         std::to_string(move->score);
+}
+
+std::string AnswerLabel(const std::optional<Move>& best, bool zevenzet) {
+  return MoveLabel(best) + (zevenzet ? ", zevenzet" : "");
+}
+
+#if RASTERBOK_CHECK_INVARIANTS
+// The checking build's proof of the fast path: its answer against the plain path's on the same
+// board and rack, which GenerateBestMoveAgain leaves as it found them.
+void AssertAgreesWithPlainPath(GameState& state, bool firstTurn, const std::optional<BestMoveAnswer>& answer,
+                               std::optional<std::int32_t> above) {
+  AssertFastPathAgrees(BestMoveDisagreement(GenerateBestMoveAgain(state, firstTurn), answer, above));
+}
+#endif
+
 // Today's answer from the whole generation: where only a tie of the table's slot order decides.
 BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
   const BestMoveFound found = GenerateBestMoveAgain(state, firstTurn);
@@ -257,6 +278,16 @@ BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
 }
 
 }  // namespace
+
+std::string BestMoveDisagreement(const BestMoveFound& plain, const std::optional<BestMoveAnswer>& answer,
+                                 std::optional<std::int32_t> above) {
+  const bool beats = !above || (plain.best && plain.best->score > *above);
+  if (answer ? beats && answer->best == plain.best && answer->zevenzet == plain.zevenzet : !beats) return {};
+  const std::string question = above ? "beats " + std::to_string(*above) + "?" : std::string("best");
+  return "bounded best-move search (" + question + ") answered " +
+         (answer ? AnswerLabel(answer->best, answer->zevenzet) : std::string("no")) + ", the plain path " +
+         (beats ? AnswerLabel(plain.best, plain.zevenzet) : std::string("no"));
+}
 
 int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values) {
   values.fill(0);
@@ -593,11 +624,17 @@ std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
 
 BestMoveAnswer BestMoveSearch::Best(GameState& state) const {
   const std::optional<BestMoveAnswer> answer = Search(state, true, 0);
+#if RASTERBOK_CHECK_INVARIANTS
+  AssertAgreesWithPlainPath(state, firstTurn_, answer, std::nullopt);
+#endif
   return *answer;
 }
 
 std::optional<BestMoveAnswer> BestMoveSearch::BestAbove(GameState& state, std::int32_t score) const {
   std::optional<BestMoveAnswer> answer = Search(state, false, std::max(score, 0));
+#if RASTERBOK_CHECK_INVARIANTS
+  AssertAgreesWithPlainPath(state, firstTurn_, answer, score);
+#endif
   return answer;
 }
 

@@ -11,11 +11,14 @@
 // its letters, or none of the words that have them fits the squares. Inside an anchor the search
 // cuts off the placements whose bound cannot beat what must be beaten (AnchorChooser's Floor).
 // The board part of every bound is made once per board (BestMoveSearch), the rack part per rack.
+// The checking build (RASTERBOK_CHECK_INVARIANTS) proves every answer against the plain path,
+// GenerateBestMoveAgain, and stops at the first that differs.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/game_state.h"
@@ -161,6 +164,13 @@ class BestMoveSearch {
   bool emptyBoard_ = true;                       // the first turn's board has no tile on it
   std::array<FirstTurnLength, RackSize> firstTurnLengths_{};
 };
+
+// Where answer, the bounded search's answer to Best (above none) or to BestAbove(above), is not
+// what GenerateBestMoveAgain's answer plain makes it: a label naming both; otherwise the empty
+// text. The checking build (RASTERBOK_CHECK_INVARIANTS) compares every answer of the search so
+// and stops with the label.
+std::string BestMoveDisagreement(const BestMoveFound& plain, const std::optional<BestMoveAnswer>& answer,
+                                 std::optional<std::int32_t> above);
 
 // The rack's tile values (generator.rackCounts with the letter table), highest first, negative
 // ones as 0, the first `RackSize` of them; and the number of tiles in hand.

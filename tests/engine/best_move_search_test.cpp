@@ -156,6 +156,28 @@ TEST(BestMoveSearch, ARackWithoutAMoveBeatsNothing) {
   }
 }
 
+// What the checking build stops on: an answer of the search that the plain path's contradicts.
+TEST(BestMoveSearch, ADisagreementWithThePlainPathIsNamed) {
+  const Move move{"KEC", 8, 'H', true, 36};
+  Move other = move;
+  other.score = 30;
+  const BestMoveFound plain{move, false};
+  const std::optional<std::int32_t> best;
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, false}, best), "");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, false}, 35), "");
+  EXPECT_EQ(BestMoveDisagreement(plain, std::nullopt, 36), "");
+  EXPECT_EQ(BestMoveDisagreement(BestMoveFound{std::nullopt, true}, BestMoveAnswer{std::nullopt, true}, best), "");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{other, false}, best),
+            "bounded best-move search (best) answered KEC H8h 30, the plain path KEC H8h 36");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, true}, 0),
+            "bounded best-move search (beats 0?) answered KEC H8h 36, zevenzet, the plain path KEC H8h 36");
+  EXPECT_EQ(BestMoveDisagreement(plain, std::nullopt, 35),
+            "bounded best-move search (beats 35?) answered no, the plain path KEC H8h 36");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, false}, 36),
+            "bounded best-move search (beats 36?) answered KEC H8h 36, the plain path no");
+  EXPECT_EQ(BestMoveDisagreement(plain, std::nullopt, best), "bounded best-move search (best) answered no, the plain path KEC H8h 36");
+}
+
 // The draw's loops with the bounded search against the loops that generate every move of every
 // rack, over every combination of the drawing options, one by one and on three threads.
 TEST(BestMoveSearch, ChooseRackKeepsWhatGeneratingEveryMoveKeeps) {
