@@ -96,7 +96,7 @@ int RunAnswer(const CommandLine& c, const Environment& environment, Streams& str
   const TurnTop top = AnalyseTurnTop(game, session->settings, turn);
   AnswerBoard board;
   PrepareAnswerBoard(game, session->settings, board, turn);
-  const AnswerResult answer = JudgeAnswer(game, session->settings, board, text, top);
+  const AnswerResult answer = JudgeAnswer(game, board, text, top);
   if (const int error = WritePlayersFile(playersPath, players, game.turnCount); error != 0) {
     return Fail(streams, "kan " + TextFromPath(playersPath) + " niet schrijven (" + ErrorText(error) + ")");
   }
