@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_output.h"
+#include "files/file_set.h"
 #include "files/html_export.h"
 #include "tests/tools/cli_fixture.h"
 
@@ -22,9 +23,12 @@ using ::testing::StartsWith;
 
 constexpr char ThreeTurns[] = "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN E 6\nAEINRST\n";
 
+// The names in folder but the lock file of the saves (file_set.h).
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != FolderLockName) names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
