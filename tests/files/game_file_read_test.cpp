@@ -49,6 +49,7 @@ const ExpectedTurn kEmpty{"", "", 1, 1, true};
 struct LineCase {
   const char* line;
   ExpectedTurn turn;
+  bool unread = false;  // the turn keeps its rack alone and is named as not read
 };
 
 TEST(GameFileReading, OneLineGivesOneTurn) {
@@ -67,10 +68,16 @@ TEST(GameFileReading, OneLineGivesOneTurn) {
       {"ABCDEFG WO O 15", {"ABCDEFG", "WO", 15, 15, false}},
       {"ABCDEFG   O15 V WO", {"ABCDEFG", "WO", 15, 15, false}},
       {"ABCDEFG   A1 H WO", {"ABCDEFG", "WO", 1, 1, true}},
-      // A rack with fewer than four tokens keeps only its rack.
+      // A rack with fewer than four tokens keeps only its rack; a line cut after the word (or
+      // after the row) is named as not read.
       {"ABCDEFG", {"ABCDEFG", "", 1, 1, true}},
-      {"ABCDEFG WORD 8", {"ABCDEFG", "", 1, 1, true}},
-      {"ABCDEFG WORD", {"ABCDEFG", "", 1, 1, true}},
+      {"ABCDEFG WORD 8", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG WORD", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG   B8 H", {"ABCDEFG", "", 1, 1, true}, true},
+      // A word with a byte that is no letter A..Z or a..z is not laid either.
+      {"ABCDEFG Z\xFF" "EKT 8 H", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG W-RD 8 H", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG   H8 H W?RD", {"ABCDEFG", "", 1, 1, true}, true},
       // A position that cannot be read keeps row 1, column A, horizontal.
       {"ABCDEFG WORD 16 B", {"ABCDEFG", "WORD", 1, 1, true}},
       {"ABCDEFG WORD B 16", {"ABCDEFG", "WORD", 1, 1, true}},
@@ -84,17 +91,20 @@ TEST(GameFileReading, OneLineGivesOneTurn) {
       // The row is the leading number of its token, as atoi reads it.
       {"ABCDEFG WORD 8x B", {"ABCDEFG", "WORD", 8, 2, true}},
       {"ABCDEFG WORD +8 B", {"ABCDEFG", "WORD", 8, 2, true}},
-      // The second layout needs an upper-case H or V and a digit in the square.
-      {"ABCDEFG   B8 h WORD", {"ABCDEFG", "B8", 1, 1, true}},
+      // The second layout needs an upper-case H or V and a digit in the square; else the
+      // square stands where the word is expected.
+      {"ABCDEFG   B8 h WORD", {"ABCDEFG", "", 1, 1, true}, true},
       {"ABCDEFG   BB H WORD", {"ABCDEFG", "BB", 1, 1, true}},
       {"ABCDEFG   B12 V WORD", {"ABCDEFG", "WORD", 12, 2, false}},
       {"ABCDEFG   P8 V WORD", {"ABCDEFG", "WORD", 1, 1, true}},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const GameState state = Read({c.line});
+    GameState state = NewState(nullptr);
+    const std::vector<int> unread = ReadGameLines(state, Settings{}, {c.line});
     ExpectTurn(state.turns[0], c.turn);
     ExpectTurn(state.turns[1], kEmpty);
+    EXPECT_EQ(unread, c.unread ? std::vector<int>{1} : std::vector<int>{});
   }
 }
 

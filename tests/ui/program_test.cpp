@@ -78,7 +78,10 @@ TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
   EXPECT_EQ(state.turns[1].rack, "AAPSSTT");
   EXPECT_EQ(program->Window()->TurnList()->CellText(0, 2), "KEES");
   EXPECT_EQ(program->Window()->TurnList()->CellText(0, 3), "G8");
-  EXPECT_TRUE(platform_.messages.empty());
+  // The game that cannot be read is told, and changes nothing.
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Kan absent.txt niet lezen: bestand of map bestaat niet");
+  EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
 }
 
 // A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
