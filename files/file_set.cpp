@@ -455,6 +455,16 @@ std::vector<FolderLock> LockFolders(const std::vector<PendingFile>& files, const
 
 fs::path LockFolderOf(const fs::path& path) { return LockKeyOf(FolderOf(path)); }
 
+bool TryLockProgramFolder(const fs::path& folder, FileHandle& lock) {
+  lock.Reset(NoNativeFile);
+  NativeFile opened = NoNativeFile;
+  if (OpenLockFile(folder / ProgramFolderLockName, opened) != 0) return true;
+  FileHandle file(opened);
+  if (!TryLockFile(file.Get())) return false;
+  lock = std::move(file);
+  return true;
+}
+
 FolderLock FolderLock::Take(const fs::path& folder) {
   FolderLock lock;
   lock.folder_ = LockKeyOf(folder);

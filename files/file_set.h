@@ -81,6 +81,16 @@ class FolderLock {
   FileHandle file_;
 };
 
+// The lock a running program holds on its program folder for the whole run, so that a second
+// program started with the same folder knows of the first (and leaves the first one's recovery
+// copy alone). Another file than the saves' lock: the program saves into its folder itself.
+constexpr char ProgramFolderLockName[] = ".rasterbok-run-lock";
+
+// Takes the program folder's lock into lock without waiting. False when another program holds
+// it; true when taken, and also when its file cannot be made (lock stays empty then: a folder
+// that cannot be written holds no recovery copy either).
+bool TryLockProgramFolder(const std::filesystem::path& folder, FileHandle& lock);
+
 // The folder of the lock that covers path (its parent folder) as FolderLock::Folder gives it.
 std::filesystem::path LockFolderOf(const std::filesystem::path& path);
 
