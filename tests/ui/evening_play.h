@@ -1,15 +1,19 @@
-// An evening as a program plays it in the tests that start the program as a child process: two
-// players, two turns laid, answers to both; and what such an evening holds, as text.
+// An evening as a program plays it in the tests that start the program as a child process: the
+// program started, two players, two turns laid, answers to both; and what such an evening holds,
+// as text.
 #pragma once
 
 #include <QLineEdit>
 #include <QTest>
 
 #include <array>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "files/game_file.h"
 #include "files/players_file.h"
+#include "tests/support/scripted_platform.h"
 #include "tests/ui/dialog_test_support.h"
 #include "ui/answers_dialog.h"
 #include "ui/evening.h"
@@ -19,6 +23,15 @@
 #include "ui/turn_list.h"
 
 namespace rasterbok::testing {
+
+// The program started from folder as the user starts it, the platform scripted; nullptr when it
+// ended before its window.
+inline std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
+  platform.programPath = folder / "Tavik2002";
+  auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  if (program->Start()) return nullptr;
+  return program;
+}
 
 // What the game and the players hold: the game text and the players text.
 inline std::string EveningText(Program& program) {

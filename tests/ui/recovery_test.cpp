@@ -38,15 +38,9 @@ namespace {
 using testing::EveningText;
 using testing::PlayEvening;
 using testing::PressKey;
+using testing::StartProgram;
 
 constexpr char ChildFolderVariable[] = "RASTERBOK_RECOVERY_CHILD";
-
-std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
-  platform.programPath = folder / "Tavik2002";
-  auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
-  if (program->Start()) return nullptr;
-  return program;
-}
 
 // The child's part: runs only when the parent started this test program for it.
 TEST(RecoveryChild, PlaysUntilKilled) {

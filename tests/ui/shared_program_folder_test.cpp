@@ -29,12 +29,7 @@ constexpr char RoundsVariable[] = "RASTERBOK_SHARED_FOLDER_ROUNDS";
 constexpr char FirstMark[] = "eerste\n";
 constexpr char SecondMark[] = "tweede\n";
 
-std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
-  platform.programPath = folder / "Tavik2002";
-  auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
-  if (program->Start()) return nullptr;
-  return program;
-}
+using testing::StartProgram;
 
 // A child's part: runs only when the parent started this test program for it. It plays, tells
 // which of the two it was and what it played, and waits to be killed.
