@@ -1,6 +1,7 @@
 #include "files/result_page.h"
 
 #include "engine/analysis.h"
+#include "engine/utf8.h"
 #include "files/file_output.h"
 #include "files/file_set.h"
 #include "files/game_file.h"
@@ -11,28 +12,6 @@ namespace rasterbok {
 namespace {
 
 constexpr std::string_view PageEnd = "</BODY></HTML>\n";
-
-// The next code point of UTF-8 text at i, moving i past it; a byte that starts no well-formed
-// sequence comes back as U+FFFD on its own.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const int extra = lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : lead >= 0x80 ? -1 : 0;
-  if (extra <= 0 || text.size() - i <= static_cast<std::size_t>(extra)) {
-    ++i;
-    return extra == 0 ? lead : 0xFFFD;
-  }
-  char32_t point = lead & (0x3Fu >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    point = point << 6 | (next & 0x3Fu);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return point;
-}
 
 void AppendCell(std::string& out, std::string_view tag, std::string_view text, std::string_view attributes = {}) {
   out += '<';
@@ -157,8 +136,8 @@ std::filesystem::path ResultPagePath(const std::filesystem::path& folder, std::s
 
 std::string HtmlLatin1Text(std::string_view utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = NextCodePoint(utf8, i);
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) {
+    const char32_t c = sequence.codePoint;
     switch (c) {
       case U'&': out += "&amp;"; break;
       case U'<': out += "&lt;"; break;
