@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "files/colour_file.h"
 #include "fuzz/fuzz_setup.h"
-#include "ui/startup_args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content = rasterbok::fuzz::InputText(data, size);

@@ -12,7 +12,7 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
-#include "ui/evening.h"
+#include "session/evening.h"
 
 class QLabel;
 class QLineEdit;

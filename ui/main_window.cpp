@@ -16,17 +16,17 @@
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
+#include "files/autoplay_diagnostics.h"
 #include "files/failure_reason.h"
 #include "files/game_file.h"
-#include "files/html_export.h"
 #include "files/players_file.h"
+#include "files/recovery_copy.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
 #include "ui/best_move_browser.h"
 #include "ui/board_painter.h"
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
-#include "ui/recovery_copy.h"
 #include "ui/room_display.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
@@ -181,8 +181,9 @@ void MainWindow::ConnectEngine() {
     WriteRecoveryIfChanged();  // an automatic game: every move handed over is kept
   };
   // Also called from the automatic game's thread: it reads only the state it is given.
-  callbacks.writeHtmlPage = [&settings = settings_](const GameState& game, const std::string& path) {
-    return WriteHtmlPage(game, settings, path) == 0;
+  callbacks.writeNoMoveDiagnostics = [&settings = settings_](const GameState& game, int turn, const std::string& rack,
+                                                             int page) {
+    WriteNoMoveDiagnostics({}, game, settings, turn, rack, page);
   };
 }
 

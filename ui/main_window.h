@@ -23,8 +23,9 @@
 #include "engine/optimised_draw.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
+#include "session/evening.h"
+#include "session/room_view.h"
 #include "ui/font_spec.h"
-#include "ui/evening.h"
 #include "ui/help_window.h"
 #include "ui/main_layout.h"
 #include "ui/thinking_clock.h"
@@ -182,6 +183,9 @@ class MainWindow final : public QWidget {
   void ToggleRankingWindow();
   // The room display paints again whenever this window does, and at every change of the evening.
   void RoomDisplayFollows();
+  // Hands the room display the top of the move it shows laid; analyse: the turn may be analysed
+  // for it (never while painting or during long work).
+  void HandRoomDisplayTop(bool analyse);
   // Writes the recovery copy when the game or the answers changed since the last one written.
   void WriteRecoveryIfChanged();
   void OpenSquarePossibilities(QPoint position);
@@ -210,6 +214,7 @@ class MainWindow final : public QWidget {
   Evening evening_;
   RankingWindow* rankingWindow_ = nullptr;
   RoomDisplay* roomDisplay_ = nullptr;
+  LaidTurnTops roomTops_;  // the tops handed to the room display
   // The recovery copy: written only once start-up offered the last one; what it holds.
   bool recoveryStarted_ = false;
   bool recoveryFailureTold_ = false;

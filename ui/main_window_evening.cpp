@@ -7,11 +7,11 @@
 
 #include "files/file_set.h"
 #include "files/game_file.h"
+#include "files/recovery_copy.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
-#include "ui/recovery_copy.h"
 #include "ui/room_display.h"
 #include "ui/turn_list.h"
 
@@ -20,6 +20,7 @@ namespace rasterbok {
 void MainWindow::EveningChanged() {
   evening_.Follow(state_, settings_);
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
+  HandRoomDisplayTop(!Busy());
   RoomDisplayFollows();
   WriteRecoveryIfChanged();
 }
@@ -28,10 +29,23 @@ void MainWindow::ToggleRoomDisplay() {
   if (roomDisplay_ == nullptr) roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   roomDisplay_->Toggle();
+  HandRoomDisplayTop(!Busy());
 }
 
 void MainWindow::RoomDisplayFollows() {
-  if (roomDisplay_ != nullptr) roomDisplay_->Follow();
+  if (roomDisplay_ == nullptr) return;
+  HandRoomDisplayTop(false);
+  roomDisplay_->Follow();
+}
+
+void MainWindow::HandRoomDisplayTop(bool analyse) {
+  if (roomDisplay_ == nullptr || !roomDisplay_->isVisible()) return;
+  const RoomContent content = RoomContentOf(state_, ui_);
+  if (!content.showLaidMove) return;  // nothing of the turn's analysis before its move is laid
+  const int turn = content.lastLaidTurn;
+  // Long work plays the game elsewhere: only what the evening judged before it began.
+  roomDisplay_->ShowLaidTop(Busy() ? LaidTurnTop{turn, JudgedTop(evening_, turn).value_or(-1)}
+                                   : roomTops_.Of(state_, settings_, evening_, turn, analyse));
 }
 
 void MainWindow::OpenPlayersDialog() {
@@ -78,7 +92,11 @@ void MainWindow::WriteRecoveryIfChanged() {
     return;
   }
   const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players()};
-  if (const int error = WriteRecoveryCopy(platform_, ui_.programFolder, state_, settings_, record); error != 0) {
+  std::vector<FileContents> files;
+  for (FileSetItem& item : RecoveryCopyFiles(ui_.programFolder, state_, settings_, record)) {
+    files.push_back({std::move(item.target), std::move(item.bytes)});
+  }
+  if (const int error = platform_.ReplaceFiles(files); error != 0) {
     // Play goes on; the next change tries again. The user hears of it once.
     recoveryWritten_ = false;
     if (!recoveryFailureTold_) {

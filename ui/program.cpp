@@ -8,12 +8,13 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "engine/wordlist.h"
+#include "files/colour_file.h"
 #include "files/file_set.h"
 #include "files/native_file.h"
 #include "files/settings_file.h"
+#include "files/wordlist_file.h"
 #include "install/packaged_start.h"
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
@@ -116,10 +117,7 @@ std::optional<int> Program::StartUp() {
 int Program::Run() { return QApplication::exec(); }
 
 void Program::ReadColourFile() {
-  std::string line;
-  // A pipe or device in its place is passed over, as a missing file is.
-  if (ReadRegularFile(setup_.programFolder / "kleur.txt", ColourLineLimit, line) != 0) return;
-  ui_.colours = ParseColourFile(line);
+  if (const std::optional<ColourFile> colours = rasterbok::ReadColourFile(setup_.programFolder)) ui_.colours = *colours;
 }
 
 std::optional<int> Program::CheckProgramFolder() {
@@ -129,7 +127,7 @@ std::optional<int> Program::CheckProgramFolder() {
   // A packaged program runs from a system folder: it takes the user's program folder as it is,
   // made with the packaged word list, and never offers to install itself.
   if (IsPackagedProgram(ui_.modulePath)) {
-    PreparePackagedProgramFolder(setup_.programFolder, PackagedWordList(ui_.modulePath));
+    PreparePackagedProgramFolder(platform_, setup_.programFolder, PackagedWordList(ui_.modulePath));
     return std::nullopt;
   }
   const FolderCheck check = PosixFolderCheck(ui_.modulePath, setup_.programFolder, platform_.IsFixedDrive(setup_.programFolder));

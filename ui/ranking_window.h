@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "ui/evening.h"
+#include "session/evening.h"
 
 class QTableWidget;
 

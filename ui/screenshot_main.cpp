@@ -20,6 +20,7 @@
 #include "engine/optimised_draw.h"
 #include "engine/wordlist.h"
 #include "files/settings_file.h"
+#include "files/wordlist_file.h"
 #include "platform/qt_platform.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/colour_file.h"
 #include "files/settings_file.h"
 #include "ui/dialog_position.h"
 #include "ui/startup_args.h"

@@ -184,7 +184,7 @@ TEST(BestMoveSearch, AutomaticGameIsTheSameWithEitherSearch) {
     GameState games[2] = {PlayedDutchGame(0, 0), PlayedDutchGame(0, 0)};
     for (int i = 0; i < 2; ++i) {
       games[i].random.Seed(4242);
-      PlayAutomaticGame(games[i], settings, {}, i == 0 ? LoopSearch::EveryMove : LoopSearch::Bounded);
+      PlayAutomaticGame(games[i], settings, i == 0 ? LoopSearch::EveryMove : LoopSearch::Bounded);
     }
     EXPECT_EQ(games[0].turns, games[1].turns) << threads;
     EXPECT_EQ(games[0].random.x, games[1].random.x) << threads;

@@ -13,10 +13,10 @@
 
 #include "files/game_file.h"
 #include "files/players_file.h"
+#include "session/evening.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/ui/dialog_test_support.h"
 #include "ui/answers_dialog.h"
-#include "ui/evening.h"
 #include "ui/main_window.h"
 #include "ui/players_dialog.h"
 #include "ui/program.h"

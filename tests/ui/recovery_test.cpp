@@ -20,6 +20,7 @@
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
+#include "files/recovery_copy.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
@@ -28,7 +29,6 @@
 #include "ui/answers_dialog.h"
 #include "ui/players_dialog.h"
 #include "ui/program.h"
-#include "ui/recovery_copy.h"
 #include "ui/shortcuts.h"
 #include "ui/turn_list.h"
 
@@ -127,25 +127,6 @@ TEST_F(RecoveryTest, NeeKeepsTheCopyUntilTheNextChange) {
   EXPECT_EQ(TempFolder::Read(folder_ / RecoveryGameFile), kept);
   PressKey(*program, Qt::Key_F5);
   EXPECT_NE(TempFolder::Read(folder_ / RecoveryGameFile), kept);
-}
-
-TEST(RecoveryQuestionText, MoreTurnsThanTheProgramShowsAreNamedFirst) {
-  EXPECT_EQ(RecoveryQuestion(22, 22), "De vorige partij werd niet afgesloten. Wenst U ze terug te halen?");
-  EXPECT_EQ(RecoveryQuestion(30, 22),
-            "De vorige partij telt 30 beurten; dit programma toont er 22. Start het met /beurt30 om ze alle te zien.\n\n"
-            "De vorige partij werd niet afgesloten. Wenst U ze terug te halen?");
-}
-
-TEST(RecoveryRecordText, RoundTripAndForeignText) {
-  const RecoveryRecord record{"/home/club/avond 3.txt", 24, {{"Zoë", {"", "=12"}}, {"Юрий", {"HEERSTEN A8v"}}}};
-  const std::optional<RecoveryRecord> read = ParseRecoveryPlayersText(RecoveryPlayersText(record));
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->gamePath, record.gamePath);
-  EXPECT_EQ(read->turnCount, 24);
-  EXPECT_EQ(read->players, record.players);
-  EXPECT_FALSE(ParseRecoveryPlayersText("Rasterbok spelers 1\neinde 0\n"));
-  EXPECT_FALSE(ParseRecoveryPlayersText("Rasterbok herstel 1\npartij\t\nbeurten\t-3\nRasterbok spelers 1\neinde 0\n"));
-  EXPECT_FALSE(ParseRecoveryPlayersText("Rasterbok herstel 1\npartij\t\nbeurten\t22\nRasterbok spelers 1\nAnna\n"));
 }
 
 // A program folder that cannot be written: one message, play as it was, and a retry at the next

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/analysis.h"
+#include "files/autoplay_diagnostics.h"
 #include "files/game_file.h"
 #include "files/failure_reason.h"
 #include "files/html_export.h"
@@ -68,8 +69,8 @@ void ConnectNotifications(Session& session) {
   callbacks.setTotalText = [&view](const std::string& text) { view.total = text; };
   callbacks.diagnostic = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   const Settings& settings = session.settings;
-  callbacks.writeHtmlPage = [&settings](const GameState& state, const std::string& path) {
-    return WriteHtmlPage(state, settings, path) == 0;
+  callbacks.writeNoMoveDiagnostics = [&settings](const GameState& state, int turn, const std::string& rack, int page) {
+    WriteNoMoveDiagnostics({}, state, settings, turn, rack, page);
   };
 }
 

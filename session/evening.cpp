@@ -1,4 +1,4 @@
-#include "ui/evening.h"
+#include "session/evening.h"
 
 #include <algorithm>
 #include <utility>
