@@ -2,7 +2,7 @@
 # Two saves of one chain of ".htm" pages with its result page at once, each of another game with
 # its players, PAIRS times: both must succeed, and the folder must then hold the one game or the
 # other whole (every page and the result page), with no temporary file or commit record behind.
-# A game file saved with its players file beside it is tried the same way.
+# Then a game file saved with its players file beside it, PAIRS / 4 times the same way.
 #
 #   scripts/concurrent-save-test.sh [BUILD_FOLDER [PAIRS]]      (default: build, 200 pairs)
 set -euo pipefail
@@ -34,9 +34,8 @@ leftovers() { find "$1" -mindepth 1 -name '.*' ! -name .rasterbok-lock | wc -l; 
 
 start=$(date +%s)
 wins_a=0 wins_b=0
-for ((pair = 1; pair <= pairs; ++pair)); do
-  # Every fourth pair saves the game file with its players file, the others the chain.
-  if (( pair % 4 == 0 )); then out=out-txt target=g.txt suffix=-txt; else out=out target=p.htm suffix=; fi
+for ((pair = 1; pair <= pairs + pairs / 4; ++pair)); do
+  if (( pair > pairs )); then out=out-txt target=g.txt suffix=-txt; else out=out target=p.htm suffix=; fi
   mkdir -p "$out"
   "$cli" --trie "$trie" --turns 30 save a.txt "$out/$target" >/dev/null 2>a.err & first=$!
   "$cli" --trie "$trie" --turns 30 save b.txt "$out/$target" >/dev/null 2>b.err & second=$!
@@ -55,5 +54,5 @@ for ((pair = 1; pair <= pairs; ++pair)); do
   fi
   (( $(leftovers "$out") == 0 )) || { echo "pair $pair: left behind:"; find "$out" -name '.*'; exit 1; }
 done
-echo "concurrent save test: $pairs pairs of saves at once in $(( $(date +%s) - start )) s: $wins_a left game a" \
-     "whole, $wins_b game b, none failed"
+echo "concurrent save test: $pairs pairs of saves of a chain and $((pairs / 4)) of a game file at once in" \
+     "$(( $(date +%s) - start )) s: $wins_a left game a whole, $wins_b game b, none failed"
