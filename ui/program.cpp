@@ -1,10 +1,14 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStyle>
+#include <QTranslator>
 
 #include <cstdio>
 #include <ctime>
@@ -25,7 +29,8 @@
 namespace rasterbok {
 namespace {
 
-constexpr int HelpTablePriority = 0;    // the help window's keys come first
+constexpr int RankingTablePriority = -1;  // F9 in the active ranking window, before the help window's
+constexpr int HelpTablePriority = 0;      // the help window's keys come next
 constexpr int MainTablePriority = 100;
 
 // The screen's full-screen client size: the work area less a title bar.
@@ -38,6 +43,16 @@ std::pair<int, int> FullScreenClientSize() {
 }
 
 }  // namespace
+
+std::filesystem::path LoadQtDutchTranslation(QTranslator& translator, const std::filesystem::path& programDirectory) {
+  const QString name = QStringLiteral("qtbase_nl.qm");
+  const QString beside = QFile::decodeName(QByteArray::fromStdString((programDirectory / "translations").string()));
+  for (const QString& folder : {beside, QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    const QString file = QDir(folder).filePath(name);
+    if (QFile::exists(file) && translator.load(file)) return std::filesystem::path(QFile::encodeName(file).toStdString());
+  }
+  return {};
+}
 
 Program::Program(Platform& platform, ProgramSetup setup) : platform_(platform), setup_(std::move(setup)) {
   loadGame = [](Program& program, const std::string& path) { program.Window()->LoadGameFile(path); };
@@ -100,6 +115,7 @@ std::optional<int> Program::StartUp() {
   window_->showMaximized();
 
   shortcuts_ = std::make_unique<ApplicationShortcuts>();
+  window_->AddRankingShortcuts(*shortcuts_, RankingTablePriority);
   window_->Help().AddShortcuts(*shortcuts_, HelpTablePriority);
   shortcuts_->AddTable(MainTablePriority, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
     window_->Command(command, modifiers.testFlag(Qt::AltModifier));

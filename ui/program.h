@@ -17,9 +17,16 @@
 #include "platform/platform.h"
 #include "ui/ui_state.h"
 
+class QTranslator;
 class QWidget;
 
 namespace rasterbok {
+
+// Qt's own texts in Dutch (the file dialogs, the text fields' menus, the standard buttons): loads
+// qtbase_nl.qm into translator from "translations" beside the program, where an installation
+// that carries it puts it, else from the system's Qt translations. Returns the file loaded, empty
+// when neither is there (Qt's texts then stay English).
+std::filesystem::path LoadQtDutchTranslation(QTranslator& translator, const std::filesystem::path& programDirectory);
 
 class ApplicationShortcuts;
 class MainWindow;

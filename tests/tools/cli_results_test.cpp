@@ -64,7 +64,19 @@ TEST_F(CliDutchTest, ResultsPrintsTheRankingTheTurnsAndWritesThePage) {
   EXPECT_EQ(lines[10], "anna\t2\t\t0\t26\t");
   const std::string page = ReadFile(folder / "uitslag.html");
   EXPECT_TRUE(page.ends_with("</BODY></HTML>\r\n"));
-  EXPECT_NE(page.find("<td>1</td><td>Zoe</td><td>112</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>1</td><td class=naam>Zoe</td><td>112</td>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Uitslag avond</h1>\r\n<p class=\"datum\">"), std::string::npos);  // the file's date
+
+  // --datum sets the date; anything but a real day is refused.
+  const ProcessResult dated = Run({"results", "avond.txt", "-o", "gedateerd.html", "--datum", "2024-02-29"});
+  EXPECT_EQ(dated.exitStatus, 0) << dated.err;
+  EXPECT_NE(ReadFile(folder / "gedateerd.html")
+                .find("<h1>Uitslag avond</h1>\r\n<p class=\"datum\">29 februari 2024</p>"),
+            std::string::npos);
+  const ProcessResult wrong = Run({"results", "avond.txt", "-o", "x.html", "--datum", "2023-02-29"});
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_EQ(wrong.err,
+            "rasterbok-cli: --datum verwacht een datum JJJJ-MM-DD, niet '2023-02-29' (zie rasterbok-cli --help)\n");
 }
 
 TEST_F(CliDutchTest, ResultsAndAnswerRefuseBadPlayersFilesAndOperands) {

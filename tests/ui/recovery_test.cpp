@@ -105,9 +105,14 @@ TEST_F(RecoveryTest, AKilledEveningComesBackAndACleanExitLeavesNothing) {
   EXPECT_EQ(EveningText(*program), played);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder_.Path()));
 
-  // Ended through the closing question: the copy goes, and the next start asks nothing.
-  platform.answers = {MessageAnswer::Yes};
+  // Saved first, then ended through the closing question: the copy goes, and the next start
+  // asks nothing.
+  const std::filesystem::path saved = folder_ / "bewaard.txt";
+  program->Window()->SetFileDialogRunner(
+      [&saved](const GameFileDialogRequest&) { return QString::fromStdString(saved.string()); });
+  platform.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
   program->Window()->close();
+  ASSERT_TRUE(std::filesystem::exists(saved));
   EXPECT_FALSE(RecoveryCopyExists(folder_.Path()));
   program.reset();
   ScriptedPlatform again;

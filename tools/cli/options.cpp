@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "files/result_page.h"
 #include "resources/version.h"
 
 #ifndef RASTERBOK_PACKAGE_VERSION
@@ -69,13 +70,14 @@ constexpr CommandSpec Commands[] = {
      "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
      "de foutmelding, of niets als de ingave klopt (afsluitcode 0; anders 1).\n"
      "--skip-lookup slaat het opzoeken in de woordenlijst over.\n"},
-    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html]",
+    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html] [--datum JJJJ-MM-DD]",
      "Beoordeelt de antwoorden van de spelers (SPELERS, standaard het .spelers-bestand\n"
      "naast SPEL) en toont de rangschikking, per speler een regel met plaats, naam,\n"
      "totaal, verschil met de tops, percentage en aantal tops, gescheiden door tabs.\n"
      "Alleen beurten met een gelegd woord tellen. --per-beurt voegt daarna per speler en\n"
      "beurt een regel toe: naam, beurt (vanaf 1), antwoord, score, top en de reden van\n"
-     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html.\n"},
+     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html, met als datum die van\n"
+     "het bestand SPEL, of de datum van --datum.\n"},
     {"answer", Command::Answer, 5, 5, "answer SPEL SPELERS NAAM BEURT ANTWOORD",
      "Bewaart het antwoord van speler NAAM (nieuw: toegevoegd) voor beurt BEURT (vanaf 1)\n"
      "in het spelersbestand SPELERS (nieuw als het niet bestaat). ANTWOORD is een woord en\n"
@@ -264,6 +266,12 @@ const OptionSpec Options[] = {
     {"--per-beurt", nullptr, Bit(Command::Results), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.perTurn = true;
+       return {};
+     }},
+    {"--datum", "JJJJ-MM-DD", Bit(Command::Results), nullptr,
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (!ParseCalendarDate(v)) return "--datum verwacht een datum JJJJ-MM-DD, niet " + Quoted(v);
+       c.resultDate = std::string(v);
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,

@@ -68,6 +68,7 @@ struct CommandLine {
   bool skipLookup = false;            // validate --skip-lookup
   TurnEntry entry;                    // validate; answer: turn only
   bool perTurn = false;               // results --per-beurt
+  std::string resultDate;             // results --datum: "JJJJ-MM-DD", checked; empty: the game file's date
   // Command Help: --help of one subcommand (nothing: the whole text), or --version.
   std::optional<Command> helpTopic;
   bool version = false;

@@ -66,7 +66,10 @@ int RunResults(const CommandLine& c, const Environment& environment, Streams& st
   const std::vector<RankingEntry> ranking = RankPlayers(players, results);
   if (c.draw.outputPath) {
     if (!CreateOutputFolder(PathFromText(*c.draw.outputPath), streams)) return ExitFailure;
-    const int error = ReplaceTextFile(PathFromText(*c.draw.outputPath), ResultPageText(players, results));
+    const std::filesystem::path gamePath = PathFromText(c.operands[0]);
+    const ResultPageHeading heading{TextFromPath(gamePath.stem()),
+                                    c.resultDate.empty() ? FileModificationDate(gamePath) : ParseCalendarDate(c.resultDate)};
+    const int error = ReplaceTextFile(PathFromText(*c.draw.outputPath), ResultPageText(players, results, heading));
     if (error != 0) return Fail(streams, "kan " + *c.draw.outputPath + " niet schrijven (" + ErrorText(error) + ")");
   }
   PrintRanking(streams.results, players, ranking);
