@@ -189,6 +189,7 @@ void AddChainWithLink(const GameState& state, const Settings& settings, const st
   std::vector<HtmlTurnPage> pages = HtmlTurnPages(state, settings, path, baseName);
   if (!pages.empty()) pages.back().text = WithResultLink(std::move(pages.back().text), baseName);
   for (HtmlTurnPage& page : pages) items.push_back({std::move(page.path), TextModeBytes(page.text)});
+  AddStaleTurnPageRemovals(path.parent_path(), baseName, pages.size(), items);
 }
 
 std::string ResultPageOfGame(const GameState& state, const Settings& settings, const std::vector<Player>& players,

@@ -17,6 +17,7 @@
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "files/autoplay_diagnostics.h"
+#include "files/failure_reason.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
 #include "files/recovery_copy.h"
@@ -295,10 +296,17 @@ void MainWindow::DrawCommand(bool altDown) {
 }
 
 void MainWindow::LoadGameFile(const std::string& path) {
-  if (LoadGame(state_, settings_, path) != 0) return;  // not reported; the game stays as it was
+  std::vector<int> unreadTurns;
+  if (const int failure = LoadGame(state_, settings_, path, &unreadTurns); failure != 0) {
+    // The game in memory stays as it was.
+    platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet lezen: " +
+                               FailureReason(failure),
+                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    return;
+  }
   gamePath_ = path;
   std::vector<Player> players = evening_.Players();
-  const PlayersFileRead read = LoadPlayersForGame(path, players);
+  const PlayersFileRead read = LoadPlayersForGame(path, players, GameHasTurns(state_));
   if (!read.message.empty()) {
     // The game is loaded all the same; the answers of the game before do not belong to it.
     for (Player& player : players) player.answers.clear();
@@ -309,6 +317,11 @@ void MainWindow::LoadGameFile(const std::string& path) {
   FillBestMoveList();
   EveningChanged();
   MarkSaved(true);
+  // The turns that were read stay loaded; one message names those that were not.
+  if (!unreadTurns.empty()) {
+    platform_.ShowMessage({UnreadTurnsText(unreadTurns), "Rasterbok probleem", MessageIcon::Exclamation,
+                           MessageButtons::Ok, true});
+  }
 }
 
 void MainWindow::SelectFirstBestMove() {

@@ -192,6 +192,9 @@ void MainWindow::WriteRecoveryIfChanged() {
 }
 
 void MainWindow::OfferRecoveryCopy() {
+  // The copy in the folder is the other program's, which is still running: neither offered nor
+  // written, nor removed at the end.
+  if (ui_.withoutRecoveryCopy) return;
   const std::filesystem::path& folder = ui_.programFolder;
   // A copy whose commit a crash cut short is finished first: the pair is read whole, old or new.
   if (!folder.empty()) FinishInterruptedCommits(folder);

@@ -15,6 +15,8 @@
 
 #include "engine/wordlist.h"
 #include "files/colour_file.h"
+#include "files/file_set.h"
+#include "files/native_file.h"
 #include "files/settings_file.h"
 #include "files/wordlist_file.h"
 #include "install/packaged_start.h"
@@ -62,6 +64,12 @@ Program::~Program() {
 }
 
 std::optional<int> Program::Start() {
+  std::optional<int> exitCode = StartUp();
+  if (exitCode) programFolderLock_.Reset(NoNativeFile);  // the program ends here
+  return exitCode;
+}
+
+std::optional<int> Program::StartUp() {
   std::error_code ignored;
   // The working directory moves to the program folder below; the folder must not depend on it.
   setup_.programFolder = std::filesystem::absolute(setup_.programFolder, ignored);
@@ -79,6 +87,7 @@ std::optional<int> Program::Start() {
   ui_.wordListAddress = setup_.wordListAddress;
 
   if (std::optional<int> exitCode = CheckProgramFolder()) return exitCode;
+  if (std::optional<int> exitCode = TakeProgramFolder()) return exitCode;
   std::filesystem::current_path(setup_.programFolder, ignored);
 
   auto words = std::make_shared<WordList>();
@@ -147,6 +156,18 @@ std::optional<int> Program::CheckProgramFolder() {
   if (check == FolderCheck::SelfInstall) {
     return SelfInstallExitCode(SelfInstall(platform_, {setup_.programFolder, ui_.modulePath, setup_.wordListAddress}));
   }
+  return std::nullopt;
+}
+
+// A second program with the same program folder would write its recovery copy over the first
+// one's: it runs only when the user wants it to, and then without a recovery copy.
+std::optional<int> Program::TakeProgramFolder() {
+  if (TryLockProgramFolder(setup_.programFolder, programFolderLock_)) return std::nullopt;
+  if (platform_.ShowMessage({"Rasterbok draait al met deze programmamap. Toch starten zonder herstelkopie?", "Rasterbok",
+                             MessageIcon::Question, MessageButtons::YesNo, false}) != MessageAnswer::Yes) {
+    return 0;
+  }
+  ui_.withoutRecoveryCopy = true;
   return std::nullopt;
 }
 

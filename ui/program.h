@@ -13,6 +13,7 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
+#include "files/native_file.h"
 #include "platform/platform.h"
 #include "ui/ui_state.h"
 
@@ -59,8 +60,10 @@ class Program {
   MainWindow* Window() { return window_.get(); }
 
  private:
+  std::optional<int> StartUp();
   void ReadColourFile();
   std::optional<int> CheckProgramFolder();
+  std::optional<int> TakeProgramFolder();
   bool LoadWords();
   void InitSettingsForScreen();
 
@@ -71,6 +74,7 @@ class Program {
   UiState ui_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ApplicationShortcuts> shortcuts_;
+  FileHandle programFolderLock_;  // held for the whole run
 };
 
 }  // namespace rasterbok

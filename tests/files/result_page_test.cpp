@@ -142,6 +142,34 @@ TEST(ResultPage, SavingWithPlayersWritesThePlayersFileOrTheResultPageAndTheLink)
   EXPECT_EQ(ReadBytes(folder / "los_uitslag.html"), TextModeBytes(ResultPageText(Club, results, heading)));
 }
 
+// A shorter chain saved over a longer one of the same base name takes the older chain's further
+// pages with it, and its result page when the new chain has none; other names stay.
+TEST(ResultPage, AShorterChainRemovesTheLongerChainsFurtherPagesAndItsResultPage) {
+  const GameState longer = ThreeTurns();
+  const GameState shorter = files_test::GameFromLines({"RONRCDT RONDT 8 D"}, DutchWordList());
+  struct Case {
+    const char* what;
+    std::vector<Player> players;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"with players", Club, {"p.htm", "p1.htm", "p_uitslag.html", "q3.htm"}},
+      {"without players", {}, {"p.htm", "p1.htm", "q3.htm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ASSERT_EQ(SaveGameWithPlayers(longer, Settings{}, folder / "p.htm", false, Club), 0);
+    files_test::WriteBytes(folder / "q3.htm", "een andere partij");
+    ASSERT_EQ(FolderEntries(folder.Path()),
+              (std::vector<std::string>{"p.htm", "p1.htm", "p2.htm", "p3.htm", "p_uitslag.html", "q3.htm"}));
+    ASSERT_EQ(SaveGameWithPlayers(shorter, Settings{}, folder / "p.htm", false, c.players), 0);
+    EXPECT_EQ(FolderEntries(folder.Path()), c.left);
+    const std::vector<HtmlTurnPage> chain = HtmlTurnPages(shorter, Settings{}, folder / "p.htm", "p");
+    EXPECT_EQ(chain.size(), 2u);
+  }
+}
+
 // The game and what goes with it are one set: when one of them cannot be written (here a folder
 // stands where the players file or the result page would go), none of them is replaced.
 TEST(ResultPage, AGameWithPlayersIsSavedAsOneSetOrNotAtAll) {

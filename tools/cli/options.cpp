@@ -45,12 +45,16 @@ constexpr CommandSpec Commands[] = {
      "regel niet gelezen\") en elke gelegde beurt die het ingavevenster zou weigeren\n"
      "(\"Beurt N: \" en de melding); dan is de afsluitcode 1. Een bestand met tekst maar\n"
      "zonder leesbare beurt geeft \"geen beurten gelezen\" (afsluitcode 2). --no-check\n"
-     "slaat deze controles over.\n"},
-    {"save", Command::Save, 2, 2, "save SPEL UIT",
+     "slaat de controles van de beurten over.\n"},
+    {"save", Command::Save, 2, 2, "save SPEL UIT [--zonder-spelers]",
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
      "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand. Een map van UIT die\n"
-     "er nog niet is, wordt gemaakt.\n"},
+     "er nog niet is, wordt gemaakt. Met het .spelers-bestand naast SPEL krijgt een\n"
+     "spelbestand zijn .spelers-bestand ernaast en krijgen .htm en .html de uitslagpagina\n"
+     "met de koppeling \"Uitslag\"; --zonder-spelers bewaart het spel alleen. Weigert als\n"
+     "analyse (\"geen beurten gelezen\", afsluitcode 2); een niet gelezen regel geeft\n"
+     "\"Beurt N: regel niet gelezen\" en afsluitcode 1.\n"},
     {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
      "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
      "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
@@ -247,6 +251,11 @@ const OptionSpec Options[] = {
     {"--squares", nullptr, Bit(Command::Analyse), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.squares = true;
+       return {};
+     }},
+    {"--zonder-spelers", nullptr, Bit(Command::Save), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.withoutPlayers = true;
        return {};
      }},
     {"--no-check", nullptr, Bit(Command::Analyse), nullptr,

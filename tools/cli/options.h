@@ -64,6 +64,7 @@ struct CommandLine {
   DrawOptions draw;
   bool squares = false;               // analyse --squares
   bool noCheck = false;               // analyse --no-check
+  bool withoutPlayers = false;        // save --zonder-spelers
   bool skipLookup = false;            // validate --skip-lookup
   TurnEntry entry;                    // validate; answer: turn only
   bool perTurn = false;               // results --per-beurt
