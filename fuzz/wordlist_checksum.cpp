@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::span<const std::uint8_t> bytes(data, size);
   Require(ChecksumTextAgrees(Sha256SumLine(bytes, "comp.trie"), bytes));
-  Require(ChecksumTextAgrees(Sha256SumLine(list, "comp.trie"), bytes) == (bytes.size() == list.size() &&
-                                                                         std::equal(bytes.begin(), bytes.end(), list.begin())));
+  const bool sameBytes = std::equal(bytes.begin(), bytes.end(), list.begin(), list.end());
+  Require(ChecksumTextAgrees(Sha256SumLine(list, "comp.trie"), bytes) == sameBytes);
   return 0;
 }

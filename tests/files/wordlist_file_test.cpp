@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ const WordListFileCase WordListFileTable[] = {
      "bestand of map bestaat niet"},
     {"ListTruncated", "comp.trie", WordListFileCase::Truncated, WordListError::TruncatedRecord, false, ""},
 };
+
+void PrintTo(const WordListFileCase& row, std::ostream* out) { *out << row.name; }
 
 class WordListFileCases : public ::testing::TestWithParam<WordListFileCase> {};
 
