@@ -55,25 +55,28 @@ bool EndsWithBoard(std::string_view text) {
          std::all_of(tail + 2, lines.end(), [](const std::string& line) { return line.size() == BoardLineLength; });
 }
 
-int TurnsWithRack(std::string_view gameText, const Settings& settings) {
-  GameState game;
-  game.turnCount = MaxTurns;
-  ReadGameLines(game, settings, SplitTextLines(gameText, MaxTurns));
-  return static_cast<int>(std::count_if(game.turns.begin(), game.turns.end(),
-                                        [](const Turn& turn) { return turn.rack.size() == RackSize; }));
-}
-
 void ReadGamePart(const std::filesystem::path& folder, const Settings& settings, RecoveryCopyRead& copy) {
   std::string text;
   if (const int failure = ReadCopyFile(folder / RecoveryGameFile, text); failure != 0) {
     copy.damage.push_back({RecoveryGameFile, FailureReason(failure)});
     return;
   }
+  std::string fault;
   if (!EndsWithBoard(text)) {
-    copy.damage.push_back({RecoveryGameFile, "het bestand is afgebroken (het bord aan het einde ontbreekt)"});
+    fault = "het bestand is afgebroken (het bord aan het einde ontbreekt)";
     text = std::string(WholeLines(text));
   }
-  copy.gameTurns = TurnsWithRack(text, settings);
+  // The turns as loading reads them, all of them: the running program may show fewer.
+  GameState game;
+  game.turnCount = MaxTurns;
+  if (const std::vector<int> unread = ReadGameLines(game, settings, SplitTextLines(text, MaxTurns)); !unread.empty()) {
+    std::string turns = UnreadTurnsText(unread);  // "Beurt 3, 7: regel niet gelezen", here within a sentence
+    turns[0] = 'b';
+    fault = fault.empty() ? turns : fault + "; " + turns;
+  }
+  if (!fault.empty()) copy.damage.push_back({RecoveryGameFile, std::move(fault)});
+  copy.gameTurns = static_cast<int>(std::count_if(game.turns.begin(), game.turns.end(),
+                                                  [](const Turn& turn) { return turn.rack.size() == RackSize; }));
   copy.gameText = std::move(text);
 }
 
@@ -269,7 +272,7 @@ std::string RecoveryQuestion(const RecoveryCopyRead& copy, int runningTurns) {
   // Without its record the copy's length is that of its game.
   const int recordedTurns = copy.record ? copy.record->turnCount : copy.gameTurns;
   const bool named = copy.record && !copy.record->gamePath.empty();
-  const std::string name = named ? FileNameText(std::filesystem::path(copy.record->gamePath).filename()) : "nieuwe partij";
+  const std::string name = named ? FileNameText(std::filesystem::path(copy.record->gamePath).stem()) : "nieuwe partij";
   const int players = copy.record ? static_cast<int>(copy.record->players.size()) : 0;
   std::string question;
   if (recordedTurns > runningTurns) {

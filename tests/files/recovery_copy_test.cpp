@@ -26,7 +26,7 @@ RecoveryCopyRead Offer(std::optional<std::string> gamePath, int turns, int playe
 
 TEST(RecoveryQuestionText, NamesTheGameItsTurnsAndPlayers) {
   EXPECT_EQ(RecoveryQuestion(Offer("/home/club/avond 3.txt", 10, 5), 22),
-            "De vorige partij (avond 3.txt, 10 beurten, 5 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
+            "De vorige partij (avond 3, 10 beurten, 5 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
   EXPECT_EQ(RecoveryQuestion(Offer("", 1, 1), 22),
             "De vorige partij (nieuwe partij, 1 beurt, 1 speler) werd niet afgesloten. Wenst U ze terug te halen?");
   // Without its record the copy is offered as a game without name or players.
@@ -34,7 +34,7 @@ TEST(RecoveryQuestionText, NamesTheGameItsTurnsAndPlayers) {
             "De vorige partij (nieuwe partij, 0 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
   EXPECT_EQ(RecoveryQuestion(Offer("avond.txt", 25, 2, 30), 22),
             "De vorige partij telt 30 beurten; dit programma toont er 22. Start het met /beurt30 om ze alle te zien.\n\n"
-            "De vorige partij (avond.txt, 25 beurten, 2 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
+            "De vorige partij (avond, 25 beurten, 2 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
   EXPECT_EQ(RecoveryQuestion(Offer(std::nullopt, 30, 0), 22),
             "De vorige partij telt 30 beurten; dit programma toont er 22. Start het met /beurt30 om ze alle te zien.\n\n"
             "De vorige partij (nieuwe partij, 30 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
@@ -92,7 +92,7 @@ TEST_F(DamagedRecoveryCopy, AWholeCopyIsReadWhole) {
   EXPECT_TRUE(copy.damage.empty());
   EXPECT_EQ(copy.gameText, gameBytes_);
   EXPECT_EQ(RecoveryQuestion(copy, 22),
-            "De vorige partij (avond.txt, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
+            "De vorige partij (avond, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
 }
 
 // Each damage: what is read, why the rest is not, and what the question offers then.
@@ -113,7 +113,7 @@ TEST_F(DamagedRecoveryCopy, WhatCannotBeReadIsNamedAndTheRestIsOffered) {
        {{RecoveryPlayersFile, "het bestand is afgebroken (de regel \"einde\" ontbreekt)"}},
        4,
        {},
-       "De vorige partij (avond.txt, 4 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 4 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"herstel.spelers cut in the second player's line",
        [&](const TempFolder& f) {
          WriteBytes(f / RecoveryPlayersFile, playersBytes_.substr(0, playersBytes_.find("Bert") + 8));
@@ -121,7 +121,7 @@ TEST_F(DamagedRecoveryCopy, WhatCannotBeReadIsNamedAndTheRestIsOffered) {
        {{RecoveryPlayersFile, "het bestand is afgebroken (de regel \"einde\" ontbreekt)"}},
        4,
        {"Anna"},
-       "De vorige partij (avond.txt, 4 beurten, 1 speler) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 4 beurten, 1 speler) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"herstel.spelers cut in its first lines",
        [&](const TempFolder& f) { WriteBytes(f / RecoveryPlayersFile, "Rasterbok herstel 1\r\npartij\t/home/cl"); },
        {{RecoveryPlayersFile, "het bestand is afgebroken (de regel \"einde\" ontbreekt)"}},
@@ -137,7 +137,7 @@ TEST_F(DamagedRecoveryCopy, WhatCannotBeReadIsNamedAndTheRestIsOffered) {
        {{RecoveryPlayersFile, "regel 6: de naam Anna staat er al"}},
        4,
        {"Anna"},
-       "De vorige partij (avond.txt, 4 beurten, 1 speler) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 4 beurten, 1 speler) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"herstel.spelers without its first line",
        [&](const TempFolder& f) { WriteBytes(f / RecoveryPlayersFile, playersBytes_.substr(playersBytes_.find('\n') + 1)); },
        {{RecoveryPlayersFile, "geen herstelkopie (de eerste regel is niet \"Rasterbok herstel 1\")"}},
@@ -148,19 +148,29 @@ TEST_F(DamagedRecoveryCopy, WhatCannotBeReadIsNamedAndTheRestIsOffered) {
        {{RecoveryGameFile, "het bestand is afgebroken (het bord aan het einde ontbreekt)"}},
        4,  // its turn lines are all in the first half
        {"Anna", "Bert", "Carla"},
-       "De vorige partij (avond.txt, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"herstel.txt cut in a turn line",
        [&](const TempFolder& f) { WriteBytes(f / RecoveryGameFile, gameBytes_.substr(0, gameBytes_.find("OZENRDO") + 12)); },
        {{RecoveryGameFile, "het bestand is afgebroken (het bord aan het einde ontbreekt)"}},
        2,  // the cut line is left out, not read as a rack alone
        {"Anna", "Bert", "Carla"},
-       "De vorige partij (avond.txt, 2 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 2 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"herstel.txt cut where its board begins",
        [&](const TempFolder& f) { WriteBytes(f / RecoveryGameFile, boardless); },
        {{RecoveryGameFile, "het bestand is afgebroken (het bord aan het einde ontbreekt)"}},
        4,
        {"Anna", "Bert", "Carla"},
-       "De vorige partij (avond.txt, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+      {"herstel.txt with a word that is no word",
+       [&](const TempFolder& f) {
+         std::string bytes = gameBytes_;
+         bytes.replace(bytes.find("KGM "), 4, "K\xFFM ");
+         WriteBytes(f / RecoveryGameFile, bytes);
+       },
+       {{RecoveryGameFile, "beurt 2: regel niet gelezen"}},
+       4,  // the turn keeps its rack
+       {"Anna", "Bert", "Carla"},
+       "De vorige partij (avond, 4 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"a folder in place of herstel.txt",
        [&](const TempFolder& f) {
          std::filesystem::remove(f / RecoveryGameFile);
@@ -169,7 +179,7 @@ TEST_F(DamagedRecoveryCopy, WhatCannotBeReadIsNamedAndTheRestIsOffered) {
        {{RecoveryGameFile, "is een map"}},
        0,
        {"Anna", "Bert", "Carla"},
-       "De vorige partij (avond.txt, 0 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 0 beurten, 3 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
       {"both cut in half",
        [&](const TempFolder& f) {
          WriteBytes(f / RecoveryGameFile, halfOf(gameBytes_));
@@ -179,7 +189,7 @@ TEST_F(DamagedRecoveryCopy, WhatCannotBeReadIsNamedAndTheRestIsOffered) {
         {RecoveryPlayersFile, "het bestand is afgebroken (de regel \"einde\" ontbreekt)"}},
        4,
        {},
-       "De vorige partij (avond.txt, 4 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
+       "De vorige partij (avond, 4 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
