@@ -2,9 +2,9 @@
 // word list, each turn laid with its best move, the next rack drawn and its best moves listed,
 // the last laid turn selected. Run under a display (scripts/screenshot.sh uses xvfb-run).
 // With two more names, the same evening's answers dialog and ranking window as well: four
-// players' slips to every laid turn, the pictures taken after the main window's; with one more,
-// the room display of that evening beside the main window.
-//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png [ROOM.png]]]
+// players' slips to every laid turn, the pictures taken after the main window's; with two more,
+// the room display full screen with twelve players, its clock running and then stopped.
+//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png [ROOM.png ROOM_STOP.png]]]
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
@@ -72,25 +72,46 @@ int PictureEvening(MainWindow& window, GameState& state, const Settings& setting
   return Save(*window.Ranking(), rankingPath) ? 0 : 1;
 }
 
-// The room display at 1280 × 720 to the right of the main window, drawn at the same height.
-int PictureRoomDisplay(MainWindow& window, const char* path) {
+// Eight more players for the room: twelve in all, some with long names, answering every turn.
+void AddRoomPlayers(MainWindow& window, GameState& state, const Settings& settings,
+                    const std::vector<BestMoveList>& moves) {
+  Evening& evening = window.Players();
+  const char* names[] = {"Annelies de Smet-Vander", "Els", "Jean-Pierre Vandenbroucke-Delacroix", "Fien",
+                         "Geert Van Hoorebeke", "Hanne", "Ilse Verstraete", "Jo"};
+  for (const char* name : names) evening.AddPlayer(name);
+  for (int turn = 0; turn < static_cast<int>(moves.size()); ++turn) {
+    const BestMoveList& list = moves[static_cast<std::size_t>(turn)];
+    for (int p = 0; p < 8; ++p) {
+      const Move& move = list[static_cast<std::size_t>((p + turn) % static_cast<int>(list.size()))];
+      evening.SetAnswer(state, settings, static_cast<std::size_t>(4 + p), turn, Slip(move));
+    }
+  }
+  window.EveningChanged();
+}
+
+bool SaveRoom(RoomDisplay& room, const char* path) {
+  room.update();
+  QTest::qWait(200);
+  return Save(room, path);
+}
+
+// The room display full screen (scripts/screenshot.sh runs it on a 1920 × 1080 screen), twelve players, the
+// next turn's clock running; then after F3, the clock stopped before its end.
+int PictureRoomDisplay(MainWindow& window, GameState& state, const Settings& settings,
+                       const std::vector<BestMoveList>& moves, const char* path, const char* stoppedPath) {
   window.Ranking()->hide();
+  AddRoomPlayers(window, state, settings, moves);
   window.Command(CommandRoomDisplay, false);
   RoomDisplay& room = *window.Room();
-  room.resize(1280, 720);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  room.setGeometry(screen->geometry());
+  if (!room.isFullScreen()) room.ToggleFullScreen();
+  room.setGeometry(screen->geometry());  // without a window manager nobody else sizes it
   static_cast<void>(QTest::qWaitForWindowExposed(&room));
-  QTest::qWait(100);
-  const QImage main = window.grab().toImage().scaledToHeight(720, Qt::SmoothTransformation);
-  const QImage shown = room.grab().toImage();
-  QImage both(main.width() + 16 + shown.width(), 720, QImage::Format_RGB32);
-  both.fill(QColor(64, 64, 64));
-  QPainter painter(&both);
-  painter.drawImage(0, 0, main);
-  painter.drawImage(main.width() + 16, 0, shown);
-  painter.end();
-  if (both.save(QString::fromLocal8Bit(path))) return 0;
-  std::fprintf(stderr, "cannot write %s\n", path);
-  return 1;
+  window.Command(CommandClockKey, false);  // the clock of the drawn rack starts
+  if (!SaveRoom(room, path)) return 1;
+  window.Command(CommandClockKey, false);  // and is stopped before its end
+  return SaveRoom(room, stoppedPath) ? 0 : 1;
 }
 
 }  // namespace
@@ -145,5 +166,5 @@ int main(int argc, char** argv) {
   if (!Save(window, argv[2])) return 1;
   if (argc <= 5 || laidMoves.empty()) return 0;
   if (const int failed = PictureEvening(window, state, settings, laidMoves, argv[4], argv[5])) return failed;
-  return argc > 6 ? PictureRoomDisplay(window, argv[6]) : 0;
+  return argc > 7 ? PictureRoomDisplay(window, state, settings, laidMoves, argv[6], argv[7]) : 0;
 }
