@@ -9,6 +9,7 @@
 #include "engine/utf8.h"
 #include "files/failure_reason.h"
 #include "files/file_output.h"
+#include "files/file_set.h"
 
 namespace rasterbok {
 namespace {
@@ -73,7 +74,7 @@ long long EndCount(std::string_view line) {
   return count;
 }
 
-std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& players) {
+std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& players, bool gameHasTurns) {
   if (!lines.empty() && lines[0].starts_with(ByteOrderMark)) lines[0].erase(0, ByteOrderMark.size());
   if (lines.empty() || lines[0] != PlayersFileHeader) {
     return std::string("geen spelersbestand (de eerste regel is niet \"") + PlayersFileHeader + "\")";
@@ -92,6 +93,9 @@ std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& pla
       return {};
     }
     if (read.size() == MaxPlayers) return "meer dan " + std::to_string(MaxPlayers) + " spelers";
+    if (gameHasTurns && line.find('\t') == std::string::npos) {
+      return LineFault(i + 1, "geen tab; de naam en de antwoorden worden gescheiden door een tab");
+    }
     Player player;
     if (std::string fault = ReadPlayerLine(line, i + 1, player); !fault.empty()) return fault;
     if (!names.insert(player.name).second) return LineFault(i + 1, "de naam " + player.name + " staat er al");
@@ -136,10 +140,12 @@ std::string PlayersFileText(const std::vector<Player>& players, int turnCount) {
 
 std::string ParsePlayersText(std::string_view text, std::vector<Player>& players) {
   std::vector<std::string> lines = SplitTextLines(text, MaxPlayers + 3);
-  return ParseLines(lines, players);
+  return ParseLines(lines, players, false);
 }
 
-PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players) {
+bool GameHasTurns(const GameState& state) { return state.turnCount > 0 && !state.turns[0].rack.empty(); }
+
+PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players, bool gameHasTurns) {
   std::vector<std::string> lines;
   PlayersFileRead result;
   result.error = ReadTextLines(path, MaxPlayers + 3, lines);
@@ -148,7 +154,7 @@ PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<P
   } else if (result.error != 0) {
     result.message = FileMessage(path, result.error == ENOENT ? std::string("het bestand bestaat niet")
                                                              : FailureReason(result.error));
-  } else if (std::string fault = ParseLines(lines, players); !fault.empty()) {
+  } else if (std::string fault = ParseLines(lines, players, gameHasTurns); !fault.empty()) {
     result.message = FileMessage(path, fault);
   }
   return result;
@@ -165,20 +171,22 @@ int PlayersFileBytes(const std::vector<Player>& players, int turnCount, std::str
   return 0;
 }
 
-int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount) {
-  std::string bytes;
-  if (const int failure = PlayersFileBytes(players, turnCount, bytes); failure != 0) return failure;
-  return ReplaceFile(path, bytes);
+int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount,
+                     const FolderLock* held) {
+  FileSetItem item{path, {}};
+  if (const int failure = PlayersFileBytes(players, turnCount, item.bytes); failure != 0) return failure;
+  return ReplaceFileSet(std::span(&item, 1), WriteToFile, held).error;
 }
 
-PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players) {
+PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players,
+                                   bool gameHasTurns) {
   const std::filesystem::path path = PlayersFilePath(gamePath);
   std::error_code ignored;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
     for (Player& player : players) player.answers.clear();
     return {};
   }
-  return ReadPlayersFile(path, players);
+  return ReadPlayersFile(path, players, gameHasTurns);
 }
 
 }  // namespace rasterbok

@@ -33,6 +33,7 @@ struct UiState {
   std::filesystem::path modulePath;     // the running program file
   std::filesystem::path programFolder;  // comp.trie, settings, sounds, colours
   std::string wordListAddress;
+  bool withoutRecoveryCopy = false;     // another program runs with the same program folder
   SettingsEnvironment settingsEnvironment;  // what SaveSettings needs (the turn list once it exists)
 
   // The main window.

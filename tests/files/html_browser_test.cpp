@@ -40,6 +40,7 @@ TEST(HtmlInBrowser, NeedsTheLinuxBrowser) {
 #include "files/html_export.h"
 #include "files/result_page.h"
 #include "tests/files/files_test_util.h"
+#include "tests/support/run_process.h"
 
 namespace rasterbok {
 namespace {
@@ -439,6 +440,26 @@ std::string TilesLaidIn(const GameState& state, int turn) {
   return letters;
 }
 
+// Prints the page at url as the browser's print command does, into a PDF file: a browser of its
+// own, started for this page alone and ended within 90 seconds.
+bool PrintToPdf(const std::filesystem::path& program, const std::string& url, const std::filesystem::path& pdf) {
+  TempFolder profile;
+  std::vector<std::string> arguments = {"90", program.string(), "--headless", "--disable-gpu", "--no-first-run",
+                                        "--disable-background-networking", "--disable-component-update",
+                                        "--disable-sync", "--user-data-dir=" + profile.Path().string(),
+                                        "--no-pdf-header-footer", "--print-to-pdf=" + pdf.string()};
+  if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root
+  arguments.push_back(url);
+  return testing::RunProcess("/usr/bin/timeout", arguments).exitStatus == 0 && std::filesystem::exists(pdf);
+}
+
+// The text of one page of a PDF file, as pdftotext reads it; empty when it cannot.
+std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+  const testing::ProcessResult text = testing::RunProcess(
+      "/usr/bin/pdftotext", {"-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"});
+  return text.exitStatus == 0 ? text.out : std::string();
+}
+
 int TilesLaidBefore(const GameState& state, int turn) {
   int count = 0;
   for (const Square& square : state.board) count += square.turnLaid >= 0 && square.turnLaid < turn ? 1 : 0;
@@ -580,12 +601,15 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
   const std::string last = browser_->Dom(FileUrl(folder_ / "x22.htm"));
   std::smatch link;
   ASSERT_TRUE(std::regex_search(last, link, std::regex("<a href=\"([^\"]*)\">Uitslag</a>")));
-  const std::string dom = browser_->Dom(FileUrl(folder_.Path()) + "/" + link[1].str());
-  ASSERT_EQ(Title(dom), "Rasterbok uitslag");
+  const std::string pageUrl = FileUrl(folder_.Path()) + "/" + link[1].str();
+  const std::string dom = browser_->Dom(pageUrl);
+  ASSERT_EQ(Title(dom), "Rasterbok uitslag x");
+  EXPECT_NE(dom.find("<h1>Uitslag x</h1>"), std::string::npos);
 
   // The ranking: by total; the tops of the 22 turns add up to 1079.
-  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td>([^<]*)</td><td>(-?\\d+)</td>"
-                                                                "<td>(-?\\d+)</td><td>([0-9,]+)</td><td>(\\d+)</td></tr>"));
+  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td class=\"naam\">([^<]*)</td>"
+                                                                "<td>(-?\\d+)</td><td>(-?\\d+)</td><td>([0-9,]+)</td>"
+                                                                "<td>(\\d+)</td></tr>"));
   ASSERT_EQ(rows.size(), 3u);
   const std::vector<std::vector<std::string>> expected = {{"1", "Ren\xC3\xA9", "1014", "-65", "94,0", "19"},
                                                           {"2", "\xD0\x96" "enja", "660", "-419", "61,2", "6"},
@@ -593,12 +617,28 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(rows[i][k + 1].str(), expected[i][k]) << i << " " << k;
   }
-  // The grid: a column per turn, René's three misses unmarked, anna's refusal with its reason.
+  // The grid: a column per turn, René's three misses unmarked, anna's words and her refusal with
+  // the number of its note; the legend's example cell of a top besides.
   EXPECT_EQ(Matches(dom, std::regex("<th>\\d+</th>")).size(), 22u);
-  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u);  // six tops of 30 or less
-  EXPECT_NE(dom.find("<td>anna</td><td class=\"top\">20</td><td class=\"top\">26</td>"
-                     "<td class=\"geweigerd\">0 (Letter 'D' werd niet getrokken)</td>"),
+  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u + 1u);  // six tops of 30 or less
+  EXPECT_NE(dom.find("<td class=\"naam\">anna</td><td class=\"top\">" + state_.turns[0].word +
+                     "<br>20</td><td class=\"top\">" + state_.turns[1].word + "<br>26</td>"
+                     "<td class=\"geweigerd\">DOORZEND<br>0<sup>1</sup></td>"),
             std::string::npos);
+  EXPECT_NE(dom.find("<li>Beurt 3, anna: Letter 'D' werd niet getrokken</li>"), std::string::npos);
+  // Numbers stand right in their cells, names left.
+  EXPECT_NE(dom.find("td {text-align: right;"), std::string::npos);
+
+  // Printed: the ranking alone on the first page (A4 portrait), the grid and the rest after it.
+  const std::filesystem::path pdf = folder_ / "uitslag.pdf";
+  ASSERT_TRUE(PrintToPdf(FindChromium(), pageUrl, pdf));
+  const std::string first = PdfPageText(pdf, 1);
+  if (first.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) could not read the printed page";
+  EXPECT_NE(first.find("Plaats"), std::string::npos) << first;
+  EXPECT_EQ(first.find("DOORZEND"), std::string::npos) << first;  // no cell of the grid
+  const std::string second = PdfPageText(pdf, 2);
+  EXPECT_NE(second.find("DOORZEND"), std::string::npos) << second;
+  EXPECT_NE(second.find("Redenen van weigering"), std::string::npos) << second;
   // The misses per player, René's as the chain lists them.
   const std::size_t misses = dom.find("<b>Missers per speler</b>");
   ASSERT_NE(misses, std::string::npos);

@@ -1,8 +1,12 @@
 // The evening the window holds: answers following every change of the game (a changed turn, the
 // turn list's Delete and Insert), the players dialog's edits and questions, the answers dialog's
 // keys.
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "engine/analysis.h"
@@ -20,6 +24,13 @@ namespace rasterbok {
 namespace {
 
 using testing::WhenModalOpens;
+
+void TypeAnswer(AnswersDialog& dialog, int row, const char* text) {
+  dialog.AnswerField(row)->setFocus();
+  dialog.AnswerField(row)->selectAll();
+  QTest::keyClicks(dialog.AnswerField(row), QString::fromLatin1(text));
+  QTest::keyClick(dialog.AnswerField(row), Qt::Key_Return);
+}
 
 constexpr char FiveTurns[] =
     "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n";
@@ -116,8 +127,8 @@ TEST_F(EveningTest, ThePlayersDialogRefusesBadNamesAndAsksBeforeRemovingAnswers)
   EXPECT_EQ(platform_.messages[0].text, "Geef een naam voor de speler.");
   EXPECT_EQ(platform_.messages[1].text, "Er is al een speler Anna.");
   EXPECT_EQ(platform_.messages[2], platform_.messages[3]);
-  EXPECT_EQ(platform_.messages[3], (MessageRequest{"Wenst U Berend en al zijn antwoorden te verwijderen?", "Rasterbok",
-                                                   MessageIcon::Question, MessageButtons::YesNo, true}));
+  EXPECT_EQ(platform_.messages[3], (MessageRequest{"Wenst U Berend met al de antwoorden te verwijderen?", "Rasterbok",
+                                                   MessageIcon::Question, MessageButtons::YesNoDefaultNo, true}));
 }
 
 TEST_F(EveningTest, TheAnswersDialogOpensOnTheSelectedTurnAndShiftEnterGoesBack) {
@@ -141,6 +152,75 @@ TEST_F(EveningTest, TheAnswersDialogOpensOnTheSelectedTurnAndShiftEnterGoesBack)
   const Evening& evening = Window().Players();
   EXPECT_EQ(AnswerCell(evening.Players()[1], 3), "taluds c1");
   ExpectJudgedAfresh(evening, state_, settings_);
+}
+
+// An answer typed and left without Enter is judged all the same: by Tab, by a click in another
+// field, by Esc and by closing the dialog.
+TEST_F(EveningTest, AnAnswerTypedAndLeftIsJudgedAsEnterWould) {
+  Window().Players().ReplacePlayers({{"Anna", {}}, {"Bert", {}}, {"Cas", {}}, {"Dirk", {}}});
+  Window().EveningChanged();
+  Window().TurnList()->SelectRow(3);
+  WhenModalOpens<AnswersDialog> type([](AnswersDialog& dialog) {
+    QApplication::setActiveWindow(&dialog);  // focus moves, and is lost, only in the active window
+    dialog.AnswerField(0)->setFocus();
+    QTest::keyClicks(dialog.AnswerField(0), QStringLiteral("TALUDS 1C"));
+    QTest::keyClick(dialog.AnswerField(0), Qt::Key_Tab);
+    EXPECT_EQ(dialog.ScoreLabel(0)->text(), QStringLiteral("45"));
+    QTest::keyClicks(dialog.AnswerField(1), QStringLiteral("=17"));
+    QTest::mouseClick(dialog.AnswerField(2), Qt::LeftButton);  // a click elsewhere
+    EXPECT_EQ(dialog.ScoreLabel(1)->text(), QStringLiteral("17"));
+    QTest::keyClicks(dialog.AnswerField(2), QStringLiteral("=9"));
+    dialog.AnswerField(3)->setText(QStringLiteral("=4"));  // typed into a field without focus
+    QTest::keyClick(dialog.AnswerField(2), Qt::Key_Escape);
+  });
+  Window().Command(CommandAnswers, false);
+  ASSERT_TRUE(type.opened());
+  const std::vector<Player>& players = Window().Players().Players();
+  EXPECT_EQ(AnswerCell(players[0], 3), "TALUDS 1C");
+  EXPECT_EQ(AnswerCell(players[1], 3), "=17");
+  EXPECT_EQ(AnswerCell(players[2], 3), "=9");
+  EXPECT_EQ(AnswerCell(players[3], 3), "=4");
+  EXPECT_EQ(Window().Players().Results().answers[2][3].score, 9);
+
+  WhenModalOpens<AnswersDialog> closeBox([](AnswersDialog& dialog) {
+    dialog.AnswerField(0)->setText(QStringLiteral("=3"));
+    dialog.close();  // the title bar's close box
+  });
+  Window().Command(CommandAnswers, false);
+  ASSERT_TRUE(closeBox.opened());
+  EXPECT_EQ(AnswerCell(Window().Players().Players()[0], 3), "=3");
+}
+
+// The rack at the top, a long refusal shown whole, and the hint for a word typed in lower case.
+TEST_F(EveningTest, TheAnswersDialogShowsTheRackAndWholeReasons) {
+  EXPECT_EQ(ShownRefusal("taluds c1", "HUTLASW", '?', "Blanco (t) werd niet getrokken"), LowerCaseAnswerHint);
+  EXPECT_EQ(ShownRefusal("taluds c1", "HUTL??W", '?', "Blanco (t) werd niet getrokken"), LowerCaseAnswerHint);
+  // Enough blanks, or a capital among them: the blank's own message.
+  EXPECT_EQ(ShownRefusal("ka H8h", "??TLASW", '?', "Blanco (k) werd niet getrokken"), "Blanco (k) werd niet getrokken");
+  EXPECT_EQ(ShownRefusal("Taluds c1", "HUTLASW", '?', "Blanco (a) werd niet getrokken"), "Blanco (a) werd niet getrokken");
+  EXPECT_EQ(ShownRefusal("taluds c1", "HUTLASW", '?', "Woord bestaat niet"), "Woord bestaat niet");
+
+  Window().TurnList()->SelectRow(3);
+  WhenModalOpens<AnswersDialog> look([](AnswersDialog& dialog) {
+    EXPECT_EQ(dialog.RackLabel()->text(), QStringLiteral("Rek: HUTLASW"));
+    TypeAnswer(dialog, 0, "taluds c1");
+    EXPECT_EQ(dialog.MessageLabel(0)->text().toStdString(), LowerCaseAnswerHint);
+    TypeAnswer(dialog, 1, "TALUDS A12h");
+    const QLabel* reason = dialog.MessageLabel(1);
+    ASSERT_FALSE(reason->text().isEmpty());
+    EXPECT_TRUE(reason->wordWrap());
+    // Whole: the label is as wide as the text, or wraps it over more lines than one.
+    QApplication::processEvents();
+    const QFontMetrics metrics(reason->font());
+    const bool fits = metrics.horizontalAdvance(reason->text()) <= reason->width();
+    EXPECT_TRUE(fits || reason->height() >= 2 * metrics.height()) << reason->text().toStdString();
+    const auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    dialog.reject();
+  });
+  Window().Command(CommandAnswers, false);
+  ASSERT_TRUE(look.opened());
 }
 
 TEST_F(EveningTest, ADamagedPlayersFileIsToldAndTheGameLoadsAllTheSame) {

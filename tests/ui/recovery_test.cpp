@@ -24,6 +24,7 @@
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
+#include "tests/ui/evening_play.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/answers_dialog.h"
 #include "ui/players_dialog.h"
@@ -34,49 +35,12 @@
 namespace rasterbok {
 namespace {
 
-using testing::WhenModalOpens;
+using testing::EveningText;
+using testing::PlayEvening;
+using testing::PressKey;
+using testing::StartProgram;
 
 constexpr char ChildFolderVariable[] = "RASTERBOK_RECOVERY_CHILD";
-
-// What the game and the players held when the child was killed: its game text and players text.
-std::string EveningText(Program& program) {
-  return GameText(program.State(), program.Options(), {}) + "--\n" +
-         PlayersFileText(program.Window()->Players().Players(), program.State().turnCount);
-}
-
-std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
-  platform.programPath = folder / "Tavik2002";
-  auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
-  if (program->Start()) return nullptr;
-  return program;
-}
-
-void PressKey(Program& program, Qt::Key key) { QTest::keyClick(program.Window()->TurnList(), key); }
-
-// The evening the child plays until it is killed: two players, two turns laid, answers to both.
-void PlayEvening(Program& program) {
-  WhenModalOpens<PlayersDialog> add([](PlayersDialog& dialog) {
-    for (const char* name : {"Anna", "Bert"}) {
-      QTest::keyClicks(dialog.NameField(), QString::fromLatin1(name));
-      QTest::keyClick(dialog.NameField(), Qt::Key_Return);
-    }
-    dialog.accept();
-  });
-  PressKey(program, Qt::Key_F6);
-  for (int turn = 0; turn < 2; ++turn) {
-    PressKey(program, Qt::Key_F5);
-    PressKey(program, Qt::Key_F3);
-    PressKey(program, Qt::Key_F4);
-    WhenModalOpens<AnswersDialog> answer([turn](AnswersDialog& dialog) {
-      QTest::keyClicks(dialog.AnswerField(0), QStringLiteral("=%1").arg(10 + turn));
-      QTest::keyClick(dialog.AnswerField(0), Qt::Key_Return);
-      QTest::keyClicks(dialog.AnswerField(1), QStringLiteral("QQ H8h"));
-      QTest::keyClick(dialog.AnswerField(1), Qt::Key_Return);
-      dialog.reject();
-    });
-    PressKey(program, Qt::Key_F8);
-  }
-}
 
 // The child's part: runs only when the parent started this test program for it.
 TEST(RecoveryChild, PlaysUntilKilled) {
@@ -141,9 +105,14 @@ TEST_F(RecoveryTest, AKilledEveningComesBackAndACleanExitLeavesNothing) {
   EXPECT_EQ(EveningText(*program), played);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder_.Path()));
 
-  // Ended through the closing question: the copy goes, and the next start asks nothing.
-  platform.answers = {MessageAnswer::Yes};
+  // Saved first, then ended through the closing question: the copy goes, and the next start
+  // asks nothing.
+  const std::filesystem::path saved = folder_ / "bewaard.txt";
+  program->Window()->SetFileDialogRunner(
+      [&saved](const GameFileDialogRequest&) { return QString::fromStdString(saved.string()); });
+  platform.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
   program->Window()->close();
+  ASSERT_TRUE(std::filesystem::exists(saved));
   EXPECT_FALSE(RecoveryCopyExists(folder_.Path()));
   program.reset();
   ScriptedPlatform again;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "files/result_page.h"
 #include "resources/version.h"
 
 #ifndef RASTERBOK_PACKAGE_VERSION
@@ -44,12 +45,16 @@ constexpr CommandSpec Commands[] = {
      "regel niet gelezen\") en elke gelegde beurt die het ingavevenster zou weigeren\n"
      "(\"Beurt N: \" en de melding); dan is de afsluitcode 1. Een bestand met tekst maar\n"
      "zonder leesbare beurt geeft \"geen beurten gelezen\" (afsluitcode 2). --no-check\n"
-     "slaat deze controles over.\n"},
-    {"save", Command::Save, 2, 2, "save SPEL UIT",
+     "slaat de controles van de beurten over.\n"},
+    {"save", Command::Save, 2, 2, "save SPEL UIT [--zonder-spelers]",
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
      "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand. Een map van UIT die\n"
-     "er nog niet is, wordt gemaakt.\n"},
+     "er nog niet is, wordt gemaakt. Met het .spelers-bestand naast SPEL krijgt een\n"
+     "spelbestand zijn .spelers-bestand ernaast en krijgen .htm en .html de uitslagpagina\n"
+     "met de koppeling \"Uitslag\"; --zonder-spelers bewaart het spel alleen. Weigert als\n"
+     "analyse (\"geen beurten gelezen\", afsluitcode 2); een niet gelezen regel geeft\n"
+     "\"Beurt N: regel niet gelezen\" en afsluitcode 1.\n"},
     {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
      "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
      "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
@@ -65,13 +70,14 @@ constexpr CommandSpec Commands[] = {
      "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
      "de foutmelding, of niets als de ingave klopt (afsluitcode 0; anders 1).\n"
      "--skip-lookup slaat het opzoeken in de woordenlijst over.\n"},
-    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html]",
+    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html] [--datum JJJJ-MM-DD]",
      "Beoordeelt de antwoorden van de spelers (SPELERS, standaard het .spelers-bestand\n"
      "naast SPEL) en toont de rangschikking, per speler een regel met plaats, naam,\n"
      "totaal, verschil met de tops, percentage en aantal tops, gescheiden door tabs.\n"
      "Alleen beurten met een gelegd woord tellen. --per-beurt voegt daarna per speler en\n"
      "beurt een regel toe: naam, beurt (vanaf 1), antwoord, score, top en de reden van\n"
-     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html.\n"},
+     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html, met als datum die van\n"
+     "het bestand SPEL, of de datum van --datum.\n"},
     {"answer", Command::Answer, 5, 5, "answer SPEL SPELERS NAAM BEURT ANTWOORD",
      "Bewaart het antwoord van speler NAAM (nieuw: toegevoegd) voor beurt BEURT (vanaf 1)\n"
      "in het spelersbestand SPELERS (nieuw als het niet bestaat). ANTWOORD is een woord en\n"
@@ -247,6 +253,11 @@ const OptionSpec Options[] = {
        c.squares = true;
        return {};
      }},
+    {"--zonder-spelers", nullptr, Bit(Command::Save), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.withoutPlayers = true;
+       return {};
+     }},
     {"--no-check", nullptr, Bit(Command::Analyse), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.noCheck = true;
@@ -255,6 +266,12 @@ const OptionSpec Options[] = {
     {"--per-beurt", nullptr, Bit(Command::Results), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.perTurn = true;
+       return {};
+     }},
+    {"--datum", "JJJJ-MM-DD", Bit(Command::Results), nullptr,
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (!ParseCalendarDate(v)) return "--datum verwacht een datum JJJJ-MM-DD, niet " + Quoted(v);
+       c.resultDate = std::string(v);
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,

@@ -64,9 +64,11 @@ struct CommandLine {
   DrawOptions draw;
   bool squares = false;               // analyse --squares
   bool noCheck = false;               // analyse --no-check
+  bool withoutPlayers = false;        // save --zonder-spelers
   bool skipLookup = false;            // validate --skip-lookup
   TurnEntry entry;                    // validate; answer: turn only
   bool perTurn = false;               // results --per-beurt
+  std::string resultDate;             // results --datum: "JJJJ-MM-DD", checked; empty: the game file's date
   // Command Help: --help of one subcommand (nothing: the whole text), or --version.
   std::optional<Command> helpTopic;
   bool version = false;
