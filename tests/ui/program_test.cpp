@@ -120,7 +120,8 @@ TEST_F(ProgramTest, ASecondProgramWithTheSameFolderAsksAndThenKeepsNoRecoveryCop
   EXPECT_EQ(Make({}, false)->Start(), std::nullopt);
   ASSERT_EQ(platform_.messages.size(), 1u);
   EXPECT_NE(platform_.messages[0].text, question.text);
-  EXPECT_TRUE(platform_.messages[0].text.starts_with("De vorige partij werd niet afgesloten.")) << platform_.messages[0].text;
+  EXPECT_EQ(platform_.messages[0].text,
+            "De vorige partij (spel, 1 beurt, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
 }
 
 // A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
