@@ -17,6 +17,9 @@ std::string WordListDamageText(WordListError error);
 // packaged one, or the build's); when there is none either, the program folder's again.
 std::filesystem::path DefaultWordList(const Environment& environment);
 
+// The list a subcommand works with: --trie, else DefaultWordList.
+std::filesystem::path WordListPath(const EngineOptions& options, const Environment& environment);
+
 // The loaded list, or nullptr after one message on the messages stream (missing, unreadable or
 // damaged file).
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
