@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 
 #include "files/file_output.h"
 #include "files/players_file.h"
@@ -21,6 +22,21 @@ std::string_view LineAt(std::string_view text, std::size_t& at) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   at = std::min(end + 1, text.size());
   return line;
+}
+
+// The line of the file where the players file begins.
+constexpr long long PlayersStartLine = 4;
+
+// A fault of the players part, "regel N: ...", with N counted in the whole file.
+std::string InFileLines(std::string fault, long long linesBefore) {
+  constexpr std::string_view Line = "regel ";
+  if (!fault.starts_with(Line)) return fault;
+  const std::size_t end = fault.find(':');
+  if (end == std::string::npos) return fault;
+  long long number = 0;
+  const auto [stop, error] = std::from_chars(fault.data() + Line.size(), fault.data() + end, number);
+  if (error != std::errc() || stop != fault.data() + end) return fault;
+  return std::string(Line) + std::to_string(number + linesBefore) + fault.substr(end);
 }
 
 }  // namespace
@@ -52,7 +68,9 @@ std::string ParseRoomResultText(std::string_view text, std::string_view name, Ro
     return damaged + "regel 3: \"partij\" en 64 hexadecimale cijfers verwacht";
   }
   read.gameSha256 = std::string(game.substr(GameKey.size()));
-  if (std::string fault = ParsePlayersText(text.substr(at), read.players); !fault.empty()) return damaged + fault;
+  if (std::string fault = ParsePlayersText(text.substr(at), read.players); !fault.empty()) {
+    return damaged + InFileLines(std::move(fault), PlayersStartLine - 1);
+  }
   result = std::move(read);
   return {};
 }

@@ -122,6 +122,8 @@ TEST(RoomResult, ReadsBackWhatItWroteAndRefusesADamagedFile) {
       {"Rasterbok uitslag 1\nclub \npartij x\n", "z.uitslag is beschadigd: regel 2: \"club\" en de naam van de club verwacht"},
       {"Rasterbok uitslag 1\nclub A\npartij ABC\n",
        "z.uitslag is beschadigd: regel 3: \"partij\" en 64 hexadecimale cijfers verwacht"},
+      {"Rasterbok uitslag 1\nclub A\npartij " + std::string(64, 'b') + "\nRasterbok spelers 1\nAnna\t=1\nAnna\t=2\neinde 2\n",
+       "z.uitslag is beschadigd: regel 6: de naam Anna staat er al"},  // counted in the whole file
       {text.substr(0, text.find("einde")),
        "z.uitslag is beschadigd: het bestand is afgebroken (de regel \"einde\" ontbreekt)"},
   };
