@@ -16,9 +16,13 @@ std::filesystem::path DefaultWordList(const Environment& environment) {
   return own;  // its message names the file the user is expected to provide
 }
 
+std::filesystem::path WordListPath(const EngineOptions& options, const Environment& environment) {
+  return options.triePath ? PathFromText(*options.triePath) : DefaultWordList(environment);
+}
+
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
                                              Streams& streams) {
-  const std::filesystem::path path = options.triePath ? PathFromText(*options.triePath) : DefaultWordList(environment);
+  const std::filesystem::path path = WordListPath(options, environment);
   auto list = std::make_shared<WordList>();
   const WordListLoad load = LoadWordListFile(path, *list);
   if (load.error == WordListError::CannotOpen && load.checksumUnreadable) {

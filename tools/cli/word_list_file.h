@@ -19,6 +19,9 @@ using rasterbok::WordListDamageText;
 // (the packaged one, or the build's); when there is none either, the program folder's again.
 std::filesystem::path DefaultWordList(const Environment& environment);
 
+// The list a subcommand works with: --trie, else DefaultWordList.
+std::filesystem::path WordListPath(const EngineOptions& options, const Environment& environment);
+
 // The loaded list, or nullptr after one message on the messages stream: the list or its checksum
 // file that cannot be read, with the reason, or the damage.
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
