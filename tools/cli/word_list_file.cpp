@@ -20,21 +20,25 @@ std::filesystem::path WordListPath(const EngineOptions& options, const Environme
   return options.triePath ? PathFromText(*options.triePath) : DefaultWordList(environment);
 }
 
+std::string WordListLoadMessage(const std::filesystem::path& path, const WordListLoad& load) {
+  if (load.error == WordListError::CannotOpen && load.checksumUnreadable) {
+    return "kan " + TextFromPath(WordListChecksumPath(path)) + " niet lezen (" + ErrorText(load.reason) + ")";
+  }
+  if (load.error == WordListError::CannotOpen) {
+    return "kan de woordenlijst " + TextFromPath(path) + " niet openen (" + ErrorText(load.reason) + ")";
+  }
+  if (load.error != WordListError::None) {
+    return "de woordenlijst " + TextFromPath(path) + " is beschadigd: " + WordListDamageText(load.error);
+  }
+  return {};
+}
+
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
                                              Streams& streams) {
   const std::filesystem::path path = WordListPath(options, environment);
   auto list = std::make_shared<WordList>();
-  const WordListLoad load = LoadWordListFile(path, *list);
-  if (load.error == WordListError::CannotOpen && load.checksumUnreadable) {
-    Fail(streams, "kan " + TextFromPath(WordListChecksumPath(path)) + " niet lezen (" + ErrorText(load.reason) + ")");
-    return nullptr;
-  }
-  if (load.error == WordListError::CannotOpen) {
-    Fail(streams, "kan de woordenlijst " + TextFromPath(path) + " niet openen (" + ErrorText(load.reason) + ")");
-    return nullptr;
-  }
-  if (load.error != WordListError::None) {
-    Fail(streams, "de woordenlijst " + TextFromPath(path) + " is beschadigd: " + WordListDamageText(load.error));
+  if (const std::string message = WordListLoadMessage(path, LoadWordListFile(path, *list)); !message.empty()) {
+    Fail(streams, message);
     return nullptr;
   }
   return list;

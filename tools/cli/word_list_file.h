@@ -22,6 +22,10 @@ std::filesystem::path DefaultWordList(const Environment& environment);
 // The list a subcommand works with: --trie, else DefaultWordList.
 std::filesystem::path WordListPath(const EngineOptions& options, const Environment& environment);
 
+// The message for a list that could not be loaded, in the tools' form: the list or its checksum
+// file that cannot be read, with the reason, or the damage; empty when it loaded.
+std::string WordListLoadMessage(const std::filesystem::path& path, const WordListLoad& load);
+
 // The loaded list, or nullptr after one message on the messages stream: the list or its checksum
 // file that cannot be read, with the reason, or the damage.
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
