@@ -195,7 +195,8 @@ void MainWindow::SaveRoomResult() {
   const auto problem = [this](const std::string& text) {
     platform_.ShowMessage({Utf8ToAnsi(text), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
   };
-  Preferences preferences = ReadPreferencesFile(ui_.programFolder);
+  // Without a program folder nothing is kept: the name is asked at every save.
+  Preferences preferences = ui_.programFolder.empty() ? Preferences() : ReadPreferencesFile(ui_.programFolder);
   std::string club = preferences.Get(ClubPreference).value_or(std::string());
   if (!IsValidPlayerName(club)) {
     bool given = false;

@@ -25,6 +25,7 @@
 #include "ui/answers_dialog.h"
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
+#include "ui/settings_dialog.h"
 #include "ui/turn_entry_dialog.h"
 #include "ui/turn_list.h"
 
@@ -256,6 +257,19 @@ TEST_F(SimultaneousWindowTest, WhatWouldMakeTheRoomsGameDifferIsRefused) {
     EXPECT_EQ(state_.turns[0].rack, prepared_.turns[0].rack) << what;
     EXPECT_EQ(state_.turns[1].rack, "") << what;
   }
+  // The letter table of the settings (F2) does not open.
+  platform_.messages.clear();
+  const LetterTable letters = state_.letterTable;
+  WhenModalOpens<SettingsDialog> settings([](SettingsDialog& dialog) {
+    dialog.IssueCommand(SettingsLetterTable);
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+    dialog.reject();
+  });
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(settings.opened());
+  EXPECT_EQ(LastMessage(), NotInPreparedGameMessage);
+  EXPECT_EQ(state_.letterTable, letters);
+
   Key(Qt::Key_F4);  // the prepared move is laid
   EXPECT_EQ(state_.turns[0].word, prepared_.turns[0].word);
 }
