@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -83,11 +85,15 @@ TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
 
 // A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
 TEST_F(ProgramTest, APipeAsColourFileIsPassedOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in a folder";
+#else
   ASSERT_EQ(mkfifo((folder_ / "kleur.txt").c_str(), 0600), 0);
   auto program = Make({});
   ASSERT_EQ(program->Start(), std::nullopt);
   EXPECT_NE(program->Window(), nullptr);
   EXPECT_EQ(program->Ui().colours.notFound, UnsetColour);
+#endif
 }
 
 TEST_F(ProgramTest, ColourFileAndTheInstallersLog) {

@@ -11,10 +11,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+#ifndef _WIN32
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 #include "engine/analysis.h"
 #include "engine/optimised_draw.h"
@@ -101,6 +103,9 @@ class RecoveryTest : public ::testing::Test {
 
   // Starts this test program as the child, waits until it has played, and kills it.
   void PlayAndKill() {
+#ifdef _WIN32
+    GTEST_SKIP() << "the killed run's child is started with fork, which Windows has not";
+#else
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -120,6 +125,7 @@ class RecoveryTest : public ::testing::Test {
     waitpid(child, &status, 0);
     ASSERT_TRUE(played) << "the child never finished its evening";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+#endif
   }
 
   std::filesystem::path workingDirectory_;
