@@ -72,7 +72,7 @@ std::vector<std::filesystem::path> ProgramCompanions(const std::filesystem::path
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::replace(line.begin(), line.end(), '\\', '/');
     const std::filesystem::path relative = std::filesystem::path(line).lexically_normal();
-    if (!StaysInsideTheFolder(relative) || relative == programFile.filename() || relative == "comp.trie" ||
+    if (!StaysInsideTheFolder(relative) || relative == programFile.filename() || relative == ProgramCopyName() || relative == "comp.trie" ||
         relative == "comp.trie.sha256" || relative == ProgramFilesListName) {
       continue;
     }

@@ -179,8 +179,13 @@ TEST_F(SelfInstallTest, FailedCopyNamesTheTargetAndTheError) {
   platform_.answers = {MessageAnswer::Yes};
   EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::CopyFailed);
   ASSERT_EQ(platform_.messages.size(), 2u);
+#ifdef _WIN32
+  constexpr int FolderInTheWay = 5;  // ERROR_ACCESS_DENIED
+#else
+  constexpr int FolderInTheWay = EISDIR;
+#endif
   EXPECT_EQ(platform_.messages[1].text,
-            "Installatie van " + Target().string() + " mislukt. Fout=" + std::to_string(EISDIR));
+            "Installatie van " + Target().string() + " mislukt. Fout=" + std::to_string(FolderInTheWay));
   EXPECT_EQ(platform_.messages[1].icon, MessageIcon::Stop);
   EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the word list");
 }

@@ -25,7 +25,7 @@ class ProgramTest : public ::testing::Test {
   ProgramTest() : workingDirectory_(std::filesystem::current_path()) {
     const std::vector<std::uint8_t> trie = BuildTrieFile({"aap", "kaas", "kees"});
     folder_.Write("comp.trie", std::string(trie.begin(), trie.end()));
-    platform_.programPath = folder_ / "Tavik2002";
+    platform_.programPath = ScriptedPlatform::ProgramIn(folder_.Path());
   }
   ~ProgramTest() override { std::filesystem::current_path(workingDirectory_); }
 
@@ -148,6 +148,9 @@ TEST_F(ProgramTest, ADamagedWordListEndsTheProgramWithItsOwnMessage) {
 }
 
 TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' folder rules are tested on their own (FolderCheck) and by the installed program";
+#endif
   platform_.programPath = "/usr/local/bin/Tavik2002";
   platform_.answers = {MessageAnswer::No};
   auto program = Make({});
@@ -168,6 +171,9 @@ TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
 // A program of the package (here unpacked into a scratch root): no question, the user's program
 // folder made with the packaged list in it, the window up.
 TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensTheWindow) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Debian package's program is for Linux";
+#endif
   const std::vector<std::uint8_t> trie = BuildTrieFile({"huis", "kaas"});
   std::filesystem::create_directories(folder_ / "root/usr/bin");
   std::filesystem::create_directories(folder_ / "root/usr/share/rasterbok");

@@ -47,7 +47,7 @@ std::string EveningText(Program& program) {
 }
 
 std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
-  platform.programPath = folder / "Tavik2002";
+  platform.programPath = ScriptedPlatform::ProgramIn(folder);
   auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
   if (program->Start()) return nullptr;
   return program;
@@ -101,11 +101,15 @@ class RecoveryTest : public ::testing::Test {
   }
   ~RecoveryTest() override { std::filesystem::current_path(workingDirectory_); }
 
-  // Starts this test program as the child, waits until it has played, and kills it.
-  void PlayAndKill() {
+  void SetUp() override {
 #ifdef _WIN32
     GTEST_SKIP() << "the killed run's child is started with fork, which Windows has not";
-#else
+#endif
+  }
+
+  // Starts this test program as the child, waits until it has played, and kills it.
+  void PlayAndKill() {
+#ifndef _WIN32
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
