@@ -1,7 +1,8 @@
 // Judging the players' answers against analysing the turn: with the turn's top known, the 50
 // answers of one turn are checked and scored and the ranking is made again, set against one
 // analysis of that turn (what a turn costs anyway), interleaved in every iteration so that both
-// see the same machine. The goal: answers at most 1/10 of the analysis, so typing them never waits.
+// see the same machine. What counts is that typing never waits: a turn's answers take
+// microseconds, the ratio shows them beside the turn's own cost.
 // The answers are stored and ranked as the window does it when a slip is typed: each judgement
 // moves the players' sums (RankingTotals), and the ranking is made from those.
 //
@@ -88,7 +89,7 @@ void BM_AnswersAgainstAnalysis(benchmark::State& bench) {
     PrepareAnswerBoard(game, settings, board, turn);
     for (std::size_t p = 0; p < players.size(); ++p) {
       totals.Replace(results, p, static_cast<std::size_t>(turn),
-                     JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), top));
+                     JudgeAnswer(game, board, AnswerCell(players[p], turn), top));
     }
     benchmark::DoNotOptimize(totals.Rank(players));
     auto end = std::chrono::steady_clock::now();
@@ -107,7 +108,7 @@ const bool summary = bench::AddSummary([](const std::vector<benchmark::Benchmark
   for (const auto& run : runs) {
     if (run.run_name.function_name != "BM_AnswersAgainstAnalysis") continue;
     if (!header) {
-      std::printf("\n50 answers judged and ranked against one analysis of the turn (goal: ratio <= 0.100)\n");
+      std::printf("\n50 answers judged and ranked against one analysis of the turn\n");
       std::printf("%-32s %12s %12s %8s\n", "turn", "analysis ms", "answers ms", "ratio");
       header = true;
     }

@@ -87,7 +87,7 @@ double RunLoopCase(int which, int threads, LoopSearch search) {
   static const GameState fresh = GameAfter(0, 0);
   GameState state = fresh;
   state.random.Seed(4711);
-  return Milliseconds([&] { PlayAutomaticGame(state, settings, {}, search); });
+  return Milliseconds([&] { PlayAutomaticGame(state, settings, search); });
 }
 
 struct LoopFigures {

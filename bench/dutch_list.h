@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/wordlist.h"
+#include "files/wordlist_file.h"
 
 namespace rasterbok::bench {
 

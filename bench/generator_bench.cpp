@@ -17,6 +17,7 @@
 #include "bench/bench_summary.h"
 #include "engine/analysis.h"
 #include "engine/random.h"
+#include "files/wordlist_file.h"
 
 namespace rasterbok {
 namespace {

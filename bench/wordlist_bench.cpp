@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/wordlist.h"
+#include "files/wordlist_file.h"
 #include "tools/trie_builder.h"
 
 namespace rasterbok {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "engine/analysis.h"
 #include "engine/generator.h"
@@ -92,15 +91,9 @@ int ColumnOf(char c) {
   return upper >= 'A' && upper <= 'O' ? ColumnNumber(upper) : 0;
 }
 
-// An answer cell as read, its word pointing into the cell's text; the square counted from 0.
-struct SlipText {
-  ParsedAnswer::Kind kind = ParsedAnswer::Kind::None;
-  WordAt move;
-  std::optional<int> decidedScore;
-};
-
-// Reads "A8v" / "A8H" (column, row, direction), "8A" (horizontal) or "A8" (vertical).
-bool ReadSquare(std::string_view token, WordAt& move) {
+// Reads "A8v" / "A8H" (column, row, direction), "8A" (horizontal) or "A8" (vertical) into the
+// answer's square.
+bool ReadSquare(std::string_view token, ParsedAnswer& answer) {
   if (token.size() < 2) return false;
   if (const int column = ColumnOf(token[0]); column != 0) {
     std::string_view rest = token.substr(1);
@@ -112,83 +105,18 @@ bool ReadSquare(std::string_view token, WordAt& move) {
     }
     const int row = RowNumber(rest);
     if (row == 0) return false;
-    move.row = row - 1;
-    move.column = column - 1;
-    move.horizontal = horizontal;
+    answer.row = row;
+    answer.column = column;
+    answer.horizontal = horizontal;
     return true;
   }
   const int column = ColumnOf(token.back());
   const int row = RowNumber(token.substr(0, token.size() - 1));
   if (column == 0 || row == 0) return false;
-  move.row = row - 1;
-  move.column = column - 1;
-  move.horizontal = true;
+  answer.row = row;
+  answer.column = column;
+  answer.horizontal = true;
   return true;
-}
-
-// The slip as most are written, "WORD A8v": letters, one space and the square as column, row and
-// direction letter or none, up to the end. Read in one pass; false for anything else, which the
-// general reader then reads as it always does.
-bool ReadPlainMove(std::string_view text, WordAt& move) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* p = begin;
-  while (p != end && ClassOf(*p) == LetterCharacter) ++p;
-  if (p == begin || end - p < 3 || *p != ' ') return false;
-  const char* const word = begin;
-  const auto wordLength = static_cast<std::size_t>(p - begin);
-  const int column = ColumnOf(p[1]);
-  if (column == 0 || !IsDigit(p[2])) return false;
-  int row = p[2] - '0';
-  p += 3;
-  if (p != end && IsDigit(*p)) row = row * 10 + (*p++ - '0');
-  bool horizontal = false;
-  if (p != end) {
-    // Setting the case bit makes 'H' 'h' and 'V' 'v', and no other character either of them.
-    const char direction = static_cast<char>(*p++ | 0x20);
-    if (direction != 'h' && direction != 'v') return false;
-    horizontal = direction == 'h';
-  }
-  if (p != end || row < 1 || row > BoardSize) return false;
-  move.word = std::string_view(word, wordLength);
-  move.row = row - 1;
-  move.column = column - 1;
-  move.horizontal = horizontal;
-  return true;
-}
-
-// ParseAnswer without copying the word.
-SlipText ReadSlip(std::string_view text) {
-  SlipText slip;
-  if (ReadPlainMove(text, slip.move)) {
-    slip.kind = ParsedAnswer::Kind::Move;
-    return slip;
-  }
-  Tokens tokens = SplitTokens(text);
-  if (tokens.count == 0) return slip;
-  if (tokens.count < TokenLimit) {
-    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1].Text())) {
-      slip.decidedScore = decided;
-      if (--tokens.count == 0) {
-        slip.kind = ParsedAnswer::Kind::ScoreOnly;
-        return slip;
-      }
-    }
-    if (tokens.count == 2) {
-      const bool wordFirst = tokens.items[0].letters;
-      const Token& word = wordFirst ? tokens.items[0] : tokens.items[1];
-      const Token& square = wordFirst ? tokens.items[1] : tokens.items[0];
-      if (word.letters && ReadSquare(square.Text(), slip.move)) {
-        slip.kind = ParsedAnswer::Kind::Move;
-        slip.move.word = word.Text();
-        return slip;
-      }
-    }
-  }
-  // The same object on every path, so that it is built in place.
-  slip = SlipText{};
-  slip.kind = ParsedAnswer::Kind::Unreadable;
-  return slip;
 }
 
 // Makes copy hold what the replay and the generator read of game, without the game's lists and
@@ -288,203 +216,53 @@ std::string CheckOnBoard(const GameState& game, AnswerBoard& board, const WordAt
   return message;
 }
 
-// Whether grid has a tile on exactly the squares where scratch has one, each of the same letter:
-// then the move check reads on grid what it reads on scratch. Both replays lay tiles only on the
-// squares of the earlier turns' words, so those squares are the ones compared.
-bool GridHoldsScratch(const GameState& game, int turn, const GameState& grid, const ScratchBoard& scratch) {
-  const int earlier = std::clamp(turn, 0, MaxTurns);
-  const auto same = [&](int row, int column) {
-    const char tile = scratch.squares[(row - 1) * BoardSize + column - 1];
-    const GridCell& cell = grid.generator.grid[row][column];
-    return (tile == '\0') == (cell.empty != 0) && (tile == '\0' || cell.letter == LetterCode(tile));
-  };
-  for (int t = 0; t < earlier; ++t) {
-    if (!EachSquareOfTurn(game.turns[t], same)) return false;
-  }
-  return true;
-}
-
-// PremiumAt of every square as the two multipliers it stands for, so that scoring a tile takes
-// no branch: a new tile's value times letter, its word times word.
-struct SquarePremium {
-  std::uint8_t letter = 1;
-  std::uint8_t word = 1;
-};
-
-// Square by square, row after row (row * BoardSize + column, from 0), so that a word's squares
-// are read one step apart in either direction.
-constexpr auto Premiums = [] {
-  std::array<SquarePremium, SquareCount> premiums{};
-  for (int row = 0; row < BoardSize; ++row) {
-    for (int column = 0; column < BoardSize; ++column) {
-      const int m = detail::kPremiumLayout[row][column];
-      premiums[static_cast<std::size_t>(row * BoardSize + column)] =
-          m >= 0 ? SquarePremium{static_cast<std::uint8_t>(m), 1} : SquarePremium{1, static_cast<std::uint8_t>(-m)};
-    }
-  }
-  return premiums;
-}();
-
-// The rack's tiles in bytes, for the walk's copy; false when a count does not fit in one (a rack
-// far longer than any real one), which the walk then leaves to the check.
-bool CountRackTiles(const LetterArray& counts, RackTiles& tiles) {
-  tiles.fill(0);
-  for (int kind = 0; kind < LetterKinds; ++kind) {
-    if (counts[kind] > std::numeric_limits<std::int8_t>::max()) return false;
-    tiles[kind] = static_cast<std::int8_t>(counts[kind]);
-  }
-  return true;
-}
-
-bool InWordList(const GameState& game, const std::uint8_t* codes, int length) {
-  return game.wordList && LookupWord(*game.wordList, codes, length);
-}
-
-// What the walk of a slip found: sound, with its score, or left to the check.
-struct WalkedSlip {
-  bool sound = false;
-  int score = 0;
-};
-
-// Whether the cross word of letters is in the list, looked up once for each cell, direction and
-// letter of board's preparation.
-bool CrossWordFound(const GameState& game, AnswerBoard& board, const GridCell* cell, bool across,
-                    const std::uint8_t* letters, int length, std::uint8_t code) {
-  const auto index = static_cast<std::size_t>(cell - &board.grid.generator.grid[0][0]);
-  AnswerBoard::CrossWordsSeen& seen = board.crossWordsSeen[across ? 1 : 0][index];
-  if (seen.preparation != board.preparation) seen = {board.preparation, 0, 0};
-  const std::uint32_t bit = std::uint32_t{1} << code;
-  if ((seen.lookedUp & bit) == 0) {
-    seen.lookedUp |= bit;
-    if (InWordList(game, letters, length)) seen.found |= bit;
-  }
-  return (seen.found & bit) != 0;
-}
-
-// The cross word made by a new tile of code on cell, Across cells apart from one to the next:
-// the values of its other tiles, or -1 when the word is not in the list.
-template <int Across>
-[[gnu::noinline]] std::int64_t CrossWordValues(const GameState& game, AnswerBoard& board, const GridCell* cell,
-                                               std::uint8_t code) {
-  const GridCell* q = cell;
-  while (!(q - Across)->empty) q -= Across;
-  std::uint8_t cross[BoardSize];
-  int length = 0;
-  std::int64_t values = 0;
-  for (; q != cell; q += Across) {
-    cross[length++] = q->letter;
-    values += q->value;
-  }
-  cross[length++] = code;
-  for (q = cell + Across; !q->empty; q += Across) {
-    cross[length++] = q->letter;
-    values += q->value;
-  }
-  return CrossWordFound(game, board, cell, Across == 1, cross, length, code) ? values : -1;
-}
-
-// WalkSlip along a row (Horizontal) or a column of the grid, from cell: the direction a
-// template argument, so that the steps along the word, across it and through the premiums are
-// constants.
-template <bool Horizontal>
-WalkedSlip WalkLine(const GameState& game, AnswerBoard& board, std::string_view word, const GridCell* cell,
-                    const SquarePremium* premium) {
-  // Along the word one cell (a row) or one grid row (a column) at a time; the grid's empty
-  // border ends every walk across and lies before the first square and after the last.
-  constexpr int Along = Horizontal ? 1 : GridSize;
-  constexpr int Across = Horizontal ? GridSize : 1;
-  constexpr int PremiumStep = Horizontal ? 1 : BoardSize;
-  const int length = static_cast<int>(word.size());
-  if (!(cell - Along)->empty || !(cell + length * Along)->empty) return {};
-  const LetterArray& values = board.grid.letterTable.values;
-  RackTiles onRack = board.rackTiles;
-  std::uint8_t codes[MaxWordLength];
-  std::int64_t wordSum = 0;
-  std::int64_t crossTotal = 0;
-  std::int64_t wordMultiplier = 1;
-  int tilesLaid = 0;
-  bool crossed = false;
-  for (int i = 0; i < length; ++i, cell += Along, premium += PremiumStep) {
-    const char ch = word[static_cast<std::size_t>(i)];
-    if (ClassOf(ch) != LetterCharacter) return {};
-    const auto code = static_cast<std::uint8_t>(LetterCode(ch));
-    codes[i] = code;
-    if (!cell->empty) {
-      if (cell->letter != code) return {};
-      wordSum += cell->value;
-      continue;
-    }
-    // A letter in lower case is a blank, which is kind 0.
-    const int kind = IsLowerLetter(ch) ? 0 : code;
-    if (onRack[kind] <= 0) return {};
-    --onRack[kind];
-    ++tilesLaid;
-    const std::int64_t v = values[kind] * premium->letter;
-    wordMultiplier *= premium->word;
-    wordSum += v;
-    // Most new tiles have no neighbour across the word: one test for both sides.
-    if (((cell - Across)->empty & (cell + Across)->empty) != 0) continue;
-    const std::int64_t crossValues = CrossWordValues<Across>(game, board, cell, code);
-    if (crossValues < 0) return {};
-    crossTotal += (crossValues + v) * premium->word;
-    crossed = true;
-  }
-  // A tile already on the board or a cross word connects the word to the others.
-  const bool connected = tilesLaid != length || crossed;
-  if ((!connected && board.turn != 0) || tilesLaid == 0 || !InWordList(game, codes, length)) return {};
-  std::int64_t score = wordMultiplier * wordSum + crossTotal;
-  if (tilesLaid == RackSize) score += ZevenzetBonus;
-  return WalkedSlip{true, static_cast<std::int32_t>(score)};
-}
-
-// A slip of the common kind judged in one walk along its line of board.grid: the squares before
-// and after it, each letter against the tile lying there or the rack, the cross words and the
-// word itself looked up from their letter codes, and the score summed as ScoreMove sums it. Sound
-// only where CheckOnBoard finds no fault; anything else is left to it, for its message.
-WalkedSlip WalkSlip(const GameState& game, AnswerBoard& board, const WordAt& move) {
+// ScoreMove of a move CheckOnBoard passed: its word lies on the board, at most 15 squares long.
+int ScoreOnBoard(const AnswerBoard& board, const WordAt& move) {
   const int length = static_cast<int>(move.word.size());
+  std::uint8_t codes[MaxWordLength];
+  std::uint8_t blankFlags[MaxWordLength];
+  for (int i = 0; i < length; ++i) {
+    blankFlags[i] = IsLowerLetter(move.word[i]) ? 1 : 0;
+    codes[i] = static_cast<std::uint8_t>(LetterCode(move.word[i]));
+  }
   // The grid counts rows and columns from 1.
   const int line = (move.horizontal ? move.row : move.column) + 1;
   const int start = (move.horizontal ? move.column : move.row) + 1;
-  if (!board.walkGrid || length < 2 || line < 1 || line > BoardSize || start < 1 || start + length - 1 > BoardSize) {
-    return {};
-  }
-  // The first word covers the centre square and needs no tile to connect to.
-  if (board.turn == 0 && (line != CentreRow || start > CentreRow || start + length - 1 < CentreRow)) return {};
-  const auto& grid = board.grid.generator.grid;
-  // The premiums are counted from 0, as the table is.
-  if (move.horizontal) {
-    return WalkLine<true>(game, board, move.word, &grid[line][start],
-                          &Premiums[static_cast<std::size_t>((line - 1) * BoardSize + start - 1)]);
-  }
-  return WalkLine<false>(game, board, move.word, &grid[start][line],
-                         &Premiums[static_cast<std::size_t>((start - 1) * BoardSize + line - 1)]);
+  return ScoreMove(board.grid, WordOnLine{move.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
 }
 
 }  // namespace
 
 ParsedAnswer ParseAnswer(std::string_view text) {
-  const SlipText slip = ReadSlip(text);
   ParsedAnswer answer;
-  answer.kind = slip.kind;
-  answer.decidedScore = slip.decidedScore;
-  if (slip.kind == ParsedAnswer::Kind::Move) {
-    answer.word.assign(slip.move.word);
-    answer.row = slip.move.row + 1;
-    answer.column = slip.move.column + 1;
-    answer.horizontal = slip.move.horizontal;
+  Tokens tokens = SplitTokens(text);
+  if (tokens.count == 0) return answer;
+  if (tokens.count < TokenLimit) {
+    if (std::optional<int> decided = DecidedScore(tokens.items[tokens.count - 1].Text())) {
+      answer.decidedScore = decided;
+      if (--tokens.count == 0) {
+        answer.kind = ParsedAnswer::Kind::ScoreOnly;
+        return answer;
+      }
+    }
+    if (tokens.count == 2) {
+      const bool wordFirst = tokens.items[0].letters;
+      const Token& word = wordFirst ? tokens.items[0] : tokens.items[1];
+      const Token& square = wordFirst ? tokens.items[1] : tokens.items[0];
+      if (word.letters && ReadSquare(square.Text(), answer)) {
+        answer.kind = ParsedAnswer::Kind::Move;
+        answer.word.assign(word.Text());
+        return answer;
+      }
+    }
   }
-  return answer;
+  ParsedAnswer unreadable;
+  unreadable.kind = ParsedAnswer::Kind::Unreadable;
+  return unreadable;
 }
 
 void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerBoard& board, int turn) {
   board.turn = turn;
-  // A new number leaves every cross word seen before unknown; when the count runs round, the
-  // entries are cleared so that none holds for the new number.
-  if (++board.preparation == 0) {
-    board.crossWordsSeen = {};
-    board.preparation = 1;
-  }
   // Only the cells the last preparation laid are emptied, not the whole grid written again.
   const bool emptied = EmptyLaidCells(board.grid, board.gridReset);
   CopyEarlierWords(game, turn, board.grid);
@@ -501,12 +279,9 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
   board.counts = game.letterTable.counts;
   board.earlierFault = ReplayEarlierTurns(game, settings, turn, board.scratch, board.counts);
   board.work = board.scratch;
-  board.walkGrid = false;
   if (!board.earlierFault.empty()) return;
   const bool hasTurn = turn >= 0 && turn < MaxTurns;
   board.rack = CheckRack(hasTurn ? game.turns[turn].rack : std::string(), board.counts, settings.blankSymbol);
-  board.walkGrid = hasTurn && board.rack.message.empty() && GridHoldsScratch(game, turn, board.grid, board.scratch) &&
-                   CountRackTiles(board.rack.rackCounts, board.rackTiles);
 }
 
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn) {
@@ -532,64 +307,28 @@ TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn
   return result;
 }
 
-namespace {
-
-// A move that the walk leaves, judged by the check itself, for its message, and scored by
-// ScoreMove when sound: apart from the walk, so that the walk's common path stays small.
-[[gnu::noinline]] void JudgeByCheck(const GameState& game, AnswerBoard& board, const WordAt& move,
-                                    AnswerResult& result) {
-  result.message = CheckOnBoard(game, board, move);
-  if (!result.message.empty()) {
-    result.refused = true;
-    return;
-  }
-  // Sound: the word lies on the board, at most 15 squares long.
-  const int length = static_cast<int>(move.word.size());
-  std::uint8_t codes[MaxWordLength];
-  std::uint8_t blankFlags[MaxWordLength];
-  for (int i = 0; i < length; ++i) {
-    blankFlags[i] = IsLowerLetter(move.word[i]) ? 1 : 0;
-    codes[i] = static_cast<std::uint8_t>(LetterCode(move.word[i]));
-  }
-  const int line = (move.horizontal ? move.row : move.column) + 1;
-  const int start = (move.horizontal ? move.column : move.row) + 1;
-  result.score = ScoreMove(board.grid, WordOnLine{move.horizontal, line, start + length - 1, length, codes, blankFlags}).score;
-}
-
-// CheckAndScoreMove of a move read from a slip; the result's kind is the caller's.
-AnswerResult JudgeMove(const GameState& game, AnswerBoard& board, const WordAt& move) {
+AnswerResult CheckAndScoreMove(const GameState& game, AnswerBoard& board, const ParsedAnswer& answer) {
   AnswerResult result;
-  if (const WalkedSlip walked = WalkSlip(game, board, move); walked.sound) {
-    result.score = walked.score;
-  } else {
-    JudgeByCheck(game, board, move, result);
-  }
-  return result;
-}
-
-}  // namespace
-
-AnswerResult CheckAndScoreMove(const GameState& game, [[maybe_unused]] const Settings& settings, AnswerBoard& board,
-                               const ParsedAnswer& answer) {
-  AnswerResult result =
-      JudgeMove(game, board, WordAt{answer.word, answer.row - 1, answer.column - 1, answer.horizontal});
   result.kind = answer.kind;
+  const WordAt move{answer.word, answer.row - 1, answer.column - 1, answer.horizontal};
+  result.message = CheckOnBoard(game, board, move);
+  result.refused = !result.message.empty();
+  if (!result.refused) result.score = ScoreOnBoard(board, move);
   return result;
 }
 
-AnswerResult JudgeAnswer(const GameState& game, [[maybe_unused]] const Settings& settings, AnswerBoard& board,
-                         std::string_view cell, const TurnTop& top) {
-  const SlipText slip = ReadSlip(cell);
-  AnswerResult result = slip.kind == ParsedAnswer::Kind::Move ? JudgeMove(game, board, slip.move) : AnswerResult{};
-  if (slip.kind == ParsedAnswer::Kind::Unreadable) {
+AnswerResult JudgeAnswer(const GameState& game, AnswerBoard& board, std::string_view cell, const TurnTop& top) {
+  const ParsedAnswer answer = ParseAnswer(cell);
+  AnswerResult result = answer.kind == ParsedAnswer::Kind::Move ? CheckAndScoreMove(game, board, answer) : AnswerResult{};
+  if (answer.kind == ParsedAnswer::Kind::Unreadable) {
     result.refused = true;
     result.message = UnreadableAnswerMessage;
   }
-  result.kind = slip.kind;
-  if (slip.decidedScore) result.score = *slip.decidedScore;
+  result.kind = answer.kind;
+  if (answer.decidedScore) result.score = *answer.decidedScore;
   result.top = top.top;
-  result.reachedTop = slip.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
-                      (!result.refused || slip.decidedScore.has_value());
+  result.reachedTop = answer.kind != ParsedAnswer::Kind::None && result.score >= top.top &&
+                      (!result.refused || answer.decidedScore.has_value());
   return result;
 }
 
@@ -617,7 +356,7 @@ void ScoreEvening(const GameState& game, const Settings& settings, const std::ve
     PrepareAnswerBoard(game, settings, board, turn);
     for (std::size_t p = 0; p < players.size(); ++p) {
       if (!changed && !whole[p]) continue;
-      results.answers[p][t] = JudgeAnswer(game, settings, board, AnswerCell(players[p], turn), results.tops[t]);
+      results.answers[p][t] = JudgeAnswer(game, board, AnswerCell(players[p], turn), results.tops[t]);
     }
   }
 }

@@ -6,8 +6,6 @@
 // Names and answers are UTF-8 text as typed; the moves inside them are plain letters.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,10 +53,6 @@ struct TurnTop {
   BestMoveList topMoves;  // the moves that score the top, in the analysis's order
 };
 
-// A rack's tiles by letter code (0 the blank), small enough to copy for every slip.
-using RackTiles = std::array<std::int8_t, 32>;
-static_assert(LetterKinds <= 32);
-
 // The board before one turn, made once for all the answers to that turn: fifty slips are checked
 // against one replay of the earlier turns instead of fifty.
 struct AnswerBoard {
@@ -69,22 +63,7 @@ struct AnswerBoard {
   ScratchBoard work;            // scratch with the answer being checked laid on it, then taken off
   LetterArray counts{};
   RackCheck rack;               // the turn's rack checked against counts, once for every answer
-  RackTiles rackTiles{};        // rack.rackCounts in bytes, for the walk
   std::string earlierFault;     // "Beurt N:..." when an earlier turn fails its check
-  // The earlier turns and the rack are sound and grid holds the tiles of scratch square for
-  // square: a slip may be checked and scored in one walk along grid.
-  bool walkGrid = false;
-  // The cross words the walk looked up, so that one met again in another slip of the turn is not
-  // looked up again: per grid cell (row * GridSize + column) and direction of the cross word
-  // (0 down, 1 across), the letters laid there whose word was looked up and those found. An entry
-  // holds for the preparation its number says; PrepareAnswerBoard counts one on.
-  struct CrossWordsSeen {
-    std::uint32_t preparation = 0;
-    std::uint32_t lookedUp = 0;
-    std::uint32_t found = 0;
-  };
-  std::array<std::array<CrossWordsSeen, GridSize * GridSize>, 2> crossWordsSeen{};
-  std::uint32_t preparation = 0;
 };
 
 // Makes board the board as turns 0..turn-1 of game built it, without analysing anything: the
@@ -96,19 +75,17 @@ void PrepareAnswerBoard(const GameState& game, const Settings& settings, AnswerB
 // The one place that checks and scores an answer's move, so that a change of the check's or the
 // scoring's signature touches nothing else. The check is the turn entry's (ValidateTurnEntry,
 // word-list lookups on) with the earlier turns' replay and the rack's check taken from board
-// (settings were read when it was prepared); game is read for it. A move that check would pass is
-// found, and scored as ScoreMove scores it, in one walk along its line of board's grid; a move with
-// any fault goes to the check itself, so that its message is the check's.
-AnswerResult CheckAndScoreMove(const GameState& game, const Settings& settings, AnswerBoard& board,
-                               const ParsedAnswer& answer);
+// (settings were read when it was prepared); game is read for it. A sound move is scored by
+// ScoreMove on board's grid; a move with a fault gets the check's message and no score.
+AnswerResult CheckAndScoreMove(const GameState& game, AnswerBoard& board, const ParsedAnswer& answer);
 
 // The top of turn t: the analysis of turn t's rack on the board before it. A turn whose rack is
 // not full has no analysis; its top is then the score the game laid in it.
 TurnTop AnalyseTurnTop(const GameState& game, const Settings& settings, int turn);
 
-// Judges one answer cell of board's turn against a known top; board as PrepareAnswerBoard left it.
-AnswerResult JudgeAnswer(const GameState& game, const Settings& settings, AnswerBoard& board,
-                         std::string_view cell, const TurnTop& top);
+// Judges one answer cell of board's turn against a known top: read by ParseAnswer, its move
+// judged by CheckAndScoreMove; board as PrepareAnswerBoard left it.
+AnswerResult JudgeAnswer(const GameState& game, AnswerBoard& board, std::string_view cell, const TurnTop& top);
 
 struct Player {
   std::string name;                  // UTF-8, no tab or control character

@@ -1,6 +1,5 @@
 #include "engine/autoplay.h"
 
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -13,25 +12,10 @@ namespace rasterbok {
 namespace {
 
 // A kept rack that yields no move once stored: what the game looked like, for whoever looks
-// into it later. Neither file is written when the folder is missing.
-void WriteNoMoveDiagnostics(GameState& state, int turn, const std::string& rack,
-                            const std::filesystem::path& workingFolder) {
-  const std::filesystem::path folder = workingFolder / "resultaten";
-  {
-    // CR LF line ends on every platform, like the program's other text outputs.
-    // Only a new or regular file: opening a pipe without reader for writing would wait for ever.
-    const std::filesystem::path logFile = folder / "0trekkingen.txt";
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(logFile, error);
-    if (status.type() == std::filesystem::file_type::not_found || std::filesystem::is_regular_file(status)) {
-      std::ofstream log(logFile, std::ios::binary | std::ios::app);
-      if (log) log << turn << '\t' << rack << "\r\n";
-    }
-  }
+// into it later.
+void ReportNoMove(GameState& state, int turn, const std::string& rack) {
   const int page = ++state.diagnosticPageCounter;
-  if (state.callbacks.writeHtmlPage) {
-    state.callbacks.writeHtmlPage(state, (folder / ("NOBESTE_" + std::to_string(page) + ".html")).string());
-  }
+  if (state.callbacks.writeNoMoveDiagnostics) state.callbacks.writeNoMoveDiagnostics(state, turn, rack, page);
 }
 
 // The loops analysed the kept rack already, with the game's one-slot table: the state gets what
@@ -43,8 +27,7 @@ void TakeKeptAnalysis(GameState& state, int turn, const RackChoice& choice) {
   state.zevenzetFound = choice.keptZevenzet;
 }
 
-void PlayTurns(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder,
-               LoopSearch loopSearch) {
+void PlayTurns(GameState& state, const Settings& settings, LoopSearch loopSearch) {
   // Threads for every turn's draw, started once: starting them costs more than a short draw.
   std::optional<DrawThreadPool> threads;
   if (DrawThreadCount(settings) > 1 && settings.optimisationLoops > 1) threads.emplace(DrawThreadCount(settings));
@@ -65,7 +48,7 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
       state.bestMoves.clear();
       AnalyseTurns(state, settings);
       if (state.bestMoves.empty()) {
-        if (!choice.rack.empty() && turn != 0) WriteNoMoveDiagnostics(state, turn, choice.rack, workingFolder);
+        if (!choice.rack.empty() && turn != 0) ReportNoMove(state, turn, choice.rack);
         return;
       }
     }
@@ -79,15 +62,14 @@ void PlayTurns(GameState& state, const Settings& settings, const std::filesystem
 
 }  // namespace
 
-void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder,
-                       LoopSearch loopSearch) {
+void PlayAutomaticGame(GameState& state, const Settings& settings, LoopSearch loopSearch) {
   // Only the best move is needed; this also keeps the square lists empty.
   state.topMoveCapacity = 1;
   struct CapacityBack {
     GameState& state;
     ~CapacityBack() { state.topMoveCapacity = MaxTopMoveCapacity; }
   } capacityBack{state};
-  PlayTurns(state, settings, workingFolder, loopSearch);
+  PlayTurns(state, settings, loopSearch);
   state.topMoveCapacity = MaxTopMoveCapacity;
   if (state.callbacks.boardChanged) state.callbacks.boardChanged();
 }

@@ -2,8 +2,6 @@
 // optimised draw's rack and the best move of that rack is laid.
 #pragma once
 
-#include <filesystem>
-
 #include "engine/game_state.h"
 #include "engine/optimised_draw.h"
 #include "engine/settings.h"
@@ -15,13 +13,10 @@ namespace rasterbok {
 // only while it runs (topMoveCapacity 1) and 80 again afterwards. Ends when the last turn has
 // been played, when no rack can be kept any more (that turn is left with an empty rack), or when
 // the kept rack yields no move once stored (the turn keeps it, with no word); in that last case,
-// past the first turn, the line "<turn>\t<rack>" is appended to resultaten/0trekkingen.txt and
-// the game is written as resultaten/NOBESTE_<k>.html through callbacks.writeHtmlPage, k counting
-// in diagnosticPageCounter. Both lie under workingFolder (empty: the working directory); the
-// folder resultaten is not created. Asks callbacks.moveLaid to repaint after every move laid
-// and, when callbacks.stopRequested says so, ends after the turn it is playing. loopSearch picks
-// how the draws' loops find a rack's best move (the same game either way).
-void PlayAutomaticGame(GameState& state, const Settings& settings, const std::filesystem::path& workingFolder = {},
-                       LoopSearch loopSearch = LoopSearch::Bounded);
+// past the first turn, callbacks.writeNoMoveDiagnostics gets the turn, the rack in drawn order
+// and the next page number of diagnosticPageCounter. Asks callbacks.moveLaid to repaint after
+// every move laid and, when callbacks.stopRequested says so, ends after the turn it is playing.
+// loopSearch picks how the draws' loops find a rack's best move (the same game either way).
+void PlayAutomaticGame(GameState& state, const Settings& settings, LoopSearch loopSearch = LoopSearch::Bounded);
 
 }  // namespace rasterbok

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/generator.h"
+#include "engine/replay_check.h"
 
 namespace rasterbok {
 namespace {
@@ -247,21 +248,25 @@ class UntilSevenTiles final : public AnchorChooser {
   const ExtensionBounds& extensions_;
 };
 
-BestMoveAnswer Undecided() {
-  BestMoveAnswer answer;
-  answer.decided = false;
-  return answer;
+// A move as a label shows it: "WORD H8h 40", or "no move".
+std::string MoveLabel(const std::optional<Move>& move) {
+  if (!move) return "no move";
+  return move->word + " " + static_cast<char>(move->column) + std::to_string(move->row) + (move->horizontal ? "h " : "v ") +
+         std::to_string(move->score);
 }
 
-Move MoveOf(const TopMoveSlot& slot) {
-  Move move;
-  move.word.assign(slot.word.data(), slot.length);
-  move.row = slot.row;
-  move.column = slot.column;
-  move.horizontal = slot.horizontal;
-  move.score = slot.score;
-  return move;
+std::string AnswerLabel(const std::optional<Move>& best, bool zevenzet) {
+  return MoveLabel(best) + (zevenzet ? ", zevenzet" : "");
 }
+
+#if RASTERBOK_CHECK_INVARIANTS
+// The checking build's proof of the fast path: its answer against the plain path's on the same
+// board and rack, which GenerateBestMoveAgain leaves as it found them.
+void AssertAgreesWithPlainPath(GameState& state, bool firstTurn, const std::optional<BestMoveAnswer>& answer,
+                               std::optional<std::int32_t> above) {
+  AssertFastPathAgrees(BestMoveDisagreement(GenerateBestMoveAgain(state, firstTurn), answer, above));
+}
+#endif
 
 // Today's answer from the whole generation: where only a tie of the table's slot order decides.
 BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
@@ -273,6 +278,16 @@ BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
 }
 
 }  // namespace
+
+std::string BestMoveDisagreement(const BestMoveFound& plain, const std::optional<BestMoveAnswer>& answer,
+                                 std::optional<std::int32_t> above) {
+  const bool beats = !above || (plain.best && plain.best->score > *above);
+  if (answer ? beats && answer->best == plain.best && answer->zevenzet == plain.zevenzet : !beats) return {};
+  const std::string question = above ? "beats " + std::to_string(*above) + "?" : std::string("best");
+  return "bounded best-move search (" + question + ") answered " +
+         (answer ? AnswerLabel(answer->best, answer->zevenzet) : std::string("no")) + ", the plain path " +
+         (beats ? AnswerLabel(plain.best, plain.zevenzet) : std::string("no"));
+}
 
 int SortedRackValues(const GameState& state, std::array<std::int64_t, RackSize>& values) {
   values.fill(0);
@@ -607,12 +622,27 @@ std::int64_t BestMoveSearch::RackBound(const GameState& state) const {
   return best;
 }
 
-BestMoveAnswer BestMoveSearch::Search(GameState& state, std::int32_t above) const {
-  return firstTurn_ ? SearchFirst(state, above) : SearchLater(state, above);
+BestMoveAnswer BestMoveSearch::Best(GameState& state) const {
+  const std::optional<BestMoveAnswer> answer = Search(state, true, 0);
+#if RASTERBOK_CHECK_INVARIANTS
+  AssertAgreesWithPlainPath(state, firstTurn_, answer, std::nullopt);
+#endif
+  return *answer;
 }
 
-BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above) const {
-  const bool exact = above == 0;
+std::optional<BestMoveAnswer> BestMoveSearch::BestAbove(GameState& state, std::int32_t score) const {
+  std::optional<BestMoveAnswer> answer = Search(state, false, std::max(score, 0));
+#if RASTERBOK_CHECK_INVARIANTS
+  AssertAgreesWithPlainPath(state, firstTurn_, answer, score);
+#endif
+  return answer;
+}
+
+std::optional<BestMoveAnswer> BestMoveSearch::Search(GameState& state, bool exact, std::int32_t above) const {
+  return firstTurn_ ? SearchFirst(state, exact, above) : SearchLater(state, exact, above);
+}
+
+std::optional<BestMoveAnswer> BestMoveSearch::SearchLater(GameState& state, bool exact, std::int32_t above) const {
   RackPart rack = RackPartOf(state);
   std::vector<BoundOrder::Entry> entries;
   entries.reserve(anchors_.size());
@@ -635,7 +665,7 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
     highest = std::max(highest, bound);
     entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }
-  if (!exact && highest <= above) return Undecided();
+  if (!exact && highest <= above) return std::nullopt;
   // With more than one slot the table's order decides between equal scores, and only the whole
   // generation knows it: a tie for the best is handed to it.
   const bool ties = TopMoveCapacity(state) > 1;
@@ -658,7 +688,7 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
     FreeTopMoves(state.generator);
   };
   if (order.BestScore() <= above) {
-    if (!exact) return Undecided();
+    if (!exact) return std::nullopt;
     askSevens();
     BestMoveAnswer none;
     none.zevenzet = zevenzet;
@@ -666,19 +696,18 @@ BestMoveAnswer BestMoveSearch::SearchLater(GameState& state, std::int32_t above)
   }
   if (ties && order.Tied()) return WholeGenerationAnswer(state, false);
   BestMoveAnswer answer;
-  answer.best = MoveOf(order.BestSlot());
+  answer.best = MoveOfSlot(order.BestSlot());
   askSevens();
   answer.zevenzet = zevenzet;
   return answer;
 }
 
-BestMoveAnswer BestMoveSearch::SearchFirst(GameState& state, std::int32_t above) const {
+std::optional<BestMoveAnswer> BestMoveSearch::SearchFirst(GameState& state, bool exact, std::int32_t above) const {
   // The first turn's moves are few and found fast; what the bound saves is the search of a rack
   // that cannot beat `above`.
-  const bool exact = above == 0;
-  if (!exact && FirstTurnBound(state) <= above) return Undecided();
+  if (!exact && FirstTurnBound(state) <= above) return std::nullopt;
   BestMoveAnswer answer = WholeGenerationAnswer(state, true);
-  if (!exact && (!answer.best || answer.best->score <= above)) return Undecided();
+  if (!exact && (!answer.best || answer.best->score <= above)) return std::nullopt;
   return answer;
 }
 

@@ -11,12 +11,14 @@
 // its letters, or none of the words that have them fits the squares. Inside an anchor the search
 // cuts off the placements whose bound cannot beat what must be beaten (AnchorChooser's Floor).
 // The board part of every bound is made once per board (BestMoveSearch), the rack part per rack.
+// The checking build (RASTERBOK_CHECK_INVARIANTS) proves every answer against the plain path,
+// GenerateBestMoveAgain, and stops at the first that differs.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/game_state.h"
@@ -27,9 +29,6 @@
 namespace rasterbok {
 
 struct BestMoveAnswer {
-  // False only for a "beats S?" question answered no: no move of the rack scores above S, and
-  // neither the best move nor zevenzet were looked for.
-  bool decided = true;
   std::optional<Move> best;   // the move the ranking puts first; none when the rack has no move
   bool zevenzet = false;      // as a full analysis sets zevenzetFound
 };
@@ -42,11 +41,12 @@ class BestMoveSearch {
 
   // GenerateBestMoveAgain's answer for the rack in generator.rackCounts, with the state's
   // topMoveCapacity, and zevenzet as a full analysis sets it.
-  BestMoveAnswer Best(GameState& state) const { return Search(state, 0); }
+  BestMoveAnswer Best(GameState& state) const;
 
-  // Whether a move of that rack scores above `score`: when one does, the whole answer as Best
-  // gives it; otherwise an undecided answer.
-  BestMoveAnswer BestAbove(GameState& state, std::int32_t score) const { return Search(state, std::max(score, 0)); }
+  // "Does a move of that rack score above `score`?": when one does, the whole answer as Best
+  // gives it; otherwise none, and neither the best move nor zevenzet were looked for. No move
+  // scores 0 or less, so below 0 this asks whether the rack has a move at all.
+  std::optional<BestMoveAnswer> BestAbove(GameState& state, std::int32_t score) const;
 
   // The highest bound of the rack: no move of the rack scores more.
   std::int64_t RackBound(const GameState& state) const;
@@ -148,9 +148,10 @@ class BestMoveSearch {
   // Whether NoSevenTileWord may hold for the tiles in hand (seven, at most two blanks, the long
   // words known); if so, in letters the letters of those tiles but the blanks.
   bool SevenTileLetters(const GameState& state, LetterBag& letters) const;
-  BestMoveAnswer Search(GameState& state, std::int32_t above) const;
-  BestMoveAnswer SearchLater(GameState& state, std::int32_t above) const;
-  BestMoveAnswer SearchFirst(GameState& state, std::int32_t above) const;
+  // Best (exact) or BestAbove(above), with above at least 0.
+  std::optional<BestMoveAnswer> Search(GameState& state, bool exact, std::int32_t above) const;
+  std::optional<BestMoveAnswer> SearchLater(GameState& state, bool exact, std::int32_t above) const;
+  std::optional<BestMoveAnswer> SearchFirst(GameState& state, bool exact, std::int32_t above) const;
 
   bool firstTurn_;
   std::vector<AnchorBounds> anchors_;
@@ -163,6 +164,13 @@ class BestMoveSearch {
   bool emptyBoard_ = true;                       // the first turn's board has no tile on it
   std::array<FirstTurnLength, RackSize> firstTurnLengths_{};
 };
+
+// Where answer, the bounded search's answer to Best (above none) or to BestAbove(above), is not
+// what GenerateBestMoveAgain's answer plain makes it: a label naming both; otherwise the empty
+// text. The checking build (RASTERBOK_CHECK_INVARIANTS) compares every answer of the search so
+// and stops with the label.
+std::string BestMoveDisagreement(const BestMoveFound& plain, const std::optional<BestMoveAnswer>& answer,
+                                 std::optional<std::int32_t> above);
 
 // The rack's tile values (generator.rackCounts with the letter table), highest first, negative
 // ones as 0, the first `RackSize` of them; and the number of tiles in hand.

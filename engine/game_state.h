@@ -134,8 +134,11 @@ struct EngineCallbacks {
   std::function<void(int row)> selectTurnListRow;
   // Repaint now: the automatic game has just laid a move.
   std::function<void()> moveLaid;
-  // Writes the automatic game's diagnostic page of the current state to path; false on failure.
-  std::function<bool(const GameState& state, const std::string& path)> writeHtmlPage;
+  // The automatic game kept a rack that yields no move once stored (past the first turn): the
+  // diagnostics of that turn, page counting in diagnosticPageCounter. The window and the
+  // command-line tool write them with WriteNoMoveDiagnostics (files/autoplay_diagnostics.h); called
+  // from the thread that plays, with the state as it stands.
+  std::function<void(const GameState& state, int turn, const std::string& rack, int page)> writeNoMoveDiagnostics;
   // Long work reports where it is; called from the thread that does the work.
   std::function<void(const EngineProgress& progress)> progress;
   // Long work asks whether to stop at the end of the current turn.

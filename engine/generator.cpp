@@ -181,15 +181,7 @@ std::optional<Move> FirstRankedMove(GameState& state) {
     if (best < 0 || table.slots[i].score > table.slots[best].score) best = i;
   }
   std::optional<Move> move;
-  if (best >= 0) {
-    const TopMoveSlot& slot = table.slots[best];
-    move.emplace();
-    move->word.assign(slot.word.data(), slot.length);
-    move->row = slot.row;
-    move->column = slot.column;
-    move->horizontal = slot.horizontal;
-    move->score = slot.score;
-  }
+  if (best >= 0) move = MoveOfSlot(table.slots[best]);
   FreeTopMoves(g);
   return move;
 }
@@ -366,16 +358,18 @@ void RankTopMoves(GameState& state, BestMoveList& result) {
     for (; j > 0 && table.slots[order[j - 1]].score < table.slots[i].score; --j) order[j] = order[j - 1];
     order[j] = static_cast<std::uint8_t>(i);
   }
-  for (int i = 0; i < used; ++i) {
-    const TopMoveSlot& slot = table.slots[order[i]];
-    Move& move = result.emplace_back();
-    move.word.assign(slot.word.data(), slot.length);
-    move.row = slot.row;
-    move.column = slot.column;
-    move.horizontal = slot.horizontal;
-    move.score = slot.score;
-  }
+  for (int i = 0; i < used; ++i) result.push_back(MoveOfSlot(table.slots[order[i]]));
   FreeTopMoves(state.generator);
+}
+
+Move MoveOfSlot(const TopMoveSlot& slot) {
+  Move move;
+  move.word.assign(slot.word.data(), slot.length);
+  move.row = slot.row;
+  move.column = slot.column;
+  move.horizontal = slot.horizontal;
+  move.score = slot.score;
+  return move;
 }
 
 }  // namespace rasterbok

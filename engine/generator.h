@@ -195,4 +195,7 @@ bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacit
 // frees every slot.
 void RankTopMoves(GameState& state, BestMoveList& result);
 
+// The move a slot of the top-move table holds.
+Move MoveOfSlot(const TopMoveSlot& slot);
+
 }  // namespace rasterbok

@@ -31,22 +31,11 @@ RackChoice ChooseRackOneByOne(GameState& state, const Settings& settings, int tu
     const bool zevenzetStop = keeper.Take(drawn, analysis, state.bag, [&](const std::string& changed) {
       return analyser.Analyse(changed);
     });
-    ++choice.loopsDone;
-    ReportProgress(state, turn, choice.loopsDone, loops);
-    if (zevenzetStop) break;
-    if (options.honourStopRequests && choice.loopsDone < loops && StopRequested(state)) {
-      choice.stopped = true;
-      break;
-    }
+    if (EndOfLoop(state, turn, loops, zevenzetStop, options, choice)) break;
   }
-  keeper.Fill(choice);
-  if (choice.loopsDone > 0) {
-    if (options.callerAnalysesAgain && !choice.rack.empty()) {
-      state.turns[turn].rack = keeper.LastAnalysed();
-    } else if (!analyser.LastWasFull()) {
-      AnalyseRack(state, settings, turn, keeper.LastAnalysed());
-    }
-  }
+  EndOfLoops(state, turn, keeper, options, choice, [&](const std::string& last) {
+    if (!analyser.LastWasFull()) AnalyseRack(state, settings, turn, last);
+  });
   return choice;
 }
 

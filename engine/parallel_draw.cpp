@@ -210,25 +210,12 @@ class ParallelLoops {
       });
       decidedBest_.store(keeper.Best(), std::memory_order_relaxed);
       randomAfterDecided = slot.randomAfter;
-      ++choice.loopsDone;
-      ReportProgress(state_, turn_, choice.loopsDone, loops_);
-      if (zevenzetStop) break;
-      if (options.honourStopRequests && choice.loopsDone < loops_ && StopRequested(state_)) {
-        choice.stopped = true;
-        break;
-      }
+      if (EndOfLoop(state_, turn_, loops_, zevenzetStop, options, choice)) break;
     }
     StopWorkers();
     // Racks drawn ahead but never reached: as if never drawn. (An empty draw uses no numbers.)
     if (choice.loopsDone < drawnCount_) state_.random = randomAfterDecided;
-    keeper.Fill(choice);
-    if (choice.loopsDone > 0) {
-      if (options.callerAnalysesAgain && !choice.rack.empty()) {
-        state_.turns[turn_].rack = keeper.LastAnalysed();
-      } else {
-        AnalyseLast(keeper.LastAnalysed());
-      }
-    }
+    EndOfLoops(state_, turn_, keeper, options, choice, [&](const std::string& last) { AnalyseLast(last); });
     return choice;
   }
 

@@ -125,9 +125,11 @@ class LoopAnalyser {
       analysis = AnalysisOf(found.best, found.zevenzet);
     } else {
       if (!bounds_) bounds_.emplace(state_, turn_ == 0);
-      const BestMoveAnswer answer = bar < 0 ? bounds_->Best(state_) : bounds_->BestAbove(state_, bar);
-      if (answer.decided) {
+      if (bar < 0) {
+        const BestMoveAnswer answer = bounds_->Best(state_);
         analysis = AnalysisOf(answer.best, answer.zevenzet);
+      } else if (const std::optional<BestMoveAnswer> answer = bounds_->BestAbove(state_, bar)) {
+        analysis = AnalysisOf(answer->best, answer->zevenzet);
       } else {
         analysis.bounded = true;
         analysis.bar = bar;
@@ -227,5 +229,34 @@ class RackKeeper {
   std::string lastAnalysed_;
   RackAnalysis keptAnalysis_;
 };
+
+// The end of one loop, the same one by one and on threads: the loop counted and told, and whether
+// the loops end here, at a seven-tile stop or at a stop request (asked only between loops).
+inline bool EndOfLoop(const GameState& state, int turn, int loops, bool zevenzetStop, const ChooseRackOptions& options,
+                      RackChoice& choice) {
+  ++choice.loopsDone;
+  ReportProgress(state, turn, choice.loopsDone, loops);
+  if (zevenzetStop) return true;
+  if (options.honourStopRequests && choice.loopsDone < loops && StopRequested(state)) {
+    choice.stopped = true;
+    return true;
+  }
+  return false;
+}
+
+// The end of the loops: the choice as keeper took it, and the turn's rack the last one analysed,
+// left for the caller to analyse again when it asked so, else analysed by analyseLast(rack), so
+// that the state is as that rack's full analysis leaves it.
+template <typename AnalyseLast>
+void EndOfLoops(GameState& state, int turn, const RackKeeper& keeper, const ChooseRackOptions& options,
+                RackChoice& choice, AnalyseLast&& analyseLast) {
+  keeper.Fill(choice);
+  if (choice.loopsDone == 0) return;
+  if (options.callerAnalysesAgain && !choice.rack.empty()) {
+    state.turns[turn].rack = keeper.LastAnalysed();
+  } else {
+    analyseLast(keeper.LastAnalysed());
+  }
+}
 
 }  // namespace rasterbok

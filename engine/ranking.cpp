@@ -5,34 +5,15 @@
 #include <numeric>
 #include <optional>
 
+#include "engine/utf8.h"
+
 namespace rasterbok {
 namespace {
 
-// The code points of UTF-8 text; a byte that starts no well-formed sequence stands for itself.
+// The code points of UTF-8 text; an invalid piece counts as U+FFFD.
 std::vector<char32_t> CodePoints(std::string_view text) {
   std::vector<char32_t> points;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead >= 0xF5 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
-    char32_t point = extra == 3 ? lead & 0x07u : extra == 2 ? lead & 0x0Fu : extra == 1 ? lead & 0x1Fu : lead;
-    bool whole = lead < 0x80 || extra > 0;
-    for (int k = 1; whole && k <= extra; ++k) {
-      if (i + k >= text.size()) {
-        whole = false;
-        break;
-      }
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) whole = false;
-      point = point << 6 | (next & 0x3Fu);
-    }
-    if (!whole) {
-      points.push_back(lead);
-      ++i;
-      continue;
-    }
-    points.push_back(point);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
+  for (const Utf8Sequence& sequence : Utf8Sequences(text)) points.push_back(sequence.codePoint);
   return points;
 }
 

@@ -66,6 +66,12 @@ void AssertPrecondition(bool holds, const char* label) {
   std::abort();
 }
 
+void AssertFastPathAgrees(const std::string& disagreement) {
+  if (disagreement.empty()) return;
+  std::fprintf(stderr, "Fast path check failed: %s\n", disagreement.c_str());
+  std::abort();
+}
+
 void AssertReplayConsistent(const GameState& state) {
   const std::string fault = ReplayInconsistency(state);
   if (fault.empty()) return;

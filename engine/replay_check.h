@@ -28,4 +28,9 @@ void AssertReplayConsistent(const GameState& state);
 // after Wait), checked where RASTERBOK_CHECK_INVARIANTS is set.
 void AssertPrecondition(bool holds, const char* label);
 
+// Stops the program with "Fast path check failed: " and the disagreement on standard error unless
+// it is empty: for a fast path compared with the plain path it stands for (the bounded best-move
+// search with GenerateBestMoveAgain), where RASTERBOK_CHECK_INVARIANTS is set.
+void AssertFastPathAgrees(const std::string& disagreement);
+
 }  // namespace rasterbok

@@ -1,32 +1,14 @@
 #include "engine/wordlist.h"
 
 #include <bit>
-#include <fstream>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "engine/bit_count_instruction.h"
-#include "engine/sha256.h"
 #include "engine/word_lookup.h"
 
 namespace rasterbok {
 namespace {
-
-// No checksum file: agrees (lists from elsewhere have none). Otherwise its first line must name
-// the bytes' SHA-256.
-bool ChecksumFileAgrees(const std::filesystem::path& checksum, std::span<const std::uint8_t> bytes) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::symlink_status(checksum, error);
-  if (status.type() == std::filesystem::file_type::not_found) return true;
-  // A pipe in its place must not hold the loading up.
-  if (!std::filesystem::is_regular_file(checksum, error)) return false;
-  std::ifstream in(checksum, std::ios::binary);
-  std::string text(256, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return Sha256SumLineMatches(text, bytes);
-}
 
 // Size of the record whose third byte is t.
 constexpr std::size_t RecordSize(std::uint8_t t) { return t < 15 ? 4 : 3; }
@@ -235,35 +217,15 @@ WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list)
   return WordListError::None;
 }
 
-WordListError LoadWordList(const std::filesystem::path& path, WordList& list) {
+WordListError TakeWordListBytes(std::span<const std::uint8_t> bytes, WordList& list) {
   list = WordList{};
-  // A folder opens as a stream on some systems and reports a meaningless size.
-  std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) return WordListError::CannotOpen;
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return WordListError::CannotOpen;
-  const std::streamoff size = file.tellg();
-  if (size < 0) return WordListError::CannotOpen;
-  // Even in 3-byte records, a larger file holds more nodes than an index can address.
-  if (static_cast<std::uintmax_t>(size) > WordListHeaderSize + 3 * std::uintmax_t{MaxNodeCount}) {
-    return WordListError::TooManyNodes;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  file.seekg(0);
-  if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return WordListError::CannotOpen;
-  if (!ChecksumFileAgrees(WordListChecksumPath(path), bytes)) return WordListError::ChecksumMismatch;
+  if (bytes.size() > MaxWordListBytes) return WordListError::TooManyNodes;
   WordList parsed;
   if (const WordListError error = ParseWordList(bytes, parsed); error != WordListError::None) return error;
   // A file of zeros is sound in form but would answer "not in the list" to every word.
   if (!HasAnyWord(parsed)) return WordListError::NoWords;
   list = std::move(parsed);
   return WordListError::None;
-}
-
-std::filesystem::path WordListChecksumPath(const std::filesystem::path& list) {
-  std::filesystem::path checksum = list;
-  checksum += ".sha256";
-  return checksum;
 }
 
 bool HasAnyWord(const WordList& list) {

@@ -23,7 +23,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -84,7 +83,7 @@ LinkedTree LinkNodes(std::span<const Node> nodes, Node root);
 
 enum class WordListError {
   None,
-  CannotOpen,          // the file is missing or unreadable
+  CannotOpen,          // the file is missing or unreadable (files/wordlist_file.h)
   NoRecords,           // nothing after the header
   TruncatedRecord,     // the file ends inside a record
   TooManyNodes,        // more records than a firstChild can address
@@ -92,8 +91,8 @@ enum class WordListError {
   UnterminatedList,    // a list runs past the last record without a lastSibling bit
   BadLetter,           // a reachable node's letter is not 1..26
   DuplicateLetter,     // one list holds the same letter twice
-  NoWords,             // sound records that spell no word at all (LoadWordList)
-  ChecksumMismatch,    // the checksum file beside the list names other bytes (LoadWordList)
+  NoWords,             // sound records that spell no word at all (TakeWordListBytes)
+  ChecksumMismatch,    // the checksum file beside the list names other bytes (files/wordlist_file.h)
 };
 
 // A short English description of the error, for tools and logs.
@@ -103,14 +102,14 @@ const char* WordListErrorText(WordListError error);
 // leaves list empty and says why.
 WordListError ParseWordList(std::span<const std::uint8_t> bytes, WordList& list);
 
-// The checksum file beside a list: the list's path with ".sha256" added ("comp.trie.sha256"),
-// in the text form of sha256sum. mktrie writes it; lists from elsewhere may come without one.
-std::filesystem::path WordListChecksumPath(const std::filesystem::path& list);
+// The largest comp.trie image: even in 3-byte records, a larger one holds more nodes than an
+// index can address.
+constexpr std::uintmax_t MaxWordListBytes = WordListHeaderSize + 3 * std::uintmax_t{MaxNodeCount};
 
-// Reads the file with one read into one buffer and parses it. A list is refused as damaged when
-// it holds no word at all, or when a checksum file lies beside it that does not name its bytes
-// (one that cannot be read or is no regular file counts as not naming them).
-WordListError LoadWordList(const std::filesystem::path& path, WordList& list);
+// A whole comp.trie image as it was read (files/wordlist_file.h reads it from the disk):
+// TooManyNodes when it is larger than MaxWordListBytes, else ParseWordList's verdict, and a list
+// of sound records that holds no word at all is refused as NoWords. On failure list is empty.
+WordListError TakeWordListBytes(std::span<const std::uint8_t> bytes, WordList& list);
 
 // Whether the list spells at least one word.
 bool HasAnyWord(const WordList& list);

@@ -10,6 +10,7 @@ std::string FailureReason(int error) {
     case LineTooLong: return "regel te lang";
     case DanglingLink: return "koppeling naar iets dat niet bestaat";
     case NoReaderOnPipe: return "niemand leest uit de pijp";
+    case NoTurnRead: return "geen beurten gelezen";
     case ENOENT: return "bestand of map bestaat niet";
     case EACCES:
     case EPERM: return "geen toegang";

@@ -12,6 +12,7 @@ constexpr int NotRegularFile = 100001;  // a device, pipe or socket where a file
 constexpr int LineTooLong = 100002;     // a text line longer than any file of the program holds
 constexpr int DanglingLink = 100003;    // a symbolic link to nothing
 constexpr int NoReaderOnPipe = 100004;  // a pipe that nobody reads from
+constexpr int NoTurnRead = 100005;      // a game file whose first line holds text but no turn
 
 // The reason in Dutch words, never a bare number ("onbekende fout" for codes not in the table).
 std::string FailureReason(int error);

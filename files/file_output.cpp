@@ -1,6 +1,9 @@
 #include "files/file_output.h"
 
+#include <cerrno>
+#include <fstream>
 #include <span>
+#include <system_error>
 
 #include "files/failure_reason.h"
 #include "files/file_set.h"
@@ -34,6 +37,19 @@ int ReplaceFile(const fs::path& path, std::string_view bytes) {
 
 int ReplaceTextFile(const fs::path& path, std::string_view text) {
   return ReplaceFile(path, TextModeBytes(text));
+}
+
+int AppendToFile(const fs::path& path, std::string_view bytes) {
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() != fs::file_type::not_found && !fs::is_regular_file(status)) {
+    return fs::is_directory(status) ? EISDIR : NotRegularFile;
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) return errno != 0 ? errno : EIO;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return out ? 0 : EIO;
 }
 
 int ReadTextLines(const fs::path& path, std::size_t maxLines, std::vector<std::string>& lines) {

@@ -32,6 +32,10 @@ int ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 // ReplaceFile with TextModeBytes(text).
 int ReplaceTextFile(const std::filesystem::path& path, std::string_view text);
 
+// Appends bytes to the end of path, made when it is missing. Only a new or regular file: a pipe
+// without reader would hold the writer up for ever, so anything else gives NotRegularFile.
+int AppendToFile(const std::filesystem::path& path, std::string_view bytes);
+
 // No text file of the program holds a line this long; a file that does is not read, so that a
 // wrong file (a large binary without line ends) cannot take all memory.
 constexpr std::size_t MaxTextLineBytes = std::size_t{64} << 20;

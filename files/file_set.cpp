@@ -22,7 +22,8 @@ constexpr std::string_view TemporaryEnd = ".tmp";
 constexpr std::string_view RecordStart = ".rasterbok-set-";
 constexpr std::string_view RecordPartEnd = ".part";
 constexpr std::string_view RecordEnd = ".commit";
-constexpr std::string_view RecordHeader = "rasterbok file set 1";
+constexpr std::string_view FirstRecordHeader = "rasterbok file set 1";  // absolute paths, no removals
+constexpr std::string_view RecordHeader = "rasterbok file set 2";
 constexpr std::size_t HexDigits = 16;
 constexpr std::size_t MaxRecordBytes = std::size_t{16} << 20;
 // The target's name in a temporary name is cut so that the temporary name stays a legal name.
@@ -86,13 +87,34 @@ bool IsOldStagingName(std::string_view name) {
 
 // ---- Commit records
 
-std::string EncodeRecord(const std::vector<std::pair<fs::path, fs::path>>& pairs) {
+// One entry of a record: a temporary file renamed over its target, or (no temporary) a target
+// removed.
+struct RecordEntry {
+  fs::path temporary;
+  fs::path target;
+};
+
+fs::path AbsoluteOf(const fs::path& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return (error ? path : absolute).lexically_normal();
+}
+
+// path as the record names it: relative to the record's folder where a relative path leads there.
+std::string RecordPathText(const fs::path& path, const fs::path& recordFolder) {
+  if (path.empty()) return {};
+  const fs::path absolute = AbsoluteOf(path);
+  const fs::path relative = absolute.lexically_relative(recordFolder);
+  return FileNameText(relative.empty() ? absolute : relative);
+}
+
+std::string EncodeRecord(const std::vector<RecordEntry>& entries, const fs::path& recordFolder) {
   std::string out;
   out += RecordHeader;
   out += '\n';
-  out += std::to_string(pairs.size()) + '\n';
-  for (const auto& [temporary, target] : pairs) {
-    for (const std::string& path : {FileNameText(temporary), FileNameText(target)}) {
+  out += std::to_string(entries.size()) + '\n';
+  for (const RecordEntry& entry : entries) {
+    for (const std::string& path : {RecordPathText(entry.temporary, recordFolder), RecordPathText(entry.target, recordFolder)}) {
       out += std::to_string(path.size()) + '\n';
       out += path;
       out += '\n';
@@ -121,9 +143,12 @@ class RecordReader {
     if (error != std::errc() || end != line->data() + line->size()) return std::nullopt;
     return value;
   }
-  std::optional<fs::path> Path() {
+  // A path; the empty path only when mayBeEmpty.
+  std::optional<fs::path> Path(bool mayBeEmpty) {
     const std::optional<std::size_t> length = Number();
-    if (!length || *length == 0 || *length >= text_.size() || text_[*length] != '\n') return std::nullopt;
+    if (!length || (*length == 0 && !mayBeEmpty) || *length >= text_.size() || text_[*length] != '\n') {
+      return std::nullopt;
+    }
     const std::string_view text = text_.substr(0, *length);
     text_.remove_prefix(*length + 1);
     try {
@@ -138,20 +163,48 @@ class RecordReader {
   std::string_view text_;
 };
 
-std::optional<std::vector<std::pair<fs::path, fs::path>>> DecodeRecord(std::string_view text) {
+// The first form named absolute paths and put the record in the folder of its first target: when
+// that folder is no longer where the record lies (the folder was moved or copied), the paths
+// into it are taken as paths into the record's folder.
+void RebaseFirstForm(std::vector<RecordEntry>& entries, const fs::path& recordFolder) {
+  if (entries.empty()) return;
+  const fs::path writtenIn = FolderOf(entries.front().target);
+  std::error_code error;
+  if (fs::equivalent(writtenIn, recordFolder, error)) return;
+  for (RecordEntry& entry : entries) {
+    for (fs::path* path : {&entry.temporary, &entry.target}) {
+      const fs::path inside = path->lexically_relative(writtenIn);
+      if (!inside.empty() && *inside.begin() != "..") *path = recordFolder / inside;
+    }
+  }
+}
+
+std::optional<std::vector<RecordEntry>> DecodeRecord(std::string_view text, const fs::path& recordFolder) {
   RecordReader reader(text);
-  if (reader.Line() != RecordHeader) return std::nullopt;
+  const std::optional<std::string_view> header = reader.Line();
+  const bool firstForm = header == FirstRecordHeader;
+  if (!firstForm && header != RecordHeader) return std::nullopt;
   const std::optional<std::size_t> count = reader.Number();
   if (!count || *count > text.size()) return std::nullopt;
-  std::vector<std::pair<fs::path, fs::path>> pairs;
+  std::vector<RecordEntry> entries;
   for (std::size_t i = 0; i < *count; ++i) {
-    std::optional<fs::path> temporary = reader.Path();
-    std::optional<fs::path> target = temporary ? reader.Path() : std::nullopt;
+    std::optional<fs::path> temporary = reader.Path(!firstForm);
+    std::optional<fs::path> target = temporary ? reader.Path(false) : std::nullopt;
     if (!target) return std::nullopt;
-    pairs.emplace_back(std::move(*temporary), std::move(*target));
+    if (firstForm && (!temporary->is_absolute() || !target->is_absolute())) return std::nullopt;
+    for (fs::path* path : {&*temporary, &*target}) {
+      if (!path->empty() && path->is_relative()) *path = recordFolder / *path;
+    }
+    entries.push_back({std::move(*temporary), std::move(*target)});
   }
   if (reader.Line() != "end" || !reader.AtEnd()) return std::nullopt;
-  return pairs;
+  if (firstForm) RebaseFirstForm(entries, recordFolder);
+  return entries;
+}
+
+bool IsRegularFileItself(const fs::path& path) {
+  std::error_code error;
+  return fs::is_regular_file(fs::symlink_status(path, error));
 }
 
 // An open file of a save that is no longer running: its lock could be taken, and the name still
@@ -173,13 +226,17 @@ void FinishRecord(const fs::path& record) {
     if (ReadFromFile(file.Get(), buffer, sizeof buffer, got) != 0) return;
     text.append(buffer, got);
   }
-  std::error_code error;
-  if (const auto pairs = DecodeRecord(text)) {
+  if (const auto entries = DecodeRecord(text, FolderOf(AbsoluteOf(record)))) {
     bool finished = true;
     std::vector<fs::path> folders;
-    for (const auto& [temporary, target] : *pairs) {
-      if (!fs::is_regular_file(fs::symlink_status(temporary, error))) continue;  // moved before the kill
-      finished = RenameOver(temporary, target) == 0 && finished;
+    for (const auto& [temporary, target] : *entries) {
+      if (temporary.empty()) {
+        if (IsRegularFileItself(target)) RemoveFileQuietly(target);
+      } else if (IsRegularFileItself(temporary)) {  // else moved before the kill
+        finished = RenameOver(temporary, target) == 0 && finished;
+      } else {
+        continue;
+      }
       folders.push_back(FolderOf(target));
     }
     for (const fs::path& folder : folders) SyncFolder(folder);
@@ -196,11 +253,43 @@ void RemoveIfAbandoned(const fs::path& path) {
   }
 }
 
+// ---- Folder locks
+
+fs::path LockKeyOf(const fs::path& folder) {
+  std::error_code error;
+  const fs::path absolute = AbsoluteOf(folder);
+  const fs::path resolved = fs::weakly_canonical(absolute, error);
+  return error ? absolute : resolved;
+}
+
+// Finishes and clears what killed saves left in folder; the caller holds the folder's lock.
+void FinishInterruptedCommitsLocked(const fs::path& folder) {
+  std::vector<fs::path> records;
+  std::vector<fs::path> leftovers;
+  std::vector<fs::path> oldStaging;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = NameTextOf(entry->path().filename());
+    if (name.empty() || name.front() != '.') continue;
+    if (IsRecordName(name, RecordEnd)) {
+      records.push_back(entry->path());
+    } else if (IsRecordName(name, RecordPartEnd) || IsTemporaryName(name)) {
+      leftovers.push_back(entry->path());
+    } else if (IsOldStagingName(name) && entry->is_directory(error) && !entry->is_symlink(error)) {
+      oldStaging.push_back(entry->path());
+    }
+  }
+  for (const fs::path& record : records) FinishRecord(record);
+  for (const fs::path& leftover : leftovers) RemoveIfAbandoned(leftover);
+  for (const fs::path& staging : oldStaging) fs::remove_all(staging, error);
+}
+
 // ---- One save
 
 struct PendingFile {
   const FileSetItem* item = nullptr;
-  fs::path target;     // links followed
+  fs::path target;     // links followed (not for a removal)
   PathKind kind = PathKind::Missing;
   fs::path temporary;  // regular targets only, once created
   FileHandle file;
@@ -228,9 +317,17 @@ int ResolveTarget(const fs::path& given, fs::path& target, PathKind& kind) {
   return 0;
 }
 
+bool IsRemoval(const PendingFile& pending) { return pending.item->remove; }
+
+// Written through a temporary file (as opposed to a device written into, or a removal).
 bool IsReplaced(const PendingFile& pending) {
-  return pending.kind == PathKind::Regular || pending.kind == PathKind::Missing;
+  return !IsRemoval(pending) && (pending.kind == PathKind::Regular || pending.kind == PathKind::Missing);
 }
+
+bool IsDevice(const PendingFile& pending) { return !IsRemoval(pending) && !IsReplaced(pending); }
+
+// A removal that has something to remove: a regular file, not a link.
+bool RemovesFile(const PendingFile& pending) { return IsRemoval(pending) && IsRegularFileItself(pending.target); }
 
 int CreateTemporary(PendingFile& pending) {
   const fs::path folder = FolderOf(pending.target);
@@ -244,7 +341,9 @@ int CreateTemporary(PendingFile& pending) {
     if (failure != 0) return failure;
     pending.temporary = temporary;
     pending.file.Reset(opened);
-    TryLockFile(opened);  // new and unknown to anyone else: always free
+    // New and unknown to anyone else: always free. Clean-ups run under the folder's lock, which
+    // this save holds, so none looks at the file before this lock is on it.
+    TryLockFile(opened);
     return 0;
   }
   return EEXIST;
@@ -268,19 +367,20 @@ struct Record {
 };
 
 int WriteRecord(const std::vector<PendingFile>& files, const FileWriteStep& write, Record& record) {
-  std::vector<std::pair<fs::path, fs::path>> pairs;
+  std::vector<RecordEntry> entries;
   for (const PendingFile& pending : files) {
-    if (!pending.temporary.empty()) pairs.emplace_back(fs::absolute(pending.temporary), fs::absolute(pending.target));
+    if (!pending.temporary.empty()) entries.push_back({AbsoluteOf(pending.temporary), AbsoluteOf(pending.target)});
+    if (RemovesFile(pending)) entries.push_back({{}, AbsoluteOf(pending.target)});
   }
-  if (pairs.size() < 2) return 0;  // one rename is atomic by itself
-  const fs::path folder = FolderOf(pairs.front().second);
+  if (entries.size() < 2) return 0;  // one rename or removal is atomic by itself
+  const fs::path folder = FolderOf(entries.front().target);
   const std::string name = std::string(RecordStart) + RandomHex();
   const fs::path part = folder / (name + std::string(RecordPartEnd));
   NativeFile opened = NoNativeFile;
   if (const int failure = CreateNewFile(part, opened); failure != 0) return failure;
   record.file.Reset(opened);
   TryLockFile(opened);
-  int failure = write(opened, EncodeRecord(pairs));
+  int failure = write(opened, EncodeRecord(entries, folder));
   if (failure == 0) failure = SyncFile(opened);
   if (failure == 0) {
     record.path = folder / (name + std::string(RecordEnd));
@@ -303,6 +403,11 @@ void RemoveTemporaries(std::vector<PendingFile>& files) {
   }
 }
 
+void SortUnique(std::vector<fs::path>& paths) {
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+}
+
 // Step 4; every file is tried even after one fails, since the record already says "saved".
 int MoveIntoPlace(std::vector<PendingFile>& files) {
   int firstFailure = 0;
@@ -316,8 +421,12 @@ int MoveIntoPlace(std::vector<PendingFile>& files) {
     pending.temporary.clear();
     folders.push_back(FolderOf(pending.target));
   }
-  std::sort(folders.begin(), folders.end());
-  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const PendingFile& pending : files) {
+    if (!RemovesFile(pending)) continue;
+    RemoveFileQuietly(pending.target);
+    folders.push_back(FolderOf(pending.target));
+  }
+  SortUnique(folders);
   for (const fs::path& folder : folders) {
     if (const int failure = SyncFolder(folder); failure != 0 && firstFailure == 0) firstFailure = failure;
   }
@@ -326,26 +435,70 @@ int MoveIntoPlace(std::vector<PendingFile>& files) {
 
 FileSetResult Failed(int error, const PendingFile& pending) { return {error, pending.item->target}; }
 
+// Step 0: the locks of the folders written into (but held's), taken in the order of their
+// names so that two sets over the same folders cannot wait for each other.
+std::vector<FolderLock> LockFolders(const std::vector<PendingFile>& files, const FolderLock* held) {
+  std::vector<fs::path> folders;
+  for (const PendingFile& pending : files) {
+    if (!IsDevice(pending)) folders.push_back(LockFolderOf(pending.target));
+  }
+  SortUnique(folders);
+  std::vector<FolderLock> locks;
+  for (const fs::path& folder : folders) {
+    if (held != nullptr && held->Folder() == folder) continue;
+    locks.push_back(FolderLock::Take(folder));
+  }
+  return locks;
+}
+
 }  // namespace
 
-FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWriteStep& write) {
+fs::path LockFolderOf(const fs::path& path) { return LockKeyOf(FolderOf(path)); }
+
+bool TryLockProgramFolder(const fs::path& folder, FileHandle& lock) {
+  lock.Reset(NoNativeFile);
+  NativeFile opened = NoNativeFile;
+  if (OpenLockFile(folder / ProgramFolderLockName, opened) != 0) return true;
+  FileHandle file(opened);
+  if (!TryLockFile(file.Get())) return false;
+  lock = std::move(file);
+  return true;
+}
+
+FolderLock FolderLock::Take(const fs::path& folder) {
+  FolderLock lock;
+  lock.folder_ = LockKeyOf(folder);
+  NativeFile opened = NoNativeFile;
+  if (OpenLockFile(lock.folder_ / FolderLockName, opened) != 0) return lock;
+  FileHandle file(opened);
+  if (LockFileWaiting(file.Get()) == 0) lock.file_ = std::move(file);
+  return lock;
+}
+
+FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWriteStep& write, const FolderLock* held) {
   std::vector<PendingFile> files(items.size());
-  std::vector<fs::path> folders;
   for (std::size_t i = 0; i < items.size(); ++i) {
     PendingFile& pending = files[i];
     pending.item = &items[i];
+    if (items[i].remove) {
+      pending.target = items[i].target;
+      continue;
+    }
     if (const int failure = ResolveTarget(items[i].target, pending.target, pending.kind); failure != 0) {
       return Failed(failure, pending);
     }
-    if (IsReplaced(pending)) folders.push_back(FolderOf(pending.target));
   }
-  std::sort(folders.begin(), folders.end());
-  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-  for (const fs::path& folder : folders) FinishInterruptedCommits(folder);
+  const std::vector<FolderLock> locks = LockFolders(files, held);
+  std::vector<fs::path> folders;
+  for (const PendingFile& pending : files) {
+    if (!IsDevice(pending)) folders.push_back(FolderOf(pending.target));
+  }
+  SortUnique(folders);
+  for (const fs::path& folder : folders) FinishInterruptedCommitsLocked(folder);
 
   // Devices first: a pipe without a reader is refused before anything is written.
   for (PendingFile& pending : files) {
-    if (IsReplaced(pending)) continue;
+    if (!IsDevice(pending)) continue;
     NativeFile opened = NoNativeFile;
     if (const int failure = OpenDeviceForWriting(pending.target, pending.kind, opened); failure != 0) {
       return Failed(failure, pending);
@@ -360,7 +513,7 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
     }
   }
   for (PendingFile& pending : files) {
-    if (IsReplaced(pending)) continue;
+    if (!IsDevice(pending)) continue;
     if (const int failure = write(pending.file.Get(), pending.item->bytes); failure != 0) {
       RemoveTemporaries(files);
       return Failed(failure, pending);
@@ -370,7 +523,8 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
   Record record;
   if (const int failure = WriteRecord(files, write, record); failure != 0) {
     RemoveTemporaries(files);
-    return Failed(failure, *std::find_if(files.begin(), files.end(), IsReplaced));
+    const auto first = std::find_if(files.begin(), files.end(), IsReplaced);
+    return Failed(failure, first != files.end() ? *first : files.front());
   }
   const int failure = MoveIntoPlace(files);
   if (!record.path.empty()) {
@@ -386,26 +540,10 @@ FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWrite
   return {};
 }
 
-void FinishInterruptedCommits(const fs::path& folder) {
-  std::vector<fs::path> records;
-  std::vector<fs::path> leftovers;
-  std::vector<fs::path> oldStaging;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder.empty() ? fs::path(".") : folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = NameTextOf(entry->path().filename());
-    if (name.empty() || name.front() != '.') continue;
-    if (IsRecordName(name, RecordEnd)) {
-      records.push_back(entry->path());
-    } else if (IsRecordName(name, RecordPartEnd) || IsTemporaryName(name)) {
-      leftovers.push_back(entry->path());
-    } else if (IsOldStagingName(name) && entry->is_directory(error) && !entry->is_symlink(error)) {
-      oldStaging.push_back(entry->path());
-    }
-  }
-  for (const fs::path& record : records) FinishRecord(record);
-  for (const fs::path& leftover : leftovers) RemoveIfAbandoned(leftover);
-  for (const fs::path& staging : oldStaging) fs::remove_all(staging, error);
+void FinishInterruptedCommits(const fs::path& folder, const FolderLock* held) {
+  FolderLock lock;
+  if (held == nullptr || held->Folder() != LockKeyOf(folder)) lock = FolderLock::Take(folder);
+  FinishInterruptedCommitsLocked(folder);
 }
 
 }  // namespace rasterbok

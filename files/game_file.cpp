@@ -1,9 +1,11 @@
 #include "files/game_file.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "engine/analysis.h"
 #include "engine/drawing.h"
+#include "files/failure_reason.h"
 #include "files/file_output.h"
 #include "files/html_export.h"
 #include "files/text_fields.h"
@@ -57,12 +59,24 @@ bool IsSquareFirstLayout(const std::vector<std::string_view>& tokens) {
          (tokens[2] == "H" || tokens[2] == "V");
 }
 
-// Fills an emptied turn from one line; false when the line ends the reading.
-bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
+// A word the board can take: tiles A..Z, blanks a..z.
+bool IsLetterWord(std::string_view word) {
+  return std::all_of(word.begin(), word.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+enum class LineRead {
+  Stop,    // the line ends the reading
+  Turn,    // a turn as the line gives it
+  Unread,  // a turn of the rack alone: a word without its square, or a word of other characters
+};
+
+// Fills an emptied turn from one line.
+LineRead ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
   const std::vector<std::string_view> tokens = LeadingTokens(line);
-  if (tokens.empty() || tokens[0].size() != RackSize) return false;
+  if (tokens.empty() || tokens[0].size() != RackSize) return LineRead::Stop;
   turn.rack = SortRackForDisplay(ConvertTypedRack(tokens[0], settings.blankSymbol), settings);
-  if (tokens.size() < 4) return true;
+  if (tokens.size() == 1) return LineRead::Turn;
+  if (tokens.size() < 4) return LineRead::Unread;  // cut after the word
 
   std::string_view word = tokens[1];
   std::string_view third = tokens[2];
@@ -75,17 +89,20 @@ bool ReadTurnLine(std::string_view line, const Settings& settings, Turn& turn) {
     third = vertical ? square.substr(0, 1) : square.substr(1);
     fourth = vertical ? square.substr(1) : square.substr(0, 1);
   }
+  if (!IsLetterWord(word)) return LineRead::Unread;
   turn.word = std::string(word);
 
   const bool vertical = IsBoardColumnToken(third);
-  if (!vertical && !IsBoardColumnToken(fourth)) return true;
+  if (!vertical && !IsBoardColumnToken(fourth)) return LineRead::Turn;
   const int row = DecimalValue(vertical ? fourth : third);
-  if (row < 1 || row > BoardSize) return true;
+  if (row < 1 || row > BoardSize) return LineRead::Turn;
   turn.row = row;
   turn.column = ColumnNumber(vertical ? third[0] : fourth[0]);
   turn.horizontal = !vertical;
-  return true;
+  return LineRead::Turn;
 }
+
+bool HasToken(std::string_view line) { return !LeadingTokens(line).empty(); }
 
 // ---- Writing
 
@@ -180,7 +197,7 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
 
 }  // namespace
 
-void ReadGameLines(GameState& state, const Settings& settings, const std::vector<std::string>& lines) {
+std::vector<int> ReadGameLines(GameState& state, const Settings& settings, const std::vector<std::string>& lines) {
   const int turnCount = state.turnCount;
   for (int t = 0; t < turnCount; ++t) {
     Turn& turn = state.turns[t];
@@ -190,22 +207,45 @@ void ReadGameLines(GameState& state, const Settings& settings, const std::vector
     turn.column = 1;
     turn.horizontal = true;
   }
+  std::vector<int> unread;
   for (int t = 0; t < turnCount && t < static_cast<int>(lines.size()); ++t) {
-    if (!ReadTurnLine(lines[t], settings, state.turns[t])) break;
+    const LineRead read = ReadTurnLine(lines[t], settings, state.turns[t]);
+    if (read == LineRead::Stop) break;
+    if (read == LineRead::Unread) unread.push_back(t + 1);
   }
+  return unread;
 }
 
-void LoadGameText(GameState& state, const Settings& settings, std::string_view text) {
-  ReadGameLines(state, settings, SplitTextLines(text, state.turnCount));
+bool HoldsNoTurn(const std::vector<std::string>& lines) {
+  if (lines.empty() || !HasToken(lines.front())) return false;
+  Turn scratch;
+  return ReadTurnLine(lines.front(), Settings{}, scratch) == LineRead::Stop;
+}
+
+std::vector<int> LoadGameText(GameState& state, const Settings& settings, std::string_view text) {
+  std::vector<int> unread = ReadGameLines(state, settings, SplitTextLines(text, state.turnCount));
   StandardRefresh(state, settings);
+  return unread;
 }
 
-int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path) {
+int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path,
+             std::vector<int>* unreadTurns) {
   std::vector<std::string> lines;
   if (const int failure = ReadTextLines(path, state.turnCount, lines); failure != 0) return failure;
-  ReadGameLines(state, settings, lines);
+  if (HoldsNoTurn(lines)) return NoTurnRead;
+  std::vector<int> unread = ReadGameLines(state, settings, lines);
   StandardRefresh(state, settings);
+  if (unreadTurns != nullptr) *unreadTurns = std::move(unread);
   return 0;
+}
+
+std::string UnreadTurnsText(const std::vector<int>& unreadTurns) {
+  std::string text = "Beurt ";
+  for (std::size_t i = 0; i < unreadTurns.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(unreadTurns[i]);
+  }
+  return text + ": regel niet gelezen";
 }
 
 std::string GameText(const GameState& state, const Settings& settings, const GameTextOptions& options) {

@@ -27,17 +27,25 @@ namespace rasterbok {
 // Replaces the racks, words and positions of turns 0..turnCount-1 by the lines (the reading
 // rules: the first line that is empty, holds no token or whose first token is not exactly seven
 // characters ends the reading, later turns stay empty). Scores are left to the analysis; the
-// game is not analysed here.
-void ReadGameLines(GameState& state, const Settings& settings, const std::vector<std::string>& lines);
+// game is not analysed here. Returns the turns (numbered from 1) whose line was not read whole:
+// a word without its square (two or three tokens), or a word with a character that is no letter
+// A..Z or a..z; such a turn keeps its rack alone.
+std::vector<int> ReadGameLines(GameState& state, const Settings& settings, const std::vector<std::string>& lines);
 
 // ReadGameLines on the lines of text, then the standard refresh (the replay and the analysis of
-// the turn in progress, with the state's notifications).
-void LoadGameText(GameState& state, const Settings& settings, std::string_view text);
+// the turn in progress, with the state's notifications). Returns ReadGameLines's turns.
+std::vector<int> LoadGameText(GameState& state, const Settings& settings, std::string_view text);
 
 // Loads a game file: at most turnCount lines are read, then the standard refresh runs (the
 // window refills its best-move list afterwards). Returns 0, or the error code of opening or
-// reading the file (see ReadTextLines), in which case the game is not changed at all.
-int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path);
+// reading the file (see ReadTextLines), or NoTurnRead when its first line holds text but no turn
+// (a file of another kind; an empty file or one whose first line is empty is an empty game); the
+// game is then not changed at all. unreadTurns, when given, gets ReadGameLines's turns.
+int LoadGame(GameState& state, const Settings& settings, const std::filesystem::path& path,
+             std::vector<int>* unreadTurns = nullptr);
+
+// "Beurt 3, 7: regel niet gelezen" for unread turns 3 and 7.
+std::string UnreadTurnsText(const std::vector<int>& unreadTurns);
 
 // ---- Writing
 

@@ -1,8 +1,11 @@
 #include "files/html_export.h"
 
+#include <algorithm>
+
 #include "engine/analysis.h"
 #include "engine/drawing.h"
 #include "files/file_output.h"
+#include "files/result_page.h"
 #include "files/text_fields.h"
 
 namespace rasterbok {
@@ -369,12 +372,22 @@ std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& 
   return pages;
 }
 
+void AddStaleTurnPageRemovals(const std::filesystem::path& folder, const std::string& baseName, std::size_t pageCount,
+                              std::vector<FileSetItem>& items) {
+  for (std::size_t k = std::max<std::size_t>(pageCount, 1); k <= static_cast<std::size_t>(MaxTurns); ++k) {
+    items.push_back({folder / PathOfFileNameText(baseName + std::to_string(k) + ".htm"), {}, true});
+  }
+}
+
 FileSetResult ReplaceHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
                                    const std::string& baseName, const FileWriteStep& write) {
   std::vector<FileSetItem> items;
   for (HtmlTurnPage& page : HtmlTurnPages(state, settings, path, baseName)) {
     items.push_back({std::move(page.path), TextModeBytes(page.text)});
   }
+  const std::filesystem::path folder = path.parent_path();
+  AddStaleTurnPageRemovals(folder, baseName, items.size(), items);
+  items.push_back({ResultPagePath(folder, baseName), {}, true});
   return ReplaceFileSet(items, write);
 }
 

@@ -44,8 +44,16 @@ struct HtmlTurnPage {
 std::vector<HtmlTurnPage> HtmlTurnPages(const GameState& state, const Settings& settings,
                                         const std::filesystem::path& path, const std::string& baseName);
 
+// The removals that go into the set of a chain of pageCount pages in folder: the further pages
+// of the same base name beyond it, which an older, longer chain left (the set removes those that
+// are there when it commits).
+void AddStaleTurnPageRemovals(const std::filesystem::path& folder, const std::string& baseName, std::size_t pageCount,
+                              std::vector<FileSetItem>& items);
+
 // Writes the pages as one file set (file_set.h): every page is replaced, or, when one cannot be
-// written, none is. write is the file set's write step. Says which page failed, if one did.
+// written, none is. The set also removes what an older chain of the base name left that this one
+// does not hold: its further pages and its result page. write is the file set's write step. Says
+// which page failed, if one did.
 FileSetResult ReplaceHtmlTurnPages(const GameState& state, const Settings& settings, const std::filesystem::path& path,
                                    const std::string& baseName, const FileWriteStep& write = WriteToFile);
 

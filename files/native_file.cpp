@@ -178,6 +178,32 @@ bool TryLockFile(NativeFile file) {
   return LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) != 0;
 }
 
+int OpenLockFile(const fs::path& path, NativeFile& file) {
+  file = NoNativeFile;
+  const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareEverything, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastSystemError();
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) &&
+      (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    CloseHandle(handle);
+    return ELOOP;
+  }
+  file = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+  if (file < 0) {
+    CloseHandle(handle);
+    file = NoNativeFile;
+    return EMFILE;
+  }
+  return 0;
+}
+
+int LockFileWaiting(NativeFile file) {
+  OVERLAPPED where{};
+  where.OffsetHigh = 0x7FFFFFFF;
+  return LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where) != 0 ? 0 : LastSystemError();
+}
+
 bool IsSameFile(NativeFile file, const fs::path& path) {
   const HANDLE named = CreateFileW(path.c_str(), 0, ShareEverything, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -351,6 +377,31 @@ bool TryLockFile(NativeFile file) {
   for (;;) {
     if (::flock(file, LOCK_EX | LOCK_NB) == 0) return true;
     if (errno != EINTR) return false;
+  }
+}
+
+int OpenLockFile(const fs::path& path, NativeFile& file) {
+  errno = 0;
+  file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
+  if (file < 0) {
+    file = NoNativeFile;
+    return LastError();
+  }
+  struct stat info {};
+  const int failure = ::fstat(file, &info) != 0 ? LastError() : S_ISREG(info.st_mode) ? 0 : NotRegularFile;
+  if (failure != 0) {
+    CloseFile(file);
+    file = NoNativeFile;
+    return failure;
+  }
+  return 0;
+}
+
+int LockFileWaiting(NativeFile file) {
+  for (;;) {
+    errno = 0;
+    if (::flock(file, LOCK_EX) == 0) return 0;
+    if (errno != EINTR) return LastError();
   }
 }
 

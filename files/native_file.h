@@ -64,6 +64,15 @@ int SyncFolder(const std::filesystem::path& folder);
 // file holds it. The lock ends when the file is closed or its process ends, however it ends.
 bool TryLockFile(NativeFile file);
 
+// Opens the lock file at path for taking its lock, making it (empty) when missing; a symbolic link
+// there is refused (ELOOP), so the lock can never be taken on a file elsewhere. On Windows the
+// file is marked hidden, as its dot-name hides it elsewhere.
+int OpenLockFile(const std::filesystem::path& path, NativeFile& file);
+
+// Takes the exclusive advisory lock of the open file, waiting as long as another open file holds
+// it (TryLockFile's lock: another open file of the same process waits as well).
+int LockFileWaiting(NativeFile file);
+
 // Whether file is still the one that path names (not replaced or removed in between).
 bool IsSameFile(NativeFile file, const std::filesystem::path& path);
 

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "engine/game_state.h"
+#include "engine/utf8.h"
 #include "files/failure_reason.h"
 #include "files/file_output.h"
+#include "files/file_set.h"
 
 namespace rasterbok {
 namespace {
@@ -16,38 +18,7 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view EndPrefix = "einde ";
 
 // Whether text is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (text.size() - i <= static_cast<std::size_t>(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return true;
-}
+bool IsUtf8(std::string_view text) { return IsValidUtf8(text); }
 
 // C0 controls, DEL, and the C1 controls (U+0080..U+009F, "\xC2\x80".."\xC2\x9F" in UTF-8).
 bool HasControlCharacter(std::string_view text) {
@@ -103,7 +74,7 @@ long long EndCount(std::string_view line) {
   return count;
 }
 
-std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& players) {
+std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& players, bool gameHasTurns) {
   if (!lines.empty() && lines[0].starts_with(ByteOrderMark)) lines[0].erase(0, ByteOrderMark.size());
   if (lines.empty() || lines[0] != PlayersFileHeader) {
     return std::string("geen spelersbestand (de eerste regel is niet \"") + PlayersFileHeader + "\")";
@@ -122,6 +93,9 @@ std::string ParseLines(std::vector<std::string>& lines, std::vector<Player>& pla
       return {};
     }
     if (read.size() == MaxPlayers) return "meer dan " + std::to_string(MaxPlayers) + " spelers";
+    if (gameHasTurns && line.find('\t') == std::string::npos) {
+      return LineFault(i + 1, "geen tab; de naam en de antwoorden worden gescheiden door een tab");
+    }
     Player player;
     if (std::string fault = ReadPlayerLine(line, i + 1, player); !fault.empty()) return fault;
     if (!names.insert(player.name).second) return LineFault(i + 1, "de naam " + player.name + " staat er al");
@@ -166,10 +140,12 @@ std::string PlayersFileText(const std::vector<Player>& players, int turnCount) {
 
 std::string ParsePlayersText(std::string_view text, std::vector<Player>& players) {
   std::vector<std::string> lines = SplitTextLines(text, MaxPlayers + 3);
-  return ParseLines(lines, players);
+  return ParseLines(lines, players, false);
 }
 
-PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players) {
+bool GameHasTurns(const GameState& state) { return state.turnCount > 0 && !state.turns[0].rack.empty(); }
+
+PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players, bool gameHasTurns) {
   std::vector<std::string> lines;
   PlayersFileRead result;
   result.error = ReadTextLines(path, MaxPlayers + 3, lines);
@@ -178,7 +154,7 @@ PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<P
   } else if (result.error != 0) {
     result.message = FileMessage(path, result.error == ENOENT ? std::string("het bestand bestaat niet")
                                                              : FailureReason(result.error));
-  } else if (std::string fault = ParseLines(lines, players); !fault.empty()) {
+  } else if (std::string fault = ParseLines(lines, players, gameHasTurns); !fault.empty()) {
     result.message = FileMessage(path, fault);
   }
   return result;
@@ -195,20 +171,22 @@ int PlayersFileBytes(const std::vector<Player>& players, int turnCount, std::str
   return 0;
 }
 
-int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount) {
-  std::string bytes;
-  if (const int failure = PlayersFileBytes(players, turnCount, bytes); failure != 0) return failure;
-  return ReplaceFile(path, bytes);
+int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount,
+                     const FolderLock* held) {
+  FileSetItem item{path, {}};
+  if (const int failure = PlayersFileBytes(players, turnCount, item.bytes); failure != 0) return failure;
+  return ReplaceFileSet(std::span(&item, 1), WriteToFile, held).error;
 }
 
-PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players) {
+PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players,
+                                   bool gameHasTurns) {
   const std::filesystem::path path = PlayersFilePath(gamePath);
   std::error_code ignored;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
     for (Player& player : players) player.answers.clear();
     return {};
   }
-  return ReadPlayersFile(path, players);
+  return ReadPlayersFile(path, players, gameHasTurns);
 }
 
 }  // namespace rasterbok

@@ -7,7 +7,8 @@
 //   einde <number of player lines>
 //
 // UTF-8 throughout (names hold any letter), CR LF written, LF or CR LF read, a leading byte-order
-// mark skipped. A cell holds the answer as typed, empty for none; a line may hold fewer cells than
+// mark skipped. Every line the program writes holds a tab after the name; read beside a game with
+// turns, a player line without one is refused (its cells were split some other way). A cell holds the answer as typed, empty for none; a line may hold fewer cells than
 // the game has turns, and cells past the game's turns are kept. The last line makes a file that
 // was cut off recognisable. Tab-separated, it opens as a table in a spreadsheet.
 #pragma once
@@ -18,8 +19,11 @@
 #include <vector>
 
 #include "engine/answers.h"
+#include "engine/game_state.h"
 
 namespace rasterbok {
+
+class FolderLock;
 
 constexpr char PlayersFileHeader[] = "Rasterbok spelers 1";
 constexpr char PlayersFileExtension[] = ".spelers";
@@ -48,20 +52,28 @@ struct PlayersFileRead {
   std::string message;  // empty when the players were read; otherwise the message to show
 };
 
-// Reads the players file at path. On any failure players is left as it was.
-PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players);
+// Whether the game has turns that players answer: its first turn has a rack.
+bool GameHasTurns(const GameState& state);
+
+// Reads the players file at path. On any failure players is left as it was. gameHasTurns: the
+// file belongs to a game with turns, where a player line without a tab is refused.
+PlayersFileRead ReadPlayersFile(const std::filesystem::path& path, std::vector<Player>& players,
+                                bool gameHasTurns = false);
 
 // The bytes of the players file as they go to the disk (CR LF line ends). Returns 0, or EINVAL
 // when a name or an answer cannot be stored (a tab, a control character, no UTF-8).
 int PlayersFileBytes(const std::vector<Player>& players, int turnCount, std::string& bytes);
 
 // Writes the players file through a temporary file renamed over the target, so that a failed
-// write leaves the old file whole. Returns 0 or the error code.
-int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount);
+// write leaves the old file whole. Returns 0 or the error code. held: the lock of the file's
+// folder when the caller holds it (a read, change and write of the file as one step).
+int WritePlayersFile(const std::filesystem::path& path, const std::vector<Player>& players, int turnCount,
+                     const FolderLock* held = nullptr);
 
 // What loading a game does with its players: the players file beside the game when it exists;
 // when there is none, the players stay with empty answers. A file that cannot be used leaves
 // the players as they were and gives its message (the game loads all the same).
-PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players);
+PlayersFileRead LoadPlayersForGame(const std::filesystem::path& gamePath, std::vector<Player>& players,
+                                   bool gameHasTurns = false);
 
 }  // namespace rasterbok

@@ -1,6 +1,10 @@
 #include "files/result_page.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "engine/analysis.h"
+#include "engine/utf8.h"
 #include "files/file_output.h"
 #include "files/file_set.h"
 #include "files/game_file.h"
@@ -11,28 +15,6 @@ namespace rasterbok {
 namespace {
 
 constexpr std::string_view PageEnd = "</BODY></HTML>\n";
-
-// The next code point of UTF-8 text at i, moving i past it; a byte that starts no well-formed
-// sequence comes back as U+FFFD on its own.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const int extra = lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : lead >= 0x80 ? -1 : 0;
-  if (extra <= 0 || text.size() - i <= static_cast<std::size_t>(extra)) {
-    ++i;
-    return extra == 0 ? lead : 0xFFFD;
-  }
-  char32_t point = lead & (0x3Fu >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    point = point << 6 | (next & 0x3Fu);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return point;
-}
 
 void AppendCell(std::string& out, std::string_view tag, std::string_view text, std::string_view attributes = {}) {
   out += '<';
@@ -47,13 +29,41 @@ void AppendCell(std::string& out, std::string_view tag, std::string_view text, s
 
 bool Counts(const EveningResults& results, std::size_t t) { return t < results.tops.size() && results.tops[t].counts; }
 
-void AppendHead(std::string& out) {
+constexpr const char* MonthNames[12] = {"januari", "februari", "maart",     "april",   "mei",      "juni",
+                                         "juli",    "augustus", "september", "oktober", "november", "december"};
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+void AppendHead(std::string& out, const std::string& title) {
   out += "<HTML><HEAD><meta HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\">"
-         "<TITLE>Rasterbok uitslag</TITLE>\n"
+         "<TITLE>" + title + "</TITLE>\n"
          "<STYLE type=\"text/css\">\n"
          ".top {background: #00FFFF}\n"
          ".geweigerd {background: #FF8080}\n"
+         "td {text-align: right; vertical-align: top; padding: 1px 4px}\n"
+         "td.naam, #legenda td.uitleg {text-align: left}\n"
+         "#beurten td {white-space: nowrap}\n"
+         "@page {size: A4 portrait; margin: 12mm}\n"
+         "@media print {\n"
+         "body {font-size: 9pt}\n"
+         "#uitslag {break-after: page; page-break-after: always}\n"
+         "#beurten {font-size: 7pt}\n"
+         "#beurten td {padding: 0 2px}\n"
+         "#beurten tr, #legenda tr, #redenen li {break-inside: avoid; page-break-inside: avoid}\n"
+         "}\n"
          "</STYLE></HEAD><BODY>\n";
+}
+
+void AppendHeading(std::string& out, const ResultPageHeading& heading) {
+  out += "<h1>Uitslag";
+  if (!heading.gameName.empty()) out += " " + HtmlLatin1Text(heading.gameName);
+  out += "</h1>\n";
+  if (heading.date) out += "<p class=\"datum\">" + DutchDateText(*heading.date) + "</p>\n";
 }
 
 void AppendRanking(std::string& out, const std::vector<Player>& players, const std::vector<RankingEntry>& ranking) {
@@ -63,7 +73,7 @@ void AppendRanking(std::string& out, const std::vector<Player>& players, const s
   for (const RankingEntry& entry : ranking) {
     out += "<tr>";
     AppendCell(out, "td", std::to_string(entry.rank));
-    AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name));
+    AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name), " class=naam");
     AppendCell(out, "td", std::to_string(entry.total));
     AppendCell(out, "td", std::to_string(entry.difference));
     AppendCell(out, "td", entry.Percentage());
@@ -73,10 +83,27 @@ void AppendRanking(std::string& out, const std::vector<Player>& players, const s
   out += "</table><br>\n";
 }
 
-void AppendAnswerCell(std::string& out, const AnswerResult& answer) {
-  std::string text = std::to_string(answer.score);
+// A refusal of the grid, numbered in reading order for its note under the grid.
+struct RefusalNote {
+  std::size_t player = 0;
+  std::size_t turn = 0;
+  std::string message;  // ANSI, as the judgement gives it
+};
+
+// What the cell shows above the score: the word of the answer (escaped page text); the cell as
+// typed when it could not be read; nothing for a score alone or no answer.
+std::string AnswerWordText(const Player& player, std::size_t turn, const AnswerResult& answer) {
+  if (answer.kind == ParsedAnswer::Kind::Unreadable) return HtmlLatin1Text(AnswerCell(player, static_cast<int>(turn)));
+  if (answer.kind != ParsedAnswer::Kind::Move) return {};
+  return HtmlLatin1Text(ParseAnswer(AnswerCell(player, static_cast<int>(turn))).word);
+}
+
+void AppendAnswerCell(std::string& out, const Player& player, std::size_t turn, const AnswerResult& answer,
+                      std::size_t noteNumber) {
+  const std::string word = AnswerWordText(player, turn, answer);
+  std::string text = (word.empty() ? std::string() : word + "<br>") + std::to_string(answer.score);
   if (answer.refused) {
-    AppendCell(out, "td", text + " (" + EscapeHtmlText(answer.message) + ")", " class=geweigerd");
+    AppendCell(out, "td", text + "<sup>" + std::to_string(noteNumber) + "</sup>", " class=geweigerd");
   } else if (answer.reachedTop) {
     AppendCell(out, "td", text, " class=top");
   } else {
@@ -84,29 +111,53 @@ void AppendAnswerCell(std::string& out, const AnswerResult& answer) {
   }
 }
 
-void AppendGrid(std::string& out, const std::vector<Player>& players, const EveningResults& results,
-                const std::vector<RankingEntry>& ranking) {
-  out += "<table id=\"beurten\" border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n<tr>";
+std::vector<RefusalNote> AppendGrid(std::string& out, const std::vector<Player>& players,
+                                    const EveningResults& results, const std::vector<RankingEntry>& ranking) {
+  std::vector<RefusalNote> notes;
+  out += "<table id=\"beurten\" border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n"
+         "<thead><tr>";
   AppendCell(out, "th", "Naam");
   for (std::size_t t = 0; t < results.tops.size(); ++t) {
     if (Counts(results, t)) AppendCell(out, "th", std::to_string(t + 1));
   }
   out += "</tr>\n<tr>";
-  AppendCell(out, "td", "Top");
+  AppendCell(out, "td", "Top", " class=naam");
   for (std::size_t t = 0; t < results.tops.size(); ++t) {
     if (Counts(results, t)) AppendCell(out, "td", std::to_string(results.tops[t].top));
   }
-  out += "</tr>\n";
+  out += "</tr></thead>\n";
   for (const RankingEntry& entry : ranking) {
     out += "<tr>";
-    AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name));
+    AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name), " class=naam");
     const std::vector<AnswerResult>& answers = results.answers[entry.player];
     for (std::size_t t = 0; t < results.tops.size() && t < answers.size(); ++t) {
-      if (Counts(results, t)) AppendAnswerCell(out, answers[t]);
+      if (!Counts(results, t)) continue;
+      if (answers[t].refused) notes.push_back({entry.player, t, answers[t].message});
+      AppendAnswerCell(out, players[entry.player], t, answers[t], notes.size());
     }
     out += "</tr>\n";
   }
   out += "</table><br>\n";
+  return notes;
+}
+
+void AppendLegend(std::string& out) {
+  out += "<table id=\"legenda\" border=\"1\" cellspacing=\"0\" bordercolor=\"C0C0C0\">\n"
+         "<tr><td class=top>WOORD<br>66</td><td class=uitleg>de top van de beurt gehaald</td></tr>\n"
+         "<tr><td>WOORD<br>40</td><td class=uitleg>onder de top (de missers staan onderaan)</td></tr>\n"
+         "<tr><td class=geweigerd>WOORD<br>0<sup>1</sup></td>"
+         "<td class=uitleg>geweigerd; de reden staat bij dat nummer onder de tabel</td></tr>\n"
+         "</table><br>\n";
+}
+
+void AppendNotes(std::string& out, const std::vector<Player>& players, const std::vector<RefusalNote>& notes) {
+  if (notes.empty()) return;
+  out += "<b>Redenen van weigering</b>\n<ol id=\"redenen\">\n";
+  for (const RefusalNote& note : notes) {
+    out += "<li>Beurt " + std::to_string(note.turn + 1) + ", " + HtmlLatin1Text(players[note.player].name) + ": " +
+           EscapeHtmlText(note.message) + "</li>\n";
+  }
+  out += "</ol>\n";
 }
 
 void AppendMisses(std::string& out, const std::vector<Player>& players, const EveningResults& results,
@@ -138,14 +189,16 @@ void AddChainWithLink(const GameState& state, const Settings& settings, const st
   std::vector<HtmlTurnPage> pages = HtmlTurnPages(state, settings, path, baseName);
   if (!pages.empty()) pages.back().text = WithResultLink(std::move(pages.back().text), baseName);
   for (HtmlTurnPage& page : pages) items.push_back({std::move(page.path), TextModeBytes(page.text)});
+  AddStaleTurnPageRemovals(path.parent_path(), baseName, pages.size(), items);
 }
 
-std::string ResultPageOfGame(const GameState& state, const Settings& settings, const std::vector<Player>& players) {
+std::string ResultPageOfGame(const GameState& state, const Settings& settings, const std::vector<Player>& players,
+                             const ResultPageHeading& heading) {
   GameState game = CopyWithoutCallbacks(state);
   StandardRefresh(game, settings);
   EveningResults results;
   ScoreEvening(game, settings, players, results);
-  return ResultPageText(players, results);
+  return ResultPageText(players, results, heading);
 }
 
 }  // namespace
@@ -156,8 +209,8 @@ std::filesystem::path ResultPagePath(const std::filesystem::path& folder, std::s
 
 std::string HtmlLatin1Text(std::string_view utf8) {
   std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = NextCodePoint(utf8, i);
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) {
+    const char32_t c = sequence.codePoint;
     switch (c) {
       case U'&': out += "&amp;"; break;
       case U'<': out += "&lt;"; break;
@@ -174,12 +227,56 @@ std::string HtmlLatin1Text(std::string_view utf8) {
   return out;
 }
 
-std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results) {
+std::optional<CalendarDate> ParseCalendarDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int parts[3] = {};
+  const std::size_t starts[3] = {0, 5, 8};
+  const std::size_t lengths[3] = {4, 2, 2};
+  for (int k = 0; k < 3; ++k) {
+    for (std::size_t i = starts[k]; i < starts[k] + lengths[k]; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      parts[k] = parts[k] * 10 + (text[i] - '0');
+    }
+  }
+  const CalendarDate date{parts[0], parts[1], parts[2]};
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > DaysInMonth(date.year, date.month)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+std::string DutchDateText(const CalendarDate& date) {
+  return std::to_string(date.day) + " " + MonthNames[(date.month + 11) % 12] + " " + std::to_string(date.year);
+}
+
+std::optional<CalendarDate> FileModificationDate(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_time_type changed = std::filesystem::last_write_time(path, error);
+  if (error) return std::nullopt;
+  const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+      std::chrono::file_clock::to_sys(changed));
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &seconds) != 0) return std::nullopt;
+#else
+  if (localtime_r(&seconds, &local) == nullptr) return std::nullopt;
+#endif
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results,
+                           const ResultPageHeading& heading) {
   const std::vector<RankingEntry> ranking = RankPlayers(players, results);
   std::string out;
-  AppendHead(out);
+  const std::string name = heading.gameName.empty() ? std::string() : " " + HtmlLatin1Text(heading.gameName);
+  AppendHead(out, "Rasterbok uitslag" + name);
+  AppendHeading(out, heading);
   AppendRanking(out, players, ranking);
-  AppendGrid(out, players, results, ranking);
+  const std::vector<RefusalNote> notes = AppendGrid(out, players, results, ranking);
+  AppendLegend(out);
+  AppendNotes(out, players, notes);
   AppendMisses(out, players, results, ranking);
   out += PageEnd;
   return out;
@@ -193,7 +290,7 @@ std::string WithResultLink(std::string closingPage, std::string_view baseName) {
 }
 
 int SaveGameWithPlayers(const GameState& state, const Settings& settings, const std::filesystem::path& path,
-                        bool showMore, const std::vector<Player>& players) {
+                        bool showMore, const std::vector<Player>& players, const ResultPageHeading& heading) {
   if (players.empty()) return SaveGame(state, settings, path, showMore);
   const SaveTarget target = ChooseSaveTarget(path);
   // Everything written for one save is committed as one set: a reader never finds the game of
@@ -216,8 +313,10 @@ int SaveGameWithPlayers(const GameState& state, const Settings& settings, const 
       break;
   }
   const std::string baseName = PageBaseName(path, target);
+  ResultPageHeading named = heading;
+  if (named.gameName.empty()) named.gameName = baseName;
   items.push_back({ResultPagePath(path.parent_path(), baseName),
-                   TextModeBytes(ResultPageOfGame(state, settings, players))});
+                   TextModeBytes(ResultPageOfGame(state, settings, players, named))});
   return ReplaceFileSet(items).error;
 }
 

@@ -1,13 +1,17 @@
-// The result page of an evening, "<base>_uitslag.html": the ranking, a grid of the players'
-// scores by turn, and each player's misses. ISO 8859-1 with CR LF line ends like the single
-// page; names are UTF-8 and characters beyond ISO 8859-1 become numeric character references.
-// Every text from the game or the players is escaped.
+// The result page of an evening, "<base>_uitslag.html": a heading with the game's name and date,
+// the ranking, a grid of the players' words and scores by turn with the reasons of refusals as
+// numbered notes under it and a legend of its colours, and each player's misses. A print style
+// sheet puts the ranking on a page of its own (A4 portrait) and the grid on as few as it fits.
+// ISO 8859-1 with CR LF line ends like the single page; names are UTF-8 and characters beyond
+// ISO 8859-1 become numeric character references. Every text from the game or the players is
+// escaped.
 //
 // Saving a game with players: the one function through which the program writes a game together
 // with what belongs to its players.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +30,29 @@ std::filesystem::path ResultPagePath(const std::filesystem::path& folder, std::s
 // (and bytes that are no UTF-8) as numeric character references.
 std::string HtmlLatin1Text(std::string_view utf8);
 
+// A day of the calendar.
+struct CalendarDate {
+  int year = 0;
+  int month = 0;  // 1..12
+  int day = 0;    // 1..31
+  friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+};
+// "JJJJ-MM-DD" (year 1..9999, a day that exists); nothing for anything else.
+std::optional<CalendarDate> ParseCalendarDate(std::string_view text);
+// "4 januari 2027".
+std::string DutchDateText(const CalendarDate& date);
+// The day, in local time, the file was last changed; nothing when it cannot be read.
+std::optional<CalendarDate> FileModificationDate(const std::filesystem::path& path);
+
+// What the page's heading names: the game (UTF-8) and its date (none: no date shown).
+struct ResultPageHeading {
+  std::string gameName;
+  std::optional<CalendarDate> date;
+};
+
 // The page text (LF line ends) of results, the judgement of the players' answers.
-std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results);
+std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results,
+                           const ResultPageHeading& heading = {});
 
 // The chain's closing page with the link to the result page put in before its "</BODY></HTML>".
 std::string WithResultLink(std::string closingPage, std::string_view baseName);
@@ -36,8 +61,9 @@ std::string WithResultLink(std::string closingPage, std::string_view baseName);
 // without players exactly SaveGame. With at least one player, a game file gets its players file
 // beside it, and ".htm" or ".html" pages get the result page beside them, the chain's closing
 // page linking to it, all of it committed as one file set (file_set.h). Returns 0 or the error
-// code of the file that could not be written.
+// code of the file that could not be written. The result page's heading names the page's base
+// name when heading names no game.
 int SaveGameWithPlayers(const GameState& state, const Settings& settings, const std::filesystem::path& path,
-                        bool showMore, const std::vector<Player>& players);
+                        bool showMore, const std::vector<Player>& players, const ResultPageHeading& heading = {});
 
 }  // namespace rasterbok

@@ -6,24 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_setup.h"
 #include "tools/cli/options.h"
-
-namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
 
 // The input is the argument list with a NUL byte after each argument.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace rasterbok;
-  std::vector<std::string> args(1);
-  for (std::size_t i = 0; i < size && args.size() <= 64; ++i) {
-    if (data[i] == 0) args.emplace_back();
-    else args.back() += static_cast<char>(data[i]);
-  }
+  using fuzz::Require;
+  const std::vector<std::string> args = fuzz::InputArguments(data, size, 64);
   const cli::ParseResult result = cli::ParseCommandLine(args);
   if (!result.error.empty()) {
     Require(result.error.find('\n') == std::string::npos);

@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/startup_args.h"
+#include "files/colour_file.h"
+#include "fuzz/fuzz_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view content(reinterpret_cast<const char*>(data), size);
+  const std::string_view content = rasterbok::fuzz::InputText(data, size);
   const rasterbok::ColourFile colours = rasterbok::ParseColourFile(content);
   // Only the first line counts: whatever follows it changes nothing.
   const std::size_t end = content.find('\n');

@@ -5,17 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_setup.h"
 #include "ui/startup_args.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> arguments(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0) {
-      arguments.emplace_back();
-    } else {
-      arguments.back() += static_cast<char>(data[i]);
-    }
-  }
+  const std::vector<std::string> arguments = rasterbok::fuzz::InputArguments(data, size);
   const int turns = rasterbok::TurnCountFromArguments(arguments, 22);
   if (turns != 22 && (turns < 11 || turns > 50)) std::abort();
 

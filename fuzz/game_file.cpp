@@ -16,27 +16,12 @@
 #include "engine/analysis.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
-#include "tools/trie_builder.h"
+#include "fuzz/fuzz_setup.h"
 
 namespace {
 
 using namespace rasterbok;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::shared_ptr<const WordList> Words() {
-  static const std::shared_ptr<const WordList> words = [] {
-    auto list = std::make_shared<WordList>();
-    const std::vector<std::uint8_t> image =
-        BuildTrieFile({"taxiend", "bezwijke", "wij", "de", "en", "een", "eer", "er", "te", "tien", "ster", "steen",
-                       "rat", "raat", "na", "an", "in", "is", "ja", "nee", "ze", "zee", "kat", "kan", "ken", "oen"});
-    Require(ParseWordList(image, *list) == WordListError::None);
-    return list;
-  }();
-  return words;
-}
+using namespace rasterbok::fuzz;
 
 bool IsBlankSymbol(char c) { return c == '*' || c == '+'; }
 
@@ -84,7 +69,7 @@ void CheckLoadedTurns(const GameState& state, const Settings& settings) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Settings settings;
   int turnCount = DefaultTurnCount;
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string_view text = InputText(data, size);
   if (!text.empty() && static_cast<unsigned char>(text[0]) < 8) {
     const int options = text[0];
     settings.blankSymbol = options & 1 ? '+' : '*';
@@ -94,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   GameState state;
-  InitGameState(state, Words(), turnCount);
+  InitGameState(state, SmallWordList(), turnCount);
   LoadGameText(state, settings, text);
   CheckLoadedTurns(state, settings);
   const GameState loaded = state;
@@ -102,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The game file reads back as the game.
   const std::string written = GameText(state, settings, {});
   GameState reread;
-  InitGameState(reread, Words(), turnCount);
+  InitGameState(reread, SmallWordList(), turnCount);
   LoadGameText(reread, settings, written);
   bool comparable = true;
   for (int t = 0; t < turnCount; ++t) comparable = comparable && !ReadsAsOtherLayout(state.turns[t]);

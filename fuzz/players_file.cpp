@@ -16,32 +16,17 @@
 #include "files/game_file.h"
 #include "files/players_file.h"
 #include "files/result_page.h"
-#include "tools/trie_builder.h"
+#include "fuzz/fuzz_setup.h"
 
 namespace {
 
 using namespace rasterbok;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::shared_ptr<const WordList> Words() {
-  static const std::shared_ptr<const WordList> words = [] {
-    auto list = std::make_shared<WordList>();
-    const std::vector<std::uint8_t> image =
-        BuildTrieFile({"taxiend", "bezwijke", "wij", "de", "en", "een", "eer", "er", "te", "tien", "ster", "steen",
-                       "rat", "raat", "na", "an", "in", "is", "ja", "nee", "ze", "zee", "kat", "kan", "ken", "oen"});
-    Require(ParseWordList(image, *list) == WordListError::None);
-    return list;
-  }();
-  return words;
-}
+using namespace rasterbok::fuzz;
 
 const GameState& Game() {
   static const GameState game = [] {
     GameState state;
-    InitGameState(state, Words(), MinTurnCount);
+    InitGameState(state, SmallWordList(), MinTurnCount);
     LoadGameText(state, Settings{}, "IDNXAET TAXIEND 8 B\nKWEEZBJ BEZWIJKE E 4\nSTEENAR\n");
     return state;
   }();
@@ -51,7 +36,7 @@ const GameState& Game() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text = InputText(data, size);
   const std::vector<Player> before = {{"Vorige", {"=1"}}};
   std::vector<Player> players = before;
   const std::string message = ParsePlayersText(text, players);

@@ -8,14 +8,12 @@
 #include <span>
 
 #include "files/settings_file.h"
+#include "fuzz/fuzz_setup.h"
 
 namespace {
 
 using namespace rasterbok;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using namespace rasterbok::fuzz;
 
 bool UsableOffset(const TextOffset& offset) {
   return std::isfinite(offset.x) && std::isfinite(offset.y) && std::abs(offset.x) <= MaxTextOffset &&

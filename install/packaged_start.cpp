@@ -1,5 +1,8 @@
 #include "install/packaged_start.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 
 namespace rasterbok {
@@ -13,25 +16,21 @@ bool IsPackagedProgram(const std::filesystem::path& modulePath) {
   return std::filesystem::is_regular_file(PackagedWordList(modulePath), error);
 }
 
-bool PreparePackagedProgramFolder(const std::filesystem::path& programFolder, const std::filesystem::path& packagedList) {
+bool PreparePackagedProgramFolder(Platform& platform, const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& packagedList) {
   std::error_code error;
   std::filesystem::create_directories(programFolder, error);
   if (!std::filesystem::is_directory(programFolder, error)) return false;
   const std::filesystem::path target = programFolder / "comp.trie";
   if (std::filesystem::exists(std::filesystem::symlink_status(target, error))) return true;
 
+  std::ifstream in(packagedList, std::ios::binary);
+  if (!in) return false;
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return false;
   // A checksum left from another list would refuse the packaged one as damaged.
   std::filesystem::remove(programFolder / "comp.trie.sha256", error);
-  std::filesystem::path part = target;
-  part += ".part";
-  std::filesystem::copy_file(packagedList, part, std::filesystem::copy_options::overwrite_existing, error);
-  if (!error) std::filesystem::rename(part, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(part, ignored);
-    return false;
-  }
-  return true;
+  return platform.ReplaceFiles({{target, std::move(bytes)}}) == 0;
 }
 
 }  // namespace rasterbok

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "platform/platform.h"
+
 namespace rasterbok {
 
 // The word list a package puts beside the program file: ../share/rasterbok/comp.trie from the
@@ -16,8 +18,9 @@ bool IsPackagedProgram(const std::filesystem::path& modulePath);
 
 // Creates the program folder (and the folders above it) when missing and copies the packaged
 // word list into it when it has no comp.trie; a list that is there is never replaced. The copy
-// is written beside the target and renamed, so an interrupted start leaves no half list. False
-// when the folder or the list could not be made (the word list's own message follows then).
-bool PreparePackagedProgramFolder(const std::filesystem::path& programFolder, const std::filesystem::path& packagedList);
+// is written through the platform's ReplaceFiles, so an interrupted start leaves no half list.
+// False when the folder or the list could not be made (the word list's own message follows then).
+bool PreparePackagedProgramFolder(Platform& platform, const std::filesystem::path& programFolder,
+                                  const std::filesystem::path& packagedList);
 
 }  // namespace rasterbok

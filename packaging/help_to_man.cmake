@@ -4,6 +4,11 @@ execute_process(COMMAND "${TOOL}" --help OUTPUT_VARIABLE help RESULT_VARIABLE st
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${TOOL} --help failed (${status})")
 endif()
+execute_process(COMMAND "${TOOL}" --version OUTPUT_VARIABLE version_line RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${TOOL} --version failed (${status})")
+endif()
+string(REPLACE "-" "\\-" version_line "${version_line}")
 # troff: a backslash is written \e, and a line must not start with a control character.
 string(REPLACE "\\" "\\e" help "${help}")
 string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" help "${help}")
@@ -24,6 +29,8 @@ file(WRITE "${OUTPUT}"
   ".nf\n"
   "${help}"
   ".fi\n"
+  ".SH VERSION\n"
+  "${version_line}"
   ".SH \"SEE ALSO\"\n"
   ".BR rasterbok (6),\n"
   ".BR mktrie (1)\n")

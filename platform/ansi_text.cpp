@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/utf8.h"
+
 namespace rasterbok {
 namespace {
 
@@ -38,23 +40,6 @@ char AnsiOf(char32_t c) {
   return '?';
 }
 
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns U+FFFD for a malformed one.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-  const std::uint8_t first = byte(i++);
-  if (first < 0x80) return first;
-  int length = first >= 0xF0 && first < 0xF8 ? 3 : first >= 0xE0 ? 2 : first >= 0xC2 && first < 0xE0 ? 1 : -1;
-  if (first >= 0xF8) length = -1;
-  if (length < 0) return 0xFFFD;
-  // A broken sequence counts once, with the continuation bytes it has.
-  char32_t c = first & (0x3F >> length);
-  for (int k = 0; k < length; ++k) {
-    if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (byte(i++) & 0x3F);
-  }
-  return c;
-}
-
 }  // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
@@ -70,7 +55,8 @@ std::string AnsiToUtf8(std::string_view ansi) {
 std::string Utf8ToAnsi(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) out += AnsiOf(NextCodePoint(utf8, i));
+  // An invalid piece becomes one '?' (U+FFFD is not in the code page).
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) out += AnsiOf(sequence.codePoint);
   return out;
 }
 

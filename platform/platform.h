@@ -14,8 +14,10 @@
 namespace rasterbok {
 
 enum class MessageIcon { None, Stop, Question, Exclamation, Information };
-enum class MessageButtons { Ok, YesNo };
-enum class MessageAnswer { Ok, Yes, No };
+// YesNo has Ja as its default button, YesNoDefaultNo Nee (for a question whose Ja cannot be
+// undone), YesNoCancel Ja with Annuleren besides.
+enum class MessageButtons { Ok, YesNo, YesNoDefaultNo, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct MessageRequest {
   std::string text;
@@ -51,7 +53,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // Shows the message and waits for the answer; a box closed without choosing answers No (Yes/No
-  // boxes) or Ok.
+  // boxes), Cancel (Yes/No/Cancel) or Ok.
   virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
 
   // Starts the system sound of that kind and returns at once.

@@ -129,13 +129,18 @@ MessageAnswer QtPlatform::ShowMessage(const MessageRequest& request) {
   QWidget* owner = request.ownedByMainWindow ? impl_->mainWindow.data() : nullptr;
   QMessageBox box(BoxIcon(request.icon), Ansi(request.caption), Ansi(request.text), QMessageBox::NoButton, owner);
   box.setTextFormat(Qt::PlainText);
-  if (request.buttons == MessageButtons::YesNo) {
+  if (request.buttons != MessageButtons::Ok) {
     QPushButton* yes = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Nee"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
+    QPushButton* cancel = request.buttons == MessageButtons::YesNoCancel
+                              ? box.addButton(QStringLiteral("Annuleren"), QMessageBox::RejectRole)
+                              : nullptr;
+    box.setDefaultButton(request.buttons == MessageButtons::YesNoDefaultNo ? no : yes);
+    box.setEscapeButton(cancel != nullptr ? cancel : no);
     box.exec();
-    return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
+    if (box.clickedButton() == yes) return MessageAnswer::Yes;
+    if (box.clickedButton() == no) return MessageAnswer::No;
+    return cancel != nullptr ? MessageAnswer::Cancel : MessageAnswer::No;
   }
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();

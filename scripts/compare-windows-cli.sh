@@ -73,7 +73,9 @@ sample="$root/docs/voorbeeld.txt"
 compare sample-analyse analyse "$sample"
 compare answer answer "$sample" avond.spelers "$(printf 'Ren\xc3\xa9')" 1 "ZOEKT D8h"
 compare answer-refused answer "$sample" avond.spelers Anna 3 "DOORZEND A1h"
-compare results results "$sample" "$root/fuzz/seeds/players_file/evening.spelers" --per-beurt -o web/uitslag.html
+# The page is dated by --datum, not by the file's date in each run's time zone.
+compare results results "$sample" "$root/fuzz/seeds/players_file/evening.spelers" --per-beurt -o web/uitslag.html \
+  --datum 2024-03-15
 compare missing-game analyse absent.txt
 
 [[ $failed -eq 0 ]] || { echo "the Windows build of rasterbok-cli differs from the Linux build" >&2; exit 1; }

@@ -14,22 +14,25 @@
 # RASTERBOK_LOCK_WAIT the longest wait in seconds.
 set -euo pipefail
 
-# ---- The program's packages: compiler and build tools, Qt 6, the Dutch word list, fonts.
+# ---- The program's packages: compiler and build tools, Qt 6 with its Dutch translation, Boost's
+# headers (the phones' transport), the Dutch word list, fonts.
 PROGRAM_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-qpa-plugins libxkbcommon-dev
-  wdutch fonts-liberation2 fonts-dejavu-core
+  libboost1.74-dev
+  wdutch fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 
 # ---- The tests' packages: GoogleTest and Google Benchmark, clang for the sanitizer and fuzz
-# builds, the browser and PDF tools of the export and printing tests, the virtual screen and
-# its window lister, the Debian package's checker, and the MinGW-w64 cross compiler and Wine of
-# the Windows build; for the Windows program with its window, Qt's sources' unpacker, the host's
-# shader tool and Qt's Dutch texts, NSIS, and the key sender and picture converter of its test.
+# builds, the browser and PDF tools of the export and printing tests, the virtual screen with
+# its window lister and a window manager, the Debian package's checker, and the MinGW-w64 cross
+# compiler and Wine of the Windows build; for the Windows program with its window, Qt's sources'
+# unpacker, the host's shader tool and Qt's Dutch texts, NSIS, and the key sender and picture
+# converter of its test.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  chromium xvfb xauth x11-utils poppler-utils
+  chromium xvfb xauth x11-utils poppler-utils openbox
   lintian
   g++-mingw-w64-x86-64-posix wine wine64
   dpkg-dev qt6-shadertools-dev qt6-translations-l10n nsis xdotool imagemagick

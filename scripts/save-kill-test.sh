@@ -25,8 +25,9 @@ tool save new.txt ref-new/p.htm
 pages=$(ls ref-new | wc -l)
 [[ $(ls ref-old | wc -l) == "$pages" ]] || { echo "the two chains differ in length"; exit 1; }
 
-same_as() { diff -rq --exclude=probe.txt "$1" out >/dev/null; }
-leftovers() { find out -mindepth 1 -name '.*' | wc -l; }
+# The folder's lock file (.rasterbok-lock) stays, empty, beside the pages.
+same_as() { diff -rq --exclude=probe.txt --exclude=.rasterbok-lock "$1" out >/dev/null; }
+leftovers() { find out -mindepth 1 -name '.*' ! -name .rasterbok-lock | wc -l; }
 
 start=$(date +%s%N)
 tool save new.txt out/p.htm

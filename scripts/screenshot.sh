@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
 # Renews docs/main-window.png: a few turns of a seeded game in the main window, on a virtual
-# 1600 x 1000 screen; then docs/answers-dialog.png and docs/ranking-window.png, four players'
-# answers to that game, and docs/room-display.png, the room display of that evening beside the
-# main window.
+# 1600 x 1000 screen; then docs/answers-dialog.png and docs/ranking-window.png, five players'
+# answers to that game (the ranking window over the main window as the screen shows them), and
+# docs/room-display.png, the room display of that evening beside the main window; then
+# docs/ranking-printed.png, the first page of the printed ranking (through pdftoppm), and
+# docs/result-page.png, that evening's result page in Chromium.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" "$root/build"
 cmake --build "$root/build" --target rasterbok_screenshot
 mkdir -p "$root/docs"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 xvfb-run -a -s "-screen 0 1600x1000x24" "$root/build/ui/rasterbok_screenshot" "$root/build/home" "$root/docs/main-window.png" "${1:-4}" \
-  "$root/docs/answers-dialog.png" "$root/docs/ranking-window.png" "$root/docs/room-display.png"
-echo "docs/main-window.png docs/answers-dialog.png docs/ranking-window.png docs/room-display.png"
+  "$root/docs/answers-dialog.png" "$root/docs/ranking-window.png" "$root/docs/room-display.png" \
+  "$work/klassement.pdf" "$work/clubavond.html"
+pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/klassement.pdf" "$root/docs/ranking-printed"
+sandbox=()
+[[ $(id -u) -eq 0 ]] && sandbox=(--no-sandbox)  # the sandbox refuses to run as root
+chromium --headless --disable-gpu --no-first-run "${sandbox[@]}" --user-data-dir="$work/profile" \
+  --window-size=1200,1400 --hide-scrollbars --screenshot="$root/docs/result-page.png" \
+  "file://$work/clubavond_uitslag.html" 2>/dev/null
+echo "docs/main-window.png docs/answers-dialog.png docs/ranking-window.png docs/room-display.png" \
+  "docs/ranking-printed.png docs/result-page.png"

@@ -16,8 +16,10 @@
 
 #include "engine/sha256.h"
 #include "engine/wordlist.h"
-#include "files/file_output.h"
+#include "files/file_set.h"
+#include "files/wordlist_file.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/options.h"
 #include "tools/cli/word_list_file.h"
 #include "tools/trie_builder.h"
 
@@ -33,17 +35,21 @@ constexpr int ExitUsage = 2;
 
 void PrintUsage(std::FILE* to) {
   std::fputs(
-      "Gebruik: mktrie INVOER UITVOER   maak UITVOER (een comp.trie-bestand) van INVOER, een\n"
-      "                                 UTF-8-woordenlijst met één woord per regel\n"
-      "         mktrie --list BESTAND   toon de woorden van een comp.trie-bestand, één per regel\n"
+      "Gebruik: mktrie INVOER UITVOER   maak UITVOER (een comp.trie-bestand) van\n"
+      "                                 INVOER, een UTF-8-woordenlijst met één\n"
+      "                                 woord per regel\n"
+      "         mktrie --list BESTAND   toon de woorden van een comp.trie-bestand,\n"
+      "                                 één per regel\n"
       "         mktrie --help           toon deze tekst\n"
+      "         mktrie --version        toon de versie\n"
       "\n"
-      "Accenten vallen weg (é, ë, ç worden e, e, c); woorden met hoofdletters, cijfers,\n"
-      "koppeltekens, apostrofs of spaties, en woorden van minder dan 2 of meer dan 15 letters,\n"
-      "worden overgeslagen.\n"
+      "Accenten vallen weg (é, ë, ç worden e, e, c); woorden met hoofdletters,\n"
+      "cijfers, koppeltekens, apostrofs of spaties, en woorden van minder dan 2 of\n"
+      "meer dan 15 letters, worden overgeslagen.\n"
       "\n"
-      "Afsluitcode: 0 gelukt; 1 de invoer heeft geen bruikbaar woord; 2 een fout in de\n"
-      "opdrachtregel, een onleesbaar bestand of een uitvoer die niet geschreven kan worden.\n",
+      "Afsluitcode: 0 gelukt; 1 de invoer heeft geen bruikbaar woord; 2 een fout in\n"
+      "de opdrachtregel, een onleesbaar bestand of een uitvoer die niet geschreven\n"
+      "kan worden.\n",
       to);
 }
 
@@ -89,35 +95,6 @@ bool ReadWords(const std::filesystem::path& input, ReadResult& result, std::stri
   return true;
 }
 
-// Writes beside the target first, so that a failed run never leaves a damaged comp.trie behind.
-bool WriteFileWhole(const std::filesystem::path& output, const std::vector<std::uint8_t>& bytes, std::string& error) {
-  std::filesystem::path temporary = output;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "kan " + temporary.string() + " niet aanmaken" + Reason(errno);
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      error = "kan " + temporary.string() + " niet schrijven";
-      return false;
-    }
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, output, code);
-  if (code) {
-    std::filesystem::remove(temporary, code);
-    error = "kan " + output.string() + " niet vervangen" + Reason(code.value());
-    return false;
-  }
-  return true;
-}
-
 int Build(const std::filesystem::path& input, const std::filesystem::path& output) {
   ReadResult read;
   std::string error;
@@ -137,14 +114,14 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
   }
   std::size_t distinct = 0;
   ForEachWord(list, [&](std::string_view) { ++distinct; });
-  // The old checksum goes first: a run stopped after the list was written then leaves a list
-  // without checksum, which loads, never one with a wrong checksum.
+  // The list and its checksum are replaced as one set: a run stopped halfway never leaves a list
+  // beside a checksum of other bytes, nor a damaged comp.trie.
   const std::filesystem::path checksum = WordListChecksumPath(output);
-  std::error_code removed;
-  std::filesystem::remove(checksum, removed);
-  if (!WriteFileWhole(output, image, error)) return Fail(error);
-  if (const int failure = ReplaceFile(checksum, Sha256SumLine(image, output.filename().string())); failure != 0) {
-    return Fail("kan " + checksum.string() + " niet schrijven" + Reason(failure));
+  const FileSetItem files[] = {{output, std::string(image.begin(), image.end())},
+                               {checksum, Sha256SumLine(image, output.filename().string())}};
+  if (const FileSetResult written = ReplaceFileSet(files); written.error != 0) {
+    return Fail(written.failedPath == checksum ? "kan " + checksum.string() + " niet schrijven" + Reason(written.error)
+                                               : "kan " + output.string() + " niet vervangen" + Reason(written.error));
   }
   std::printf("mktrie: %zu regels, %zu verschillende woorden, %zu knopen (%zu bytes) geschreven naar %s\n", read.lines, distinct,
               list.nodes.size(), image.size(), output.string().c_str());
@@ -178,6 +155,10 @@ int List(const std::filesystem::path& file) {
 int Run(const std::vector<std::string_view>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     PrintUsage(stdout);
+    return ExitOk;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::fputs(cli::VersionLine("mktrie").c_str(), stdout);
     return ExitOk;
   }
   if (args.size() == 2 && args[0] == "--list") return List(std::string(args[1]));

@@ -5,39 +5,12 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/utf8.h"
+
 namespace rasterbok {
 namespace {
 
 // ---- Folding -------------------------------------------------------------------------------
-
-// Decodes the code point at text[pos] and moves pos past it; gives -1 for anything that is not
-// well-formed UTF-8 (stray or missing continuation bytes, overlong forms, surrogates, values
-// above U+10FFFF).
-long NextCodePoint(std::string_view text, std::size_t& pos) {
-  const unsigned char lead = static_cast<unsigned char>(text[pos++]);
-  if (lead < 0x80) return lead;
-  int extra;
-  long value;
-  long minimum;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    extra = 1, value = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    extra = 2, value = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    extra = 3, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return -1;
-  }
-  for (int i = 0; i < extra; ++i) {
-    if (pos >= text.size()) return -1;
-    const unsigned char next = static_cast<unsigned char>(text[pos]);
-    if ((next & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (next & 0x3F);
-    ++pos;
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
-  return value;
-}
 
 // Base letters of the lower-case Latin letters U+00E0..U+017F; '.' marks a capital, a sign or a
 // letter of its own (ð, þ, ŋ), which the game cannot hold. The ligatures are handled apart.
@@ -242,10 +215,11 @@ constexpr std::uint32_t EndOfList = std::numeric_limits<std::uint32_t>::max();
 
 std::optional<std::string> FoldWord(std::string_view utf8) {
   std::string out;
-  for (std::size_t pos = 0; pos < utf8.size();) {
-    const long c = NextCodePoint(utf8, pos);
+  for (const Utf8Sequence& sequence : Utf8Sequences(utf8)) {
+    if (!sequence.IsValid()) return std::nullopt;
+    const long c = static_cast<long>(sequence.codePoint);
     if (IsCombiningAccent(c) && !out.empty()) continue;
-    if (c < 0 || !AppendFolded(c, out)) return std::nullopt;
+    if (!AppendFolded(c, out)) return std::nullopt;
     if (out.size() > MaxWordLetters) return std::nullopt;
   }
   if (out.size() < MinWordLetters) return std::nullopt;

@@ -35,6 +35,18 @@ const AnswerResult* ResultOf(const Evening& evening, int player, int turn) {
 
 }  // namespace
 
+std::string ShownRefusal(const std::string& answer, const std::string& rack, char blankSymbol,
+                         const std::string& message) {
+  if (message.rfind("Blanco (", 0) != 0) return message;
+  const ParsedAnswer parsed = ParseAnswer(answer);
+  if (parsed.kind != ParsedAnswer::Kind::Move || parsed.word.empty() ||
+      !std::all_of(parsed.word.begin(), parsed.word.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    return message;
+  }
+  const auto blanks = std::count(rack.begin(), rack.end(), blankSymbol);
+  return blanks < static_cast<std::ptrdiff_t>(parsed.word.size()) ? std::string(LowerCaseAnswerHint) : message;
+}
+
 std::string AnswersTitle(int turn, const Evening& evening) {
   const std::vector<TurnTop>& tops = evening.Results().tops;
   std::string title = "Antwoorden beurt " + std::to_string(turn + 1);
@@ -50,8 +62,19 @@ AnswersDialog::AnswersDialog(Evening& evening, const GameState& game, const Sett
   setObjectName(QStringLiteral("answersDialog"));
   setWindowTitle(QString::fromStdString(AnswersTitle(turn, evening)));
   auto* outer = new QVBoxLayout(this);
+  const std::string rack =
+      turn >= 0 && turn < MaxTurns ? game.turns[static_cast<std::size_t>(turn)].rack : std::string();
+  rack_ = new QLabel(QStringLiteral("Rek: ") + QString::fromStdString(AnsiToUtf8(rack)), this);
+  rack_->setObjectName(QStringLiteral("answersRack"));
+  QFont rackFont = rack_->font();
+  rackFont.setPointSizeF(rackFont.pointSizeF() * 1.5);
+  rackFont.setBold(true);
+  rack_->setFont(rackFont);
+  outer->addWidget(rack_);
   auto* area = new QScrollArea(this);
   area->setWidgetResizable(true);
+  // A long refusal wraps in its column instead of widening the sheet.
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* sheet = new QWidget(area);
   auto* grid = new QGridLayout(sheet);
   const QStringList headings = {QStringLiteral("Speler"), QStringLiteral("Antwoord"), QStringLiteral("Score"),
@@ -68,6 +91,8 @@ AnswersDialog::AnswersDialog(Evening& evening, const GameState& game, const Sett
     row.score = new QLabel(sheet);
     row.score->setMinimumWidth(90);
     row.message = new QLabel(sheet);
+    row.message->setWordWrap(true);
+    row.message->setMinimumWidth(260);
     const int line = static_cast<int>(p) + 1;
     grid->addWidget(row.name, line, 0);
     grid->addWidget(row.answer, line, 1);
@@ -81,7 +106,7 @@ AnswersDialog::AnswersDialog(Evening& evening, const GameState& game, const Sett
   area->setWidget(sheet);
   outer->addWidget(area);
   if (!rows_.empty()) rows_.front().answer->setFocus();
-  resize(760, std::min(640, 90 + 34 * static_cast<int>(rows_.size())));
+  resize(820, std::min(680, 130 + 40 * static_cast<int>(rows_.size())));
 }
 
 bool AnswersDialog::RowMarkedTop(int row) const {
@@ -100,7 +125,11 @@ void AnswersDialog::ShowResult(int row) {
   }
   const bool top = RowMarkedTop(row);
   shown.score->setText(QString::number(result->score) + (top ? QString::fromLatin1(TopMark) : QString()));
-  shown.message->setText(QString::fromStdString(AnsiToUtf8(result->message)));
+  const Player& player = evening_.Players()[static_cast<std::size_t>(row)];
+  const std::string answer(AnswerCell(player, turn_));
+  const std::string& rack = game_.turns[static_cast<std::size_t>(turn_)].rack;
+  shown.message->setText(
+      QString::fromStdString(AnsiToUtf8(ShownRefusal(answer, rack, settings_.blankSymbol, result->message))));
   shown.name->setStyleSheet(top ? QStringLiteral("font-weight: bold") : QString());
   shown.score->setStyleSheet(top ? QStringLiteral("font-weight: bold") : QString());
 }
@@ -116,6 +145,17 @@ void AnswersDialog::Enter(int row) {
   ShowResult(row);
 }
 
+void AnswersDialog::EnterIfTyped(int row) {
+  if (row < 0 || row >= Rows()) return;
+  const std::string text = CellText(AnswerField(row)->text());
+  if (text != AnswerCell(evening_.Players()[static_cast<std::size_t>(row)], turn_)) Enter(row);
+}
+
+void AnswersDialog::done(int result) {
+  for (int row = 0; row < Rows(); ++row) EnterIfTyped(row);
+  QDialog::done(result);
+}
+
 int AnswersDialog::RowOf(QObject* field) const {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].answer == field) return static_cast<int>(i);
@@ -124,6 +164,10 @@ int AnswersDialog::RowOf(QObject* field) const {
 }
 
 bool AnswersDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    EnterIfTyped(RowOf(watched));  // Tab, a click elsewhere
+    return QDialog::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const int row = RowOf(watched);

@@ -1,7 +1,9 @@
-// "Antwoorden" (F8): the slips of one turn typed as fast as they come in. One row per player:
-// the name, the answer field, the score and the refusal message. Enter judges the answer at once
-// and moves to the next player, Shift+Enter to the one before, Esc closes. Rows whose answer
-// reached the turn's top are marked.
+// "Antwoorden" (F8): the slips of one turn typed as fast as they come in. The turn's rack stands
+// at the top; under it one row per player: the name, the answer field, the score and the refusal
+// message, wrapped so that it is read whole. Enter judges the answer at once and moves to the
+// next player, Shift+Enter to the one before, Esc closes. An answer typed and left without Enter
+// (Tab, a click elsewhere, Esc, closing) is judged as Enter would. Rows whose answer reached the
+// turn's top are marked.
 #pragma once
 
 #include <QDialog>
@@ -12,7 +14,7 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
-#include "ui/evening.h"
+#include "session/evening.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,13 @@ namespace rasterbok {
 
 // The dialog's title: the turn counted from 1 and its top.
 std::string AnswersTitle(int turn, const Evening& evening);
+
+// The hint shown instead of the blank's refusal when the whole word was typed in lower case with
+// fewer blanks on the rack than letters in the word: the game master forgot the capitals.
+inline constexpr char LowerCaseAnswerHint[] = "Typ het woord in hoofdletters (een kleine letter is een blanco)";
+// The refusal message of an answer as the dialog shows it: the judged message, or that hint.
+std::string ShownRefusal(const std::string& answer, const std::string& rack, char blankSymbol,
+                         const std::string& message);
 
 class AnswersDialog final : public QDialog {
   Q_OBJECT
@@ -34,10 +43,14 @@ class AnswersDialog final : public QDialog {
   QLineEdit* AnswerField(int row) const { return rows_[static_cast<std::size_t>(row)].answer; }
   QLabel* ScoreLabel(int row) const { return rows_[static_cast<std::size_t>(row)].score; }
   QLabel* MessageLabel(int row) const { return rows_[static_cast<std::size_t>(row)].message; }
+  QLabel* RackLabel() const { return rack_; }
   bool RowMarkedTop(int row) const;
 
   // Stores and judges the answer of the row, then shows its result.
   void Enter(int row);
+
+  // Judges every answer typed and not yet entered, then closes.
+  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +63,8 @@ class AnswersDialog final : public QDialog {
     QLabel* message = nullptr;
   };
   void ShowResult(int row);
+  // Enter for a row whose field differs from the answer stored.
+  void EnterIfTyped(int row);
   int RowOf(QObject* field) const;
 
   Evening& evening_;
@@ -58,6 +73,7 @@ class AnswersDialog final : public QDialog {
   int turn_;
   std::function<void()> changed_;
   std::vector<Row> rows_;
+  QLabel* rack_ = nullptr;
 };
 
 }  // namespace rasterbok

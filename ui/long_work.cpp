@@ -216,7 +216,7 @@ std::optional<LongWorkFailure> RunLongWork(QWidget* owner, GameState& state,
         Qt::QueuedConnection);
     shownChanged.wait(lock, [&] { return shown; });
   };
-  worker.writeHtmlPage = window.writeHtmlPage;
+  worker.writeNoMoveDiagnostics = window.writeNoMoveDiagnostics;
   worker.progress = [&](const EngineProgress& now) { progress.Set(now); };
   worker.stopRequested = [&] { return stop.load(); };
 

@@ -16,16 +16,17 @@
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
+#include "files/autoplay_diagnostics.h"
+#include "files/failure_reason.h"
 #include "files/game_file.h"
-#include "files/html_export.h"
 #include "files/players_file.h"
+#include "files/recovery_copy.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
 #include "ui/best_move_browser.h"
 #include "ui/board_painter.h"
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
-#include "ui/recovery_copy.h"
 #include "ui/room_display.h"
 #include "ui/settings_dialog.h"
 #include "ui/square_possibilities_dialog.h"
@@ -93,6 +94,7 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
   automaticGameRunner_ = [](GameState& game, const Settings& settings) { rasterbok::PlayAutomaticGame(game, settings); };
 
   StandardRefresh(state_, settings_);
+  MarkSaved(false);
 }
 
 MainWindow::~MainWindow() {
@@ -180,8 +182,9 @@ void MainWindow::ConnectEngine() {
     WriteRecoveryIfChanged();  // an automatic game: every move handed over is kept
   };
   // Also called from the automatic game's thread: it reads only the state it is given.
-  callbacks.writeHtmlPage = [&settings = settings_](const GameState& game, const std::string& path) {
-    return WriteHtmlPage(game, settings, path) == 0;
+  callbacks.writeNoMoveDiagnostics = [&settings = settings_](const GameState& game, int turn, const std::string& rack,
+                                                             int page) {
+    WriteNoMoveDiagnostics({}, game, settings, turn, rack, page);
   };
 }
 
@@ -266,6 +269,7 @@ void MainWindow::NewGameCommand() {
   NewGame(state_, settings_);  // empties the turns and their turn-list cells, then analyses
   evening_.ClearAnswers();     // the same people play on
   gamePath_.clear();
+  MarkSaved(false);            // the question before it warned: nothing of the old game is asked for
   update();
 }
 
@@ -292,10 +296,17 @@ void MainWindow::DrawCommand(bool altDown) {
 }
 
 void MainWindow::LoadGameFile(const std::string& path) {
-  if (LoadGame(state_, settings_, path) != 0) return;  // not reported; the game stays as it was
+  std::vector<int> unreadTurns;
+  if (const int failure = LoadGame(state_, settings_, path, &unreadTurns); failure != 0) {
+    // The game in memory stays as it was.
+    platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet lezen: " +
+                               FailureReason(failure),
+                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    return;
+  }
   gamePath_ = path;
   std::vector<Player> players = evening_.Players();
-  const PlayersFileRead read = LoadPlayersForGame(path, players);
+  const PlayersFileRead read = LoadPlayersForGame(path, players, GameHasTurns(state_));
   if (!read.message.empty()) {
     // The game is loaded all the same; the answers of the game before do not belong to it.
     for (Player& player : players) player.answers.clear();
@@ -305,6 +316,12 @@ void MainWindow::LoadGameFile(const std::string& path) {
   evening_.ReplacePlayers(std::move(players));
   FillBestMoveList();
   EveningChanged();
+  MarkSaved(true);
+  // The turns that were read stay loaded; one message names those that were not.
+  if (!unreadTurns.empty()) {
+    platform_.ShowMessage({UnreadTurnsText(unreadTurns), "Rasterbok probleem", MessageIcon::Exclamation,
+                           MessageButtons::Ok, true});
+  }
 }
 
 void MainWindow::SelectFirstBestMove() {
@@ -351,10 +368,47 @@ bool MainWindow::ConfirmClosing() {
                                 MessageButtons::YesNo, true}) == MessageAnswer::Yes;
 }
 
+void MainWindow::MarkSaved(bool everSaved) {
+  savedTurns_ = GameTurns(state_);
+  savedPlayers_ = evening_.Players();
+  everSaved_ = everSaved;
+}
+
+std::string MainWindow::UnsavedQuestion() const {
+  const std::vector<Turn> turns = GameTurns(state_);
+  if (turns != savedTurns_) {
+    int lastMove = 0;  // counted from 1; 0: no move was saved
+    for (std::size_t t = 0; t < savedTurns_.size(); ++t) {
+      if (!savedTurns_[t].word.empty()) lastMove = static_cast<int>(t) + 1;
+    }
+    if (everSaved_ && lastMove > 0) {
+      return "De partij is niet bewaard sinds beurt " + std::to_string(lastMove) + ". Eerst bewaren?";
+    }
+    return "De partij is nog niet bewaard. Eerst bewaren?";
+  }
+  if (evening_.Players() != savedPlayers_) return "De antwoorden zijn niet bewaard. Eerst bewaren?";
+  return {};
+}
+
+bool MainWindow::ConfirmLeaving() {
+  if (const std::string question = UnsavedQuestion(); !question.empty()) {
+    const MessageAnswer answer = platform_.ShowMessage(
+        {question, "Rasterbok", MessageIcon::Question, MessageButtons::YesNoCancel, true});
+    if (answer == MessageAnswer::Cancel) return false;
+    if (answer == MessageAnswer::Yes) {
+      SaveGameAs();
+      if (!UnsavedQuestion().empty()) return false;  // not saved as a game: the evening stays
+    }
+  }
+  if (!ConfirmClosing()) return false;
+  // The evening ended as it should; a copy of what is still unsaved stays for the next start.
+  if (recoveryStarted_ && UnsavedQuestion().empty()) RemoveRecoveryCopy(ui_.programFolder);
+  return true;
+}
+
 void MainWindow::ConfirmEndOfSession(QSessionManager& manager) {
   if (manager.allowsInteraction()) {
-    const bool yes = ConfirmClosing();
-    if (yes && recoveryStarted_) RemoveRecoveryCopy(ui_.programFolder);
+    const bool yes = ConfirmLeaving();
     manager.release();
     if (!yes) manager.cancel();
   }
@@ -390,12 +444,11 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (Busy() || !ConfirmClosing()) {  // long work ends first (its dialog's "Stoppen")
+  if (Busy() || !ConfirmLeaving()) {  // long work ends first (its dialog's "Stoppen")
     event->ignore();
     return;
   }
   event->accept();
-  if (recoveryStarted_) RemoveRecoveryCopy(ui_.programFolder);  // the evening ended as it should
   Q_EMIT closeConfirmed();
 }
 

@@ -23,8 +23,9 @@
 #include "engine/optimised_draw.h"
 #include "engine/settings.h"
 #include "platform/platform.h"
+#include "session/evening.h"
+#include "session/room_view.h"
 #include "ui/font_spec.h"
-#include "ui/evening.h"
 #include "ui/help_window.h"
 #include "ui/main_layout.h"
 #include "ui/thinking_clock.h"
@@ -33,6 +34,7 @@
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class QPrinter;
 class QPushButton;
 class QSessionManager;
 class QTimer;
@@ -90,6 +92,17 @@ class MainWindow final : public QWidget {
   Evening& Players() { return evening_; }
   // The ranking window once F12 made it (it stays, hidden, when closed).
   RankingWindow* Ranking() const { return rankingWindow_; }
+  // F9 while the ranking window is the active window: prints the ranking, or without a printer
+  // writes it as a PDF file beside the game and says where.
+  void PrintRanking();
+  // Adds F9 of the ranking window to the application's keys with that priority (before the help
+  // window's, which has F9 too).
+  void AddRankingShortcuts(ApplicationShortcuts& shortcuts, int priority);
+  // How the printer is chosen for the ranking (tests choose their own). Empty: none when the
+  // system lists no printer, else the system's print dialog.
+  void SetRankingPrinterChooser(std::function<PrinterChoice(QPrinter&, QWidget*)> chooser) {
+    rankingPrinterChooser_ = std::move(chooser);
+  }
   // F11: the room display, made at its first opening (it stays, hidden, when closed).
   void ToggleRoomDisplay();
   RoomDisplay* Room() const { return roomDisplay_; }
@@ -103,6 +116,11 @@ class MainWindow final : public QWidget {
   const QString& LastGamePath() const { return lastGamePath_; }
   // "Wenst U het programma te verlaten?": true on Yes.
   bool ConfirmClosing();
+  // The question asked before that one when the game or the answers changed since they were last
+  // saved or loaded; empty when nothing would be lost.
+  std::string UnsavedQuestion() const;
+  // Both questions in turn (Ja on the first saves first): true when the program may end.
+  bool ConfirmLeaving();
   // The session is ending (log-off, shut-down): ask, and refuse it on No.
   void ConfirmEndOfSession(QSessionManager& manager);
   // A board click at a client position; right: the right button; control: Ctrl was held.
@@ -182,6 +200,9 @@ class MainWindow final : public QWidget {
   void ToggleRankingWindow();
   // The room display paints again whenever this window does, and at every change of the evening.
   void RoomDisplayFollows();
+  // Hands the room display the top of the move it shows laid; analyse: the turn may be analysed
+  // for it (never while painting or during long work).
+  void HandRoomDisplayTop(bool analyse);
   // Writes the recovery copy when the game or the answers changed since the last one written.
   void WriteRecoveryIfChanged();
   void OpenSquarePossibilities(QPoint position);
@@ -207,9 +228,15 @@ class MainWindow final : public QWidget {
   int layoutCount_ = 0;
   QString lastGamePath_;  // shared by both file dialogs
   std::string gamePath_;  // the game file last loaded or saved, for the recovery copy
+  // The game and the players as last saved or loaded; everSaved_: a game file holds them.
+  void MarkSaved(bool everSaved);
+  std::vector<Turn> savedTurns_;
+  std::vector<Player> savedPlayers_;
+  bool everSaved_ = false;
   Evening evening_;
   RankingWindow* rankingWindow_ = nullptr;
   RoomDisplay* roomDisplay_ = nullptr;
+  LaidTurnTops roomTops_;  // the tops handed to the room display
   // The recovery copy: written only once start-up offered the last one; what it holds.
   bool recoveryStarted_ = false;
   bool recoveryFailureTold_ = false;
@@ -217,6 +244,7 @@ class MainWindow final : public QWidget {
   std::vector<Turn> recoveryTurns_;
   std::uint64_t recoveryRevision_ = 0;
   std::string recoveryPath_;
+  std::function<PrinterChoice(QPrinter&, QWidget*)> rankingPrinterChooser_;
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;
   std::chrono::milliseconds longWorkDialogDelay_{500};

@@ -2,6 +2,7 @@
 // the best-move list and the controls around the clock, the file commands and the long work of
 // the draw and the automatic game.
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -168,7 +169,18 @@ void MainWindow::SaveGameAs() {
   const std::string path = ChooseGameFile(true);
   if (path.empty()) return;
   // A game file gets its players file beside it, web pages the result page, as one set.
-  if (const int failure = SaveGameWithPlayers(state_, settings_, path, ui_.showMore, evening_.Players());
+  // The result page names the game file last loaded or saved and its date; a game never saved as
+  // one is named by the page and dated today.
+  ResultPageHeading heading;
+  if (!gamePath_.empty()) {
+    heading.gameName = std::filesystem::path(gamePath_).stem().string();
+    heading.date = FileModificationDate(gamePath_);
+  }
+  if (!heading.date) {
+    const QDate today = QDate::currentDate();
+    heading.date = CalendarDate{today.year(), today.month(), today.day()};
+  }
+  if (const int failure = SaveGameWithPlayers(state_, settings_, path, ui_.showMore, evening_.Players(), heading);
       failure != 0) {
     // Else the evening's game would look saved and be lost at closing.
     platform_.ShowMessage({"Kan " + std::filesystem::path(path).filename().string() + " niet bewaren: " +
@@ -177,7 +189,10 @@ void MainWindow::SaveGameAs() {
     return;
   }
   const SaveFormat format = ChooseSaveTarget(path).format;
-  if (format == SaveFormat::GameFile) gamePath_ = path;
+  if (format == SaveFormat::GameFile) {
+    gamePath_ = path;
+    MarkSaved(true);
+  }
   if (format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 

@@ -117,8 +117,9 @@ void PlayersDialog::RemovePlayer() {
   const auto index = static_cast<std::size_t>(row);
   if (evening_.HasAnswers(index)) {
     const std::string question = "Wenst U " + AnsiName(QString::fromStdString(evening_.Players()[index].name)) +
-                                 " en al zijn antwoorden te verwijderen?";
-    if (platform_.ShowMessage({question, "Rasterbok", MessageIcon::Question, MessageButtons::YesNo, true}) !=
+                                 " met al de antwoorden te verwijderen?";
+    // The answers go for good: Ja must be chosen, not just confirmed.
+    if (platform_.ShowMessage({question, "Rasterbok", MessageIcon::Question, MessageButtons::YesNoDefaultNo, true}) !=
         MessageAnswer::Yes) {
       return;
     }

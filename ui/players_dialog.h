@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "ui/evening.h"
+#include "session/evening.h"
 
 class QLineEdit;
 class QListWidget;

@@ -1,18 +1,24 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStyle>
+#include <QTranslator>
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
 #include "engine/wordlist.h"
+#include "files/colour_file.h"
+#include "files/file_set.h"
 #include "files/native_file.h"
 #include "files/settings_file.h"
+#include "files/wordlist_file.h"
 #include "install/packaged_start.h"
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
@@ -23,7 +29,8 @@
 namespace rasterbok {
 namespace {
 
-constexpr int HelpTablePriority = 0;    // the help window's keys come first
+constexpr int RankingTablePriority = -1;  // F9 in the active ranking window, before the help window's
+constexpr int HelpTablePriority = 0;      // the help window's keys come next
 constexpr int MainTablePriority = 100;
 
 // The screen's full-screen client size: the work area less a title bar.
@@ -37,6 +44,16 @@ std::pair<int, int> FullScreenClientSize() {
 
 }  // namespace
 
+std::filesystem::path LoadQtDutchTranslation(QTranslator& translator, const std::filesystem::path& programDirectory) {
+  const QString name = QStringLiteral("qtbase_nl.qm");
+  const QString beside = QFile::decodeName(QByteArray::fromStdString((programDirectory / "translations").string()));
+  for (const QString& folder : {beside, QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+    const QString file = QDir(folder).filePath(name);
+    if (QFile::exists(file) && translator.load(file)) return std::filesystem::path(QFile::encodeName(file).toStdString());
+  }
+  return {};
+}
+
 Program::Program(Platform& platform, ProgramSetup setup) : platform_(platform), setup_(std::move(setup)) {
   loadGame = [](Program& program, const std::string& path) { program.Window()->LoadGameFile(path); };
 }
@@ -47,6 +64,12 @@ Program::~Program() {
 }
 
 std::optional<int> Program::Start() {
+  std::optional<int> exitCode = StartUp();
+  if (exitCode) programFolderLock_.Reset(NoNativeFile);  // the program ends here
+  return exitCode;
+}
+
+std::optional<int> Program::StartUp() {
   std::error_code ignored;
   // The working directory moves to the program folder below; the folder must not depend on it.
   setup_.programFolder = std::filesystem::absolute(setup_.programFolder, ignored);
@@ -64,6 +87,7 @@ std::optional<int> Program::Start() {
   ui_.wordListAddress = setup_.wordListAddress;
 
   if (std::optional<int> exitCode = CheckProgramFolder()) return exitCode;
+  if (std::optional<int> exitCode = TakeProgramFolder()) return exitCode;
   std::filesystem::current_path(setup_.programFolder, ignored);
 
   auto words = std::make_shared<WordList>();
@@ -91,6 +115,7 @@ std::optional<int> Program::Start() {
   window_->showMaximized();
 
   shortcuts_ = std::make_unique<ApplicationShortcuts>();
+  window_->AddRankingShortcuts(*shortcuts_, RankingTablePriority);
   window_->Help().AddShortcuts(*shortcuts_, HelpTablePriority);
   shortcuts_->AddTable(MainTablePriority, MainAccelerators(), [this](int command, Qt::KeyboardModifiers modifiers) {
     window_->Command(command, modifiers.testFlag(Qt::AltModifier));
@@ -108,10 +133,7 @@ std::optional<int> Program::Start() {
 int Program::Run() { return QApplication::exec(); }
 
 void Program::ReadColourFile() {
-  std::string line;
-  // A pipe or device in its place is passed over, as a missing file is.
-  if (ReadRegularFile(setup_.programFolder / "kleur.txt", ColourLineLimit, line) != 0) return;
-  ui_.colours = ParseColourFile(line);
+  if (const std::optional<ColourFile> colours = rasterbok::ReadColourFile(setup_.programFolder)) ui_.colours = *colours;
 }
 
 std::optional<int> Program::CheckProgramFolder() {
@@ -121,7 +143,7 @@ std::optional<int> Program::CheckProgramFolder() {
   // A packaged program runs from a system folder: it takes the user's program folder as it is,
   // made with the packaged word list, and never offers to install itself.
   if (IsPackagedProgram(ui_.modulePath)) {
-    PreparePackagedProgramFolder(setup_.programFolder, PackagedWordList(ui_.modulePath));
+    PreparePackagedProgramFolder(platform_, setup_.programFolder, PackagedWordList(ui_.modulePath));
     return std::nullopt;
   }
   const FolderCheck check = PosixFolderCheck(ui_.modulePath, setup_.programFolder, platform_.IsFixedDrive(setup_.programFolder));
@@ -134,6 +156,18 @@ std::optional<int> Program::CheckProgramFolder() {
   if (check == FolderCheck::SelfInstall) {
     return SelfInstallExitCode(SelfInstall(platform_, {setup_.programFolder, ui_.modulePath, setup_.wordListAddress}));
   }
+  return std::nullopt;
+}
+
+// A second program with the same program folder would write its recovery copy over the first
+// one's: it runs only when the user wants it to, and then without a recovery copy.
+std::optional<int> Program::TakeProgramFolder() {
+  if (TryLockProgramFolder(setup_.programFolder, programFolderLock_)) return std::nullopt;
+  if (platform_.ShowMessage({"Rasterbok draait al met deze programmamap. Toch starten zonder herstelkopie?", "Rasterbok",
+                             MessageIcon::Question, MessageButtons::YesNo, false}) != MessageAnswer::Yes) {
+    return 0;
+  }
+  ui_.withoutRecoveryCopy = true;
   return std::nullopt;
 }
 

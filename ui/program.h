@@ -13,12 +13,20 @@
 
 #include "engine/game_state.h"
 #include "engine/settings.h"
+#include "files/native_file.h"
 #include "platform/platform.h"
 #include "ui/ui_state.h"
 
+class QTranslator;
 class QWidget;
 
 namespace rasterbok {
+
+// Qt's own texts in Dutch (the file dialogs, the text fields' menus, the standard buttons): loads
+// qtbase_nl.qm into translator from "translations" beside the program, where an installation
+// that carries it puts it, else from the system's Qt translations. Returns the file loaded, empty
+// when neither is there (Qt's texts then stay English).
+std::filesystem::path LoadQtDutchTranslation(QTranslator& translator, const std::filesystem::path& programDirectory);
 
 class ApplicationShortcuts;
 class MainWindow;
@@ -52,8 +60,10 @@ class Program {
   MainWindow* Window() { return window_.get(); }
 
  private:
+  std::optional<int> StartUp();
   void ReadColourFile();
   std::optional<int> CheckProgramFolder();
+  std::optional<int> TakeProgramFolder();
   bool LoadWords();
   void InitSettingsForScreen();
 
@@ -64,6 +74,7 @@ class Program {
   UiState ui_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<ApplicationShortcuts> shortcuts_;
+  FileHandle programFolderLock_;  // held for the whole run
 };
 
 }  // namespace rasterbok

@@ -1,11 +1,29 @@
 #include "ui/ranking_window.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "files/native_file.h"
+
 namespace rasterbok {
+namespace {
+
+constexpr int RankingColumns = 6;
+constexpr int NameColumn = 1;
+constexpr std::size_t PlaceFileLimit = 200;
+
+// The printed columns' shares of the page width, in hundredths.
+constexpr int PrintedColumnShares[RankingColumns] = {10, 42, 12, 12, 12, 12};
+
+}  // namespace
 
 std::vector<QStringList> RankingRows(const Evening& evening) {
   std::vector<QStringList> rows;
@@ -17,33 +35,173 @@ std::vector<QStringList> RankingRows(const Evening& evening) {
   return rows;
 }
 
-RankingWindow::RankingWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+QStringList RankingHeadings() {
+  return {QStringLiteral("Plaats"),   QStringLiteral("Naam"),    QStringLiteral("Totaal"),
+          QStringLiteral("Verschil"), QStringLiteral("Procent"), QStringLiteral("Tops")};
+}
+
+QRect RankingFirstPlace(const QRect& turnList, const QRect& mainWindow, int titleHeight, int minimumHeight) {
+  const int gap = 8;
+  const int bottom = mainWindow.bottom() - gap;
+  const int top = std::min(turnList.bottom() + 1 + gap + std::max(titleHeight, 0), bottom - minimumHeight);
+  const int left = std::max(turnList.left(), mainWindow.left());
+  const int right = std::min(turnList.right(), mainWindow.right() - gap);
+  return QRect(QPoint(left, std::max(top, mainWindow.top())), QPoint(right, bottom));
+}
+
+std::optional<RoomDisplayPlace> ReadRankingPlace(const std::filesystem::path& programFolder) {
+  std::string content;
+  if (programFolder.empty() || ReadRegularFile(programFolder / RankingPlaceFileName, PlaceFileLimit, content) != 0) {
+    return std::nullopt;
+  }
+  // The room display's reading gives its defaults for a damaged file; here the first place
+  // stands in for them.
+  const RoomDisplayPlace place = ParseRoomDisplayPlace(content);
+  if (place == RoomDisplayPlace{}) return std::nullopt;
+  return place;
+}
+
+bool WriteRankingPlace(Platform& platform, const std::filesystem::path& programFolder, const RoomDisplayPlace& place) {
+  if (programFolder.empty()) return false;
+  RoomDisplayPlace kept = place;
+  kept.fullScreen = false;
+  return platform.ReplaceFiles({{programFolder / RankingPlaceFileName, FormatRoomDisplayPlace(kept)}}) == 0;
+}
+
+bool PrintRankingPages(QPrinter& printer, const QString& heading, const std::vector<QStringList>& rows) {
+  printer.setDocName(QStringLiteral("Rasterbok klassement"));
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  const QRect page = painter.viewport();
+  const int dpi = printer.resolution();
+  const QRect area = page.adjusted(dpi * 3 / 4, dpi * 3 / 4, -dpi * 3 / 4, -dpi * 3 / 4);
+
+  QFont headingFont(QStringLiteral("Liberation Sans"));
+  headingFont.setPixelSize(dpi * 20 / 72);  // 20 points
+  headingFont.setBold(true);
+  QFont cellFont(QStringLiteral("Liberation Sans"));
+  cellFont.setPixelSize(dpi * 12 / 72);
+  QFont headFont = cellFont;
+  headFont.setBold(true);
+  const int rowHeight = QFontMetrics(cellFont, &printer).height() * 3 / 2;
+
+  int columnLeft[RankingColumns + 1] = {};
+  columnLeft[0] = area.left();
+  for (int c = 0; c < RankingColumns; ++c) columnLeft[c + 1] = columnLeft[c] + area.width() * PrintedColumnShares[c] / 100;
+  const int pad = dpi / 16;
+
+  const auto drawRow = [&](int y, const QStringList& cells, const QFont& font) {
+    painter.setFont(font);
+    for (int c = 0; c < RankingColumns && c < cells.size(); ++c) {
+      const QRect cell(columnLeft[c] + pad, y, columnLeft[c + 1] - columnLeft[c] - 2 * pad, rowHeight);
+      const Qt::Alignment align = (c == NameColumn ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+      painter.drawText(cell, static_cast<int>(align), cells[c]);
+    }
+    painter.drawLine(columnLeft[0], y + rowHeight, columnLeft[RankingColumns], y + rowHeight);
+  };
+
+  std::size_t next = 0;
+  bool first = true;
+  while (first || next < rows.size()) {
+    if (!first && !printer.newPage()) return false;
+    int y = area.top();
+    if (first) {
+      painter.setFont(headingFont);
+      const QRect headingRect(area.left(), y, area.width(), QFontMetrics(headingFont, &printer).height() * 2);
+      painter.drawText(headingRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, heading);
+      y += headingRect.height();
+    }
+    painter.setPen(QPen(Qt::black, std::max(1, dpi / 100)));
+    drawRow(y, RankingHeadings(), headFont);
+    y += rowHeight;
+    while (next < rows.size() && y + rowHeight <= area.bottom()) {
+      drawRow(y, rows[next], cellFont);
+      y += rowHeight;
+      ++next;
+    }
+    first = false;
+  }
+  return painter.end();
+}
+
+std::filesystem::path RankingPdfPath(const std::string& gamePath, const std::filesystem::path& programFolder) {
+  if (gamePath.empty()) return programFolder / "partij_klassement.pdf";
+  const std::filesystem::path game(gamePath);
+  return game.parent_path() / (game.stem().string() + "_klassement.pdf");
+}
+
+RankingWindow::RankingWindow(QWidget* owner, Platform& platform, std::filesystem::path programFolder)
+    : QWidget(owner, Qt::Tool), platform_(platform), programFolder_(std::move(programFolder)) {
   setObjectName(QStringLiteral("rankingWindow"));
   setWindowTitle(QStringLiteral("Klassement"));
+  // The game master types on in the main window; a click makes this one active (F9 prints it).
+  setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(this);
-  table_ = new QTableWidget(0, 6, this);
+  table_ = new QTableWidget(0, RankingColumns, this);
   table_->setObjectName(QStringLiteral("rankingTable"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Plaats"), QStringLiteral("Naam"), QStringLiteral("Totaal"),
-                                     QStringLiteral("Verschil"), QStringLiteral("Procent"), QStringLiteral("Tops")});
+  table_->setHorizontalHeaderLabels(RankingHeadings());
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  table_->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
   layout->addWidget(table_);
-  resize(480, 560);
+  resize(480, 360);
+}
+
+RankingWindow::~RankingWindow() {
+  if (isVisible()) KeepPlace();
 }
 
 void RankingWindow::Refill(const Evening& evening) {
   const std::vector<QStringList> rows = RankingRows(evening);
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    for (int column = 0; column < 6; ++column) {
+    for (int column = 0; column < RankingColumns; ++column) {
       auto* item = new QTableWidgetItem(rows[static_cast<std::size_t>(row)][column]);
-      if (column != 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (column != NameColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(row, column, item);
     }
   }
+}
+
+void RankingWindow::ShowAtPlace(const QRect& firstPlace) {
+  if (shownOnce_) {  // where the user left it
+    show();
+    return;
+  }
+  shownOnce_ = true;
+  const std::optional<RoomDisplayPlace> kept = ReadRankingPlace(programFolder_);
+  if (!kept) {
+    setGeometry(firstPlace);
+    show();
+    return;
+  }
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  QScreen* target = kept->screen < screens.size() ? screens[kept->screen] : QGuiApplication::primaryScreen();
+  QRect wanted(kept->x, kept->y, kept->width, kept->height);
+  if (target != nullptr) {
+    const QRect area = target->availableGeometry();
+    // A place off its screen (unplugged, or the file says so) comes back onto it.
+    if (!area.intersects(wanted)) wanted.moveTopLeft(area.topLeft());
+  }
+  setGeometry(wanted);
+  show();
+}
+
+RoomDisplayPlace RankingWindow::Place() const {
+  const QRect frame = geometry();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const int screenIndex = static_cast<int>(screens.indexOf(screen()));
+  return {frame.x(), frame.y(), std::max(frame.width(), 1), std::max(frame.height(), 1), std::max(screenIndex, 0), false};
+}
+
+void RankingWindow::KeepPlace() { WriteRankingPlace(platform_, programFolder_, Place()); }
+
+void RankingWindow::hideEvent(QHideEvent* event) {
+  // Not when the owner is only minimised: the window comes back with it.
+  if (!event->spontaneous()) KeepPlace();
+  QWidget::hideEvent(event);
 }
 
 void RankingWindow::keyPressEvent(QKeyEvent* event) {

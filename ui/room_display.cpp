@@ -6,19 +6,13 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "engine/analysis.h"
-#include "engine/answers.h"
-#include "files/native_file.h"
 #include "platform/ansi_text.h"
 #include "ui/board_painter.h"
 
 namespace rasterbok {
 namespace {
 
-constexpr int MaxPlaceSize = 100000;
 const QColor ClockRedColour{255, 0, 0};
 
 QString Ansi(const std::string& text) { return QString::fromStdString(AnsiToUtf8(text)); }
@@ -31,26 +25,6 @@ FontSpec Scaled(FontSpec description, int pixelHeight) {
   return description;
 }
 
-int LastTurnWithRack(const GameState& state) {
-  for (int t = std::min(state.turnCount, MaxTurns) - 1; t >= 0; --t) {
-    if (!state.turns[static_cast<std::size_t>(t)].rack.empty()) return t;
-  }
-  return -1;
-}
-
-int LastLaidTurn(const GameState& state) {
-  for (int t = std::min(state.turnCount, MaxTurns) - 1; t >= 0; --t) {
-    if (IsTurnLaid(state.turns[static_cast<std::size_t>(t)])) return t;
-  }
-  return -1;
-}
-
-int TilesInBag(const Bag& bag) {
-  int total = 0;
-  for (const std::int32_t count : bag) total += count;
-  return total;
-}
-
 QString ClockText(int seconds) {
   const int s = std::max(seconds, 0);
   return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QChar('0'));
@@ -58,68 +32,8 @@ QString ClockText(int seconds) {
 
 }  // namespace
 
-RoomDisplayPlace ParseRoomDisplayPlace(std::string_view content) {
-  const std::string firstLine(content.substr(0, content.find_first_of("\r\n")));
-  std::istringstream in(firstLine);
-  long long values[6] = {};
-  for (long long& value : values) {
-    if (!(in >> value)) return {};
-  }
-  std::string rest;
-  if (in >> rest) return {};
-  const auto inRange = [](long long value, long long low, long long high) { return value >= low && value <= high; };
-  if (!inRange(values[0], -MaxPlaceSize, MaxPlaceSize) || !inRange(values[1], -MaxPlaceSize, MaxPlaceSize) ||
-      !inRange(values[2], 1, MaxPlaceSize) || !inRange(values[3], 1, MaxPlaceSize) || !inRange(values[4], 0, 255) ||
-      !inRange(values[5], 0, 1)) {
-    return {};
-  }
-  return {static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-          static_cast<int>(values[3]), static_cast<int>(values[4]), values[5] == 1};
-}
-
-std::string FormatRoomDisplayPlace(const RoomDisplayPlace& place) {
-  return std::to_string(place.x) + ' ' + std::to_string(place.y) + ' ' + std::to_string(place.width) + ' ' +
-         std::to_string(place.height) + ' ' + std::to_string(place.screen) + ' ' + (place.fullScreen ? "1" : "0") +
-         "\n";
-}
-
-RoomDisplayPlace ReadRoomDisplayPlace(const std::filesystem::path& programFolder) {
-  std::string content;
-  if (programFolder.empty() || ReadRegularFile(programFolder / RoomDisplayFileName, 200, content) != 0) return {};
-  return ParseRoomDisplayPlace(content);
-}
-
-bool WriteRoomDisplayPlace(const std::filesystem::path& programFolder, const RoomDisplayPlace& place) {
-  if (programFolder.empty()) return false;
-  std::ofstream out(programFolder / RoomDisplayFileName, std::ios::binary | std::ios::trunc);
-  out << FormatRoomDisplayPlace(place);
-  out.close();
-  return static_cast<bool>(out);
-}
-
 RoomContent RoomContentOf(const GameState& state, const UiState& ui) {
-  RoomContent content;
-  content.tilesInBag = TilesInBag(state.bag);
-  content.lastLaidTurn = LastLaidTurn(state);
-  const int inProgress = LastTurnWithRack(state);
-  const bool turnOpen = inProgress >= 0 && !state.currentRackText.empty() &&
-                        !IsTurnLaid(state.turns[static_cast<std::size_t>(inProgress)]);
-  content.turnNumber = (turnOpen ? inProgress : content.lastLaidTurn) + 1;
-  if (turnOpen) content.rack = state.currentRackText;
-  if (ui.ClockRunning()) {
-    content.clockSeconds = std::max(ui.clockSeconds, 0);
-  } else if (turnOpen && ui.clockRanOut) {
-    content.clockSeconds = 0;  // ran out; the move is not laid yet
-  }
-  content.showLaidMove = !ui.ClockRunning() && !turnOpen && content.lastLaidTurn >= 0;
-  return content;
-}
-
-std::vector<std::string> LaidMoveLines(const Turn& turn, int top) {
-  const Move move{turn.word, turn.row, ColumnLetter(turn.column), turn.horizontal, turn.score};
-  std::vector<std::string> lines{MoveEntryText(move)};
-  if (top >= 0 && turn.score < top) lines.push_back("Top: " + std::to_string(top));
-  return lines;
+  return RoomContentOf(state, RoomClock{ui.ClockRunning(), ui.clockSeconds, ui.clockRanOut});
 }
 
 RoomLayout RoomLayoutFor(int width, int height) {
@@ -222,23 +136,15 @@ void RoomDisplay::Follow() {
   if (isVisible()) update();
 }
 
+void RoomDisplay::ShowLaidTop(const LaidTurnTop& top) {
+  if (top == laidTop_) return;
+  laidTop_ = top;
+  Follow();
+}
+
 void RoomDisplay::mouseDoubleClickEvent(QMouseEvent* event) {
   ToggleFullScreen();
   event->accept();
-}
-
-int RoomDisplay::TopOfTurn(int turn) {
-  if (turn < static_cast<int>(evening_.Results().tops.size()) && !evening_.Players().empty()) {
-    return evening_.Results().tops[static_cast<std::size_t>(turn)].top;
-  }
-  if (ui_.mode == WindowMode::LongWork) return -1;  // the game is being played elsewhere
-  std::vector<Turn> turns = GameTurns(state_);
-  if (turn != topTurn_ || turns != topTurns_) {
-    top_ = AnalyseTurnTop(state_, settings_, turn).top;
-    topTurn_ = turn;
-    topTurns_ = std::move(turns);
-  }
-  return top_;
 }
 
 void RoomDisplay::paintEvent(QPaintEvent*) {
@@ -281,7 +187,7 @@ void RoomDisplay::paintEvent(QPaintEvent*) {
     line.setHeight(layout.moveLines.height() / 2);
     painter.setFont(fonts_.Get(Scaled(settings_.wordFont, line.height() * 75 / 100)));
     painter.setPen(Qt::black);
-    for (const std::string& text : LaidMoveLines(turn, TopOfTurn(content.lastLaidTurn))) {
+    for (const std::string& text : LaidMoveLines(turn, laidTop_.turn == content.lastLaidTurn ? laidTop_.top : -1)) {
       painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, Ansi(text));
       line.translate(0, line.height());
     }

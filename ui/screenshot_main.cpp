@@ -1,17 +1,21 @@
 // Makes the picture of the main window in docs/: a seeded game of a few turns with the Dutch
 // word list, each turn laid with its best move, the next rack drawn and its best moves listed,
 // the last laid turn selected. Run under a display (scripts/screenshot.sh uses xvfb-run).
-// With two more names, the same evening's answers dialog and ranking window as well: four
+// With two more names, the same evening's answers dialog and ranking window as well: five
 // players' slips to every laid turn, the pictures taken after the main window's; with one more,
-// the room display of that evening beside the main window.
-//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png [ROOM.png]]]
+// the room display of that evening beside the main window; with two more, the printed ranking
+// as a PDF file and the game saved as a web page with its result page beside it.
+//   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png [ROOM.png
+//                        [RANKING.pdf PAGE.html]]]]
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScreen>
 #include <QTest>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,7 +23,9 @@
 #include "engine/analysis.h"
 #include "engine/optimised_draw.h"
 #include "engine/wordlist.h"
+#include "files/result_page.h"
 #include "files/settings_file.h"
+#include "files/wordlist_file.h"
 #include "platform/qt_platform.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
@@ -42,23 +48,29 @@ bool Save(QWidget& widget, const char* path) {
   return false;
 }
 
-// Four players answer every laid turn: one finds each top, one the second move, one is scored by
-// hand, one writes a word that is not in the list. Then the answers of the last laid turn and
-// the ranking are pictured.
+// Five players answer every laid turn: one finds each top, one the second move, one is scored by
+// hand, one writes a word that is not in the list (in the last turn the top one row lower, which
+// is refused at length), one types the top in lower case in the last turn. Then the answers of
+// the last laid turn and the ranking beside the main window are pictured.
 int PictureEvening(MainWindow& window, GameState& state, const Settings& settings,
                    const std::vector<BestMoveList>& moves, const char* answersPath, const char* rankingPath) {
   Evening& evening = window.Players();
-  for (const char* name : {"Anna", "Bert", "Cas", "Dirk"}) evening.AddPlayer(name);
+  for (const char* name : {"Anna", "Bert", "Cas", "Dirk", "Eva"}) evening.AddPlayer(name);
   window.EveningChanged();
-  for (int turn = 0; turn < static_cast<int>(moves.size()); ++turn) {
+  const int last = static_cast<int>(moves.size()) - 1;
+  for (int turn = 0; turn <= last; ++turn) {
     const BestMoveList& list = moves[static_cast<std::size_t>(turn)];
     evening.SetAnswer(state, settings, 0, turn, Slip(list.front()));
     evening.SetAnswer(state, settings, 1, turn, Slip(list.size() > 1 ? list[1] : list.front()));
     evening.SetAnswer(state, settings, 2, turn, "=" + std::to_string(list.front().score / 2 + turn));
-    evening.SetAnswer(state, settings, 3, turn, "QWERTY H8h");
+    Move lower = list.front();
+    lower.row = lower.row < 15 ? lower.row + 1 : lower.row - 1;
+    evening.SetAnswer(state, settings, 3, turn, turn == last ? Slip(lower) : "QWERTY H8h");
+    std::string typed = Slip(list.front());
+    for (char& c : typed) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    evening.SetAnswer(state, settings, 4, turn, turn == last ? typed : Slip(list.front()));
   }
   window.EveningChanged();
-  const int last = static_cast<int>(moves.size()) - 1;
   AnswersDialog answers(evening, state, settings, last, {}, &window);
   answers.show();
   static_cast<void>(QTest::qWaitForWindowExposed(&answers));
@@ -67,8 +79,29 @@ int PictureEvening(MainWindow& window, GameState& state, const Settings& setting
   answers.hide();
   window.Command(CommandRanking, false);
   static_cast<void>(QTest::qWaitForWindowExposed(window.Ranking()));
-  QTest::qWait(100);
-  return Save(*window.Ranking(), rankingPath) ? 0 : 1;
+  QTest::qWait(300);
+  // The screen as the game master sees it: the ranking over the lower right of the main window.
+  const QPixmap screen = window.screen()->grabWindow(0);
+  if (screen.save(QString::fromLocal8Bit(rankingPath))) return 0;
+  std::fprintf(stderr, "cannot write %s\n", rankingPath);
+  return 1;
+}
+
+// The ranking printed into a PDF file, and the game saved as one web page with its result page.
+int PrintAndPublish(MainWindow& window, const GameState& state, const Settings& settings, const char* pdfPath,
+                    const char* pagePath) {
+  window.SetRankingPrinterChooser([pdfPath](QPrinter& printer, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromLocal8Bit(pdfPath));
+    return PrinterChoice::Chosen;
+  });
+  window.PrintRanking();
+  const ResultPageHeading heading{"clubavond", CalendarDate{2027, 1, 4}};
+  if (SaveGameWithPlayers(state, settings, pagePath, false, window.Players().Players(), heading) != 0) {
+    std::fprintf(stderr, "cannot write %s\n", pagePath);
+    return 1;
+  }
+  return 0;
 }
 
 // The room display at 1280 × 720 to the right of the main window, drawn at the same height.
@@ -144,5 +177,7 @@ int main(int argc, char** argv) {
   if (!Save(window, argv[2])) return 1;
   if (argc <= 5 || laidMoves.empty()) return 0;
   if (const int failed = PictureEvening(window, state, settings, laidMoves, argv[4], argv[5])) return failed;
-  return argc > 6 ? PictureRoomDisplay(window, argv[6]) : 0;
+  if (argc <= 6) return 0;
+  if (const int failed = PictureRoomDisplay(window, argv[6])) return failed;
+  return argc > 8 ? PrintAndPublish(window, state, settings, argv[7], argv[8]) : 0;
 }

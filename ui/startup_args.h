@@ -1,5 +1,5 @@
 // What start-up reads from outside before any window exists: the command line (turn count,
-// switches, games to load), the colour file, and where the program runs from. Pure functions of
+// switches, games to load) and where the program runs from (the colour file: files/colour_file.h). Pure functions of
 // their input, without Qt.
 #pragma once
 
@@ -37,28 +37,6 @@ bool RoomDisplayFromArguments(const std::vector<std::string>& arguments);
 
 // The paths of the arguments that begin with "/laad=", in order.
 std::vector<std::string> GamesToLoad(const std::vector<std::string>& arguments);
-
-// A colour of the colour file; red -1 means not set.
-using FileColour = std::array<int, 3>;
-constexpr FileColour UnsetColour{-1, -1, -1};
-
-struct ColourFile {
-  FileColour notFound = UnsetColour;
-  FileColour found = UnsetColour;
-  friend bool operator==(const ColourFile&, const ColourFile&) = default;
-};
-
-constexpr std::size_t ColourLineLimit = 998;  // characters of the first line that are read
-
-// The colours of a colour file's content: up to six decimal integers on its first line (of which
-// at most ColourLineLimit characters are read), separated by white space: red, green and blue
-// of notFound, then of found. Reading stops at the first text that is not such an integer (or
-// does not fit in 32 bits); missing values stay -1.
-ColourFile ParseColourFile(std::string_view content);
-
-// The three values of a colour as the word check uses them (each reduced to its low 8 bits),
-// or nothing when it is not set.
-std::optional<std::array<int, 3>> ColourValue(const FileColour& colour);
 
 // Where the program runs from, as the folder check decides it.
 enum class FolderCheck {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/colour_file.h"
 #include "files/settings_file.h"
 #include "ui/dialog_position.h"
 #include "ui/startup_args.h"
@@ -32,6 +33,7 @@ struct UiState {
   std::filesystem::path modulePath;     // the running program file
   std::filesystem::path programFolder;  // comp.trie, settings, sounds, colours
   std::string wordListAddress;
+  bool withoutRecoveryCopy = false;     // another program runs with the same program folder
   SettingsEnvironment settingsEnvironment;  // what SaveSettings needs (the turn list once it exists)
 
   // The main window.

@@ -108,7 +108,7 @@ TEST(AnswerJudging, EveryKindOfSlipOnOnePosition) {
       {"HEERStEN", 0, true, "Onleesbaar antwoord"},
   };
   for (const Case& c : cases) {
-    const AnswerResult r = JudgeAnswer(*game, settings, board, c.text, top);
+    const AnswerResult r = JudgeAnswer(*game, board, c.text, top);
     EXPECT_EQ(r.score, c.score) << c.text;
     EXPECT_EQ(r.refused, c.refused) << c.text;
     EXPECT_EQ(r.message, c.message) << c.text;
@@ -120,13 +120,13 @@ TEST(AnswerJudging, EveryKindOfSlipOnOnePosition) {
   AnswerBoard withT;
   const auto tGame = DutchGame("FRWKJEE WERKJE 8 D\nHEERSTN\n");
   PrepareAnswerBoard(*tGame, settings, withT, 1);
-  const AnswerResult real = JudgeAnswer(*tGame, settings, withT, "HEERSTEN E6v", AnalyseTurnTop(*tGame, settings, 1));
+  const AnswerResult real = JudgeAnswer(*tGame, withT, "HEERSTEN E6v", AnalyseTurnTop(*tGame, settings, 1));
   EXPECT_EQ(real.score, 78);
   EXPECT_TRUE(real.reachedTop);
   const Move& best = top.topMoves.front();
   const std::string bestText = best.word + " " + static_cast<char>(best.column) + std::to_string(best.row) +
                                (best.horizontal ? "h" : "v");
-  EXPECT_EQ(JudgeAnswer(*game, settings, board, bestText, top).score, top.top) << bestText;
+  EXPECT_EQ(JudgeAnswer(*game, board, bestText, top).score, top.top) << bestText;
 }
 
 // The slip as the analysis found it and changed into slips the check refuses or scores anew:
@@ -196,7 +196,7 @@ TEST(AnswerJudging, TheCheckIsTheTurnEntrysCheck) {
                                 PlacedMove{game->turns[turn].rack, slip.word, slip.row - 1, slip.column - 1,
                                            slip.horizontal},
                                 PlacementOptions{turn, true});
-          const AnswerResult result = CheckAndScoreMove(*game, settings, board, slip);
+          const AnswerResult result = CheckAndScoreMove(*game, board, slip);
           EXPECT_EQ(result.message, expected) << turn << " " << slip.word << " " << k;
           EXPECT_EQ(result.refused, !expected.empty()) << turn << " " << slip.word << " " << k;
           if (!expected.empty()) {
@@ -305,8 +305,8 @@ TEST(AnswerJudging, ABoardPreparedAgainIsAFreshBoard) {
       }
       const TurnTop top = AnalyseTurnTop(*game, settings, turn);
       for (const std::string& slip : slips) {
-        const AnswerResult a = JudgeAnswer(*game, settings, reused, slip, top);
-        const AnswerResult b = JudgeAnswer(*game, settings, fresh, slip, top);
+        const AnswerResult a = JudgeAnswer(*game, reused, slip, top);
+        const AnswerResult b = JudgeAnswer(*game, fresh, slip, top);
         EXPECT_EQ(a.score, b.score) << turn << " " << slip;
         EXPECT_EQ(a.message, b.message) << turn << " " << slip;
       }

@@ -1,9 +1,6 @@
 #include "engine/autoplay.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,30 +14,6 @@
 
 namespace rasterbok {
 namespace {
-
-namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::random_device seed;
-    path_ = fs::temp_directory_path() / ("rasterbok_autoplay_" + std::to_string(seed()) + std::to_string(seed()));
-    fs::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int LaidTurns(const GameState& state) {
   int laid = 0;
@@ -217,13 +190,19 @@ GameState FiveTurnsWithWorthlessLetters(const Settings& settings, int blankValue
   return state;
 }
 
-struct PageRequests {
-  std::vector<std::string> paths;
+// What the automatic game hands its diagnostics writer.
+struct NoMoveReport {
+  int turn = 0;
+  std::string rack;
+  int page = 0;
+};
+
+struct NoMoveReports {
+  std::vector<NoMoveReport> reports;
   void Attach(GameState& state) {
-    state.callbacks.writeHtmlPage = [this](const GameState& game, const std::string& path) {
+    state.callbacks.writeNoMoveDiagnostics = [this](const GameState& game, int turn, const std::string& rack, int page) {
       EXPECT_EQ(game.topMoveCapacity, 1);
-      paths.push_back(path);
-      return true;
+      reports.push_back({turn, rack, page});
     };
   }
 };
@@ -238,61 +217,45 @@ Settings DiagnosticSettings() {
 
 TEST(PlayAutomaticGame, KeptRackWithoutAMoveLeavesTheDiagnostics) {
   const Settings settings = DiagnosticSettings();
-  TempFolder folder;
-  const fs::path results = folder.path() / "resultaten";
-  fs::create_directory(results);
   GameState state = FiveTurnsWithWorthlessLetters(settings, 3);
-  PageRequests pages;
-  pages.Attach(state);
+  NoMoveReports diagnostics;
+  diagnostics.Attach(state);
 
-  PlayAutomaticGame(state, settings, folder.path());
+  PlayAutomaticGame(state, settings);
   const std::string firstRack = state.turns[5].rack;
   EXPECT_EQ(firstRack.size(), 7u);
   EXPECT_EQ(firstRack.find('*'), std::string::npos) << "the blank was changed into a letter";
   EXPECT_EQ(state.turns[5].word, "");
   EXPECT_EQ(state.topMoveCapacity, MaxTopMoveCapacity);
-  std::string log = ReadFile(results / "0trekkingen.txt");
-  ASSERT_EQ(log.size(), 11u) << log;
-  EXPECT_EQ(log.substr(0, 2), "5\t");
-  EXPECT_EQ(log.substr(9), "\r\n");
-  // The line holds the rack in drawn order, the turn its display order.
-  EXPECT_EQ(SortRackForDisplay(log.substr(2, 7), settings), firstRack);
-  EXPECT_EQ(pages.paths, std::vector<std::string>{(results / "NOBESTE_1.html").string()});
+  ASSERT_EQ(diagnostics.reports.size(), 1u);
+  EXPECT_EQ(diagnostics.reports[0].turn, 5);
+  EXPECT_EQ(diagnostics.reports[0].page, 1);
+  // The report holds the rack in drawn order, the turn its display order.
+  ASSERT_EQ(diagnostics.reports[0].rack.size(), 7u);
+  EXPECT_EQ(SortRackForDisplay(diagnostics.reports[0].rack, settings), firstRack);
 
-  // The same turn again: a second line and the next page number.
-  PlayAutomaticGame(state, settings, folder.path());
-  log = ReadFile(results / "0trekkingen.txt");
-  EXPECT_EQ(log.size(), 22u);
-  EXPECT_EQ(log.substr(11, 2), "5\t");
-  EXPECT_EQ(pages.paths.size(), 2u);
-  EXPECT_EQ(pages.paths.back(), (results / "NOBESTE_2.html").string());
+  // The same turn again: a second report and the next page number.
+  PlayAutomaticGame(state, settings);
+  ASSERT_EQ(diagnostics.reports.size(), 2u);
+  EXPECT_EQ(diagnostics.reports[1].turn, 5);
+  EXPECT_EQ(diagnostics.reports[1].page, 2);
   EXPECT_EQ(state.diagnosticPageCounter, 2);
-}
 
-TEST(PlayAutomaticGame, DiagnosticsWithoutTheirFolderAreDroppedQuietly) {
-  const Settings settings = DiagnosticSettings();
-  TempFolder folder;
-  GameState state = FiveTurnsWithWorthlessLetters(settings, 3);
-  PageRequests pages;
-  pages.Attach(state);
-  PlayAutomaticGame(state, settings, folder.path());
-  EXPECT_FALSE(fs::exists(folder.path() / "resultaten"));
-  EXPECT_EQ(state.diagnosticPageCounter, 1);
-  EXPECT_EQ(pages.paths.size(), 1u);  // the page writer reports its own failure
+  // Without a writer the page numbers go on all the same.
+  state.callbacks.writeNoMoveDiagnostics = nullptr;
+  PlayAutomaticGame(state, settings);
+  EXPECT_EQ(state.diagnosticPageCounter, 3);
   EXPECT_EQ(state.turns[5].rack.size(), 7u);
 }
 
 TEST(PlayAutomaticGame, NoDiagnosticsWhenNoRackHasAMoveOrOnTheFirstTurn) {
   const Settings settings = DiagnosticSettings();
-  TempFolder folder;
-  const fs::path results = folder.path() / "resultaten";
-  fs::create_directory(results);
 
   // Nothing scores: every rack drawn at turn 5 has no move, so none is kept.
   GameState state = FiveTurnsWithWorthlessLetters(settings, 0);
-  PageRequests pages;
-  pages.Attach(state);
-  PlayAutomaticGame(state, settings, folder.path());
+  NoMoveReports diagnostics;
+  diagnostics.Attach(state);
+  PlayAutomaticGame(state, settings);
   EXPECT_EQ(state.turns[5].rack, "");
   EXPECT_EQ(state.turns[5].word, "");
 
@@ -300,13 +263,12 @@ TEST(PlayAutomaticGame, NoDiagnosticsWhenNoRackHasAMoveOrOnTheFirstTurn) {
   // without a word.
   state = FiveTurnsWithWorthlessLetters(settings, 3);
   for (int t = 0; t < 5; ++t) ResetTurn(state.turns[t]);
-  pages.Attach(state);
-  PlayAutomaticGame(state, settings, folder.path());
+  diagnostics.Attach(state);
+  PlayAutomaticGame(state, settings);
   EXPECT_EQ(state.turns[0].rack.size(), 7u);
   EXPECT_EQ(state.turns[0].word, "");
 
-  EXPECT_FALSE(fs::exists(results / "0trekkingen.txt"));
-  EXPECT_TRUE(pages.paths.empty());
+  EXPECT_TRUE(diagnostics.reports.empty());
   EXPECT_EQ(state.diagnosticPageCounter, 0);
 }
 

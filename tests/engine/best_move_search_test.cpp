@@ -12,6 +12,7 @@
 #include "engine/drawing.h"
 #include "engine/generator.h"
 #include "engine/optimised_draw.h"
+#include "files/game_file.h"
 #include "tests/support/played_games.h"
 #include "tests/support/wordlists.h"
 
@@ -56,7 +57,6 @@ void CompareRacks(const std::string& name, const GameState& position, int capaci
     StandardRefresh(full, settings);
     LoadRackCounts(quick, rack, settings.blankSymbol);
     const BestMoveAnswer best = search.Best(quick);
-    ASSERT_TRUE(best.decided) << label;
     ASSERT_EQ(best.best.has_value(), !full.bestMoves.empty()) << label;
     const int top = full.bestMoves.empty() ? 0 : full.bestMoves.front().score;
     if (best.best) {
@@ -65,15 +65,15 @@ void CompareRacks(const std::string& name, const GameState& position, int capaci
     EXPECT_EQ(best.zevenzet, full.zevenzetFound) << label;
     EXPECT_GE(search.RackBound(quick), top) << label;
     for (int bar : {top - 7, top - 1, top, top + 1}) {
-      const BestMoveAnswer above = search.BestAbove(quick, bar);
+      const std::optional<BestMoveAnswer> above = search.BestAbove(quick, bar);
       const bool beats = !full.bestMoves.empty() && top > bar;
-      ASSERT_EQ(above.decided, beats) << label << " above " << bar;
+      ASSERT_EQ(above.has_value(), beats) << label << " above " << bar;
       if (!beats) {
         ++tally.answeredNo;
         continue;
       }
-      EXPECT_EQ(*above.best, full.bestMoves.front()) << label << " above " << bar;
-      EXPECT_EQ(above.zevenzet, full.zevenzetFound) << label << " above " << bar;
+      EXPECT_EQ(above->best, full.bestMoves.front()) << label << " above " << bar;
+      EXPECT_EQ(above->zevenzet, full.zevenzetFound) << label << " above " << bar;
     }
     ++tally.racks;
     tally.withMove += best.best.has_value();
@@ -131,8 +131,51 @@ TEST(BestMoveSearch, FirstTurnOfAHandMadeListAndItsBound) {
   EXPECT_FALSE(best.zevenzet);
   const std::int64_t bound = search.RackBound(state);
   EXPECT_GE(bound, top.score);
-  EXPECT_FALSE(search.BestAbove(state, static_cast<std::int32_t>(bound)).decided);
-  EXPECT_TRUE(search.BestAbove(state, top.score - 1).decided);
+  EXPECT_FALSE(search.BestAbove(state, static_cast<std::int32_t>(bound)));
+  EXPECT_TRUE(search.BestAbove(state, top.score - 1));
+}
+
+// A rack without a move beats no score, 0 and below it neither; on the first turn and on a later
+// one, where KEC lies at H8 and D and F spell no word of the list.
+TEST(BestMoveSearch, ARackWithoutAMoveBeatsNothing) {
+  const std::pair<std::string, int> games[] = {{"DF\n", 0}, {"KECABDF KEC 8 H\nDF\n", 1}};
+  for (const auto& [text, turn] : games) {
+    GameState state;
+    InitGameState(state, MakeWordList({"kec", "ke", "ab"}));
+    state.letterTable = LetterTable{};
+    for (char c : std::string("KECABDF")) ++state.letterTable.counts[LetterCode(c)];
+    const Settings settings;
+    LoadGameText(state, settings, text);
+    // The board made ready as the draw's loops make it, for a rack of full size.
+    state.turns[turn].rack = std::string(RackSize, settings.blankSymbol);
+    ASSERT_EQ(ReplayForRacks(state, settings), turn) << text;
+    const BestMoveSearch search(state, turn == 0);
+    LoadRackCounts(state, "DF", settings.blankSymbol);
+    EXPECT_FALSE(search.Best(state).best) << text;
+    for (int score : {-1, 0, 1}) EXPECT_FALSE(search.BestAbove(state, score)) << text << " above " << score;
+  }
+}
+
+// What the checking build stops on: an answer of the search that the plain path's contradicts.
+TEST(BestMoveSearch, ADisagreementWithThePlainPathIsNamed) {
+  const Move move{"KEC", 8, 'H', true, 36};
+  Move other = move;
+  other.score = 30;
+  const BestMoveFound plain{move, false};
+  const std::optional<std::int32_t> best;
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, false}, best), "");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, false}, 35), "");
+  EXPECT_EQ(BestMoveDisagreement(plain, std::nullopt, 36), "");
+  EXPECT_EQ(BestMoveDisagreement(BestMoveFound{std::nullopt, true}, BestMoveAnswer{std::nullopt, true}, best), "");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{other, false}, best),
+            "bounded best-move search (best) answered KEC H8h 30, the plain path KEC H8h 36");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, true}, 0),
+            "bounded best-move search (beats 0?) answered KEC H8h 36, zevenzet, the plain path KEC H8h 36");
+  EXPECT_EQ(BestMoveDisagreement(plain, std::nullopt, 35),
+            "bounded best-move search (beats 35?) answered no, the plain path KEC H8h 36");
+  EXPECT_EQ(BestMoveDisagreement(plain, BestMoveAnswer{move, false}, 36),
+            "bounded best-move search (beats 36?) answered KEC H8h 36, the plain path no");
+  EXPECT_EQ(BestMoveDisagreement(plain, std::nullopt, best), "bounded best-move search (best) answered no, the plain path KEC H8h 36");
 }
 
 // The draw's loops with the bounded search against the loops that generate every move of every
@@ -184,7 +227,7 @@ TEST(BestMoveSearch, AutomaticGameIsTheSameWithEitherSearch) {
     GameState games[2] = {PlayedDutchGame(0, 0), PlayedDutchGame(0, 0)};
     for (int i = 0; i < 2; ++i) {
       games[i].random.Seed(4242);
-      PlayAutomaticGame(games[i], settings, {}, i == 0 ? LoopSearch::EveryMove : LoopSearch::Bounded);
+      PlayAutomaticGame(games[i], settings, i == 0 ? LoopSearch::EveryMove : LoopSearch::Bounded);
     }
     EXPECT_EQ(games[0].turns, games[1].turns) << threads;
     EXPECT_EQ(games[0].random.x, games[1].random.x) << threads;

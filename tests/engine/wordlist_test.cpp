@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/word_index.h"
+#include "files/wordlist_file.h"
 #include "tests/support/wordlists.h"
 #include "tools/trie_builder.h"
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "files/file_output.h"
+#include "files/file_set.h"
 #include "files/game_file.h"
 #include "files/html_export.h"
 #include "tests/files/files_test_util.h"
@@ -26,6 +27,7 @@ std::filesystem::path Utf8Path(const std::string& text) { return std::u8string(t
 std::vector<std::string> Utf8Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() == FolderLockName) continue;  // the saves' lock (file_set.h)
     const std::u8string name = entry.path().filename().u8string();
     names.emplace_back(name.begin(), name.end());
   }

@@ -235,6 +235,112 @@ TEST(FileSetRecovery, ASetAcrossFoldersIsReplacedWhole) {
   EXPECT_EQ(FolderEntries(folder / "elders"), std::vector<std::string>{"p1.htm"});
 }
 
+// A record of the present form: paths relative to the record's folder, "" for a file to remove.
+std::string RelativeRecord(const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string text = "rasterbok file set 2\n" + std::to_string(entries.size()) + "\n";
+  for (const auto& [temporary, target] : entries) {
+    for (const std::string& path : {temporary, target}) text += std::to_string(path.size()) + "\n" + path + "\n";
+  }
+  return text + "end\n";
+}
+
+// A save killed after the first of its renames, the folder then moved: the next save into the
+// folder where it is now finishes the set, whichever form its record has; the first form (absolute
+// paths) is read as naming the files of the folder it lies in.
+TEST(FileSetRecovery, ASetIsFinishedWhereItsFolderWasMovedAfterTheKill) {
+  const std::string tb = ".a1.htm.rasterbok-00000000000000b1.tmp";
+  const std::string ta = ".a.htm.rasterbok-00000000000000a1.tmp";
+  for (const bool firstForm : {false, true}) {
+    SCOPED_TRACE(firstForm ? "absolute paths" : "relative paths");
+    TempFolder folder;
+    const fs::path before = folder / "voor";
+    fs::create_directory(before);
+    WriteBytes(before / "a.htm", "nieuw a");
+    WriteBytes(before / "a1.htm", "oud b");
+    WriteBytes(before / "a2.htm", "oud c");
+    WriteBytes(before / tb, "nieuw b");
+    const std::string record =
+        firstForm ? Record({{before / ta, before / "a.htm"}, {before / tb, before / "a1.htm"}})
+                  : RelativeRecord({{ta, "a.htm"}, {tb, "a1.htm"}, {"", "a2.htm"}});
+    WriteBytes(before / ".rasterbok-set-00000000000000e1.commit", record);
+    const fs::path after = folder / "na";
+    fs::rename(before, after);
+
+    ASSERT_EQ(ReplaceTextFile(after / "ander.txt", "x"), 0);
+    EXPECT_EQ(ReadBytes(after / "a.htm"), "nieuw a");
+    EXPECT_EQ(ReadBytes(after / "a1.htm"), "nieuw b");
+    const std::vector<std::string> left =
+        firstForm ? std::vector<std::string>{"a.htm", "a1.htm", "a2.htm", "ander.txt"}
+                  : std::vector<std::string>{"a.htm", "a1.htm", "ander.txt"};  // a2.htm removed by the set
+    EXPECT_EQ(FolderEntries(after), left);
+  }
+}
+
+// The file set removes what it lists for removal only when it is a regular file (not through a
+// link, not a folder), in the same set as its writes.
+TEST(FileSetTargets, AFileToRemoveGoesWithTheSetALinkOrFolderThere) {
+  TempFolder folder;
+  WriteBytes(folder / "p.htm", "oud p");
+  WriteBytes(folder / "p5.htm", "oud p5");
+  fs::create_directory(folder / "p7.htm");
+  std::vector<FileSetItem> items{{folder / "p.htm", "nieuw p"}, {folder / "p5.htm", {}, true},
+                                 {folder / "p6.htm", {}, true}, {folder / "p7.htm", {}, true}};
+#ifndef _WIN32
+  WriteBytes(folder / "elders.htm", "blijft");
+  fs::create_symlink("elders.htm", folder / "p8.htm");
+  items.push_back({folder / "p8.htm", {}, true});
+#endif
+  ASSERT_EQ(ReplaceFileSet(items).error, 0);
+  EXPECT_EQ(ReadBytes(folder / "p.htm"), "nieuw p");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "p5.htm")));
+  EXPECT_TRUE(fs::is_directory(folder / "p7.htm"));
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(folder / "p8.htm"));
+  EXPECT_EQ(ReadBytes(folder / "elders.htm"), "blijft");
+#endif
+  EXPECT_TRUE(fs::exists(folder / FolderLockName));
+}
+
+// Two saves of one set at once, from two threads as from two processes: each waits for the
+// folder's lock, so both succeed and the files are always the one set or the other, whole.
+TEST(FileSetConcurrency, TwoSavesOfOneSetAtOnceLeaveOneOfThemWhole) {
+  TempFolder folder;
+  const auto set = [&folder](const std::string& game) {
+    std::vector<FileSetItem> items;
+    for (const char* name : {"p.htm", "p1.htm", "p2.htm", "p_uitslag.html"}) items.push_back({folder / name, game});
+    return items;
+  };
+  const std::vector<FileSetItem> a = set("partij a"), b = set("partij b");
+  for (int round = 0; round < 50; ++round) {
+    std::promise<void> go;
+    const std::shared_future<void> start = go.get_future().share();
+    auto save = [&start](const std::vector<FileSetItem>& items) {
+      start.wait();
+      return ReplaceFileSet(items).error;
+    };
+    std::future<int> first = std::async(std::launch::async, save, std::cref(a));
+    std::future<int> second = std::async(std::launch::async, save, std::cref(b));
+    go.set_value();
+    ASSERT_EQ(first.get(), 0) << "round " << round;
+    ASSERT_EQ(second.get(), 0) << "round " << round;
+    const std::string winner = ReadBytes(folder / "p.htm");
+    for (const char* name : {"p1.htm", "p2.htm", "p_uitslag.html"}) ASSERT_EQ(ReadBytes(folder / name), winner) << name;
+    ASSERT_EQ(FolderEntries(folder.Path()).size(), 4u) << "round " << round;
+  }
+}
+
+// Who holds a folder's lock (a read, change and save of one file) saves under it without waiting
+// for himself, and finishing a killed save there does not wait either.
+TEST(FileSetConcurrency, TheHolderOfAFolderLockSavesUnderIt) {
+  TempFolder folder;
+  const FolderLock lock = FolderLock::Take(folder.Path());
+  ASSERT_TRUE(lock.Held());
+  const std::vector<FileSetItem> items{{folder / "spel.txt", "a"}, {folder / "spel.spelers", "b"}};
+  EXPECT_EQ(ReplaceFileSet(items, WriteToFile, &lock).error, 0);
+  FinishInterruptedCommits(folder.Path(), &lock);
+  EXPECT_EQ(ReadBytes(folder / "spel.spelers"), "b");
+}
+
 TEST(FailureReasons, EveryReasonIsDutchWordsAndNeverANumber) {
   for (const int error : {ENOENT, EACCES, EISDIR, ENOSPC, EROFS, ELOOP, EBUSY, EINVAL, EFBIG, NotRegularFile,
                           LineTooLong, DanglingLink, NoReaderOnPipe, 12345}) {

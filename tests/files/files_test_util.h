@@ -14,6 +14,7 @@
 #include "engine/analysis.h"
 #include "engine/game_state.h"
 #include "engine/settings.h"
+#include "files/file_set.h"
 #include "files/game_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wordlists.h"
@@ -32,9 +33,12 @@ inline void WriteBytes(const std::filesystem::path& path, const std::string& byt
   out << bytes;
 }
 
+// The names in folder but the lock file that every save leaves there (file_set.h).
 inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != FolderLockName) names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

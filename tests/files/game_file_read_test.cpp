@@ -1,13 +1,18 @@
 // Reading game files: both line layouts, the rack conversion, the rules that end the reading or
 // leave a position unread, and lines and tokens of any length.
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "files/failure_reason.h"
 #include "files/file_output.h"
 #include "files/game_file.h"
 #include "tests/files/files_test_util.h"
@@ -49,6 +54,7 @@ const ExpectedTurn kEmpty{"", "", 1, 1, true};
 struct LineCase {
   const char* line;
   ExpectedTurn turn;
+  bool unread = false;  // the turn keeps its rack alone and is named as not read
 };
 
 TEST(GameFileReading, OneLineGivesOneTurn) {
@@ -67,10 +73,16 @@ TEST(GameFileReading, OneLineGivesOneTurn) {
       {"ABCDEFG WO O 15", {"ABCDEFG", "WO", 15, 15, false}},
       {"ABCDEFG   O15 V WO", {"ABCDEFG", "WO", 15, 15, false}},
       {"ABCDEFG   A1 H WO", {"ABCDEFG", "WO", 1, 1, true}},
-      // A rack with fewer than four tokens keeps only its rack.
+      // A rack with fewer than four tokens keeps only its rack; a line cut after the word (or
+      // after the row) is named as not read.
       {"ABCDEFG", {"ABCDEFG", "", 1, 1, true}},
-      {"ABCDEFG WORD 8", {"ABCDEFG", "", 1, 1, true}},
-      {"ABCDEFG WORD", {"ABCDEFG", "", 1, 1, true}},
+      {"ABCDEFG WORD 8", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG WORD", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG   B8 H", {"ABCDEFG", "", 1, 1, true}, true},
+      // A word with a byte that is no letter A..Z or a..z is not laid either.
+      {"ABCDEFG Z\xFF" "EKT 8 H", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG W-RD 8 H", {"ABCDEFG", "", 1, 1, true}, true},
+      {"ABCDEFG   H8 H W?RD", {"ABCDEFG", "", 1, 1, true}, true},
       // A position that cannot be read keeps row 1, column A, horizontal.
       {"ABCDEFG WORD 16 B", {"ABCDEFG", "WORD", 1, 1, true}},
       {"ABCDEFG WORD B 16", {"ABCDEFG", "WORD", 1, 1, true}},
@@ -84,17 +96,20 @@ TEST(GameFileReading, OneLineGivesOneTurn) {
       // The row is the leading number of its token, as atoi reads it.
       {"ABCDEFG WORD 8x B", {"ABCDEFG", "WORD", 8, 2, true}},
       {"ABCDEFG WORD +8 B", {"ABCDEFG", "WORD", 8, 2, true}},
-      // The second layout needs an upper-case H or V and a digit in the square.
-      {"ABCDEFG   B8 h WORD", {"ABCDEFG", "B8", 1, 1, true}},
+      // The second layout needs an upper-case H or V and a digit in the square; else the
+      // square stands where the word is expected.
+      {"ABCDEFG   B8 h WORD", {"ABCDEFG", "", 1, 1, true}, true},
       {"ABCDEFG   BB H WORD", {"ABCDEFG", "BB", 1, 1, true}},
       {"ABCDEFG   B12 V WORD", {"ABCDEFG", "WORD", 12, 2, false}},
       {"ABCDEFG   P8 V WORD", {"ABCDEFG", "WORD", 1, 1, true}},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const GameState state = Read({c.line});
+    GameState state = NewState(nullptr);
+    const std::vector<int> unread = ReadGameLines(state, Settings{}, {c.line});
     ExpectTurn(state.turns[0], c.turn);
     ExpectTurn(state.turns[1], kEmpty);
+    EXPECT_EQ(unread, c.unread ? std::vector<int>{1} : std::vector<int>{});
   }
 }
 
@@ -183,14 +198,53 @@ TEST(GameFileLoading, AcceptsLfAndCrLfAndALastLineWithoutEnd) {
   }
 }
 
+// What cannot be read as a game gives its reason, and the game stays as it was: an empty file is
+// an empty game, but a file whose first line holds text and no turn is no game.
 TEST(GameFileLoading, UnreadableFileChangesNothing) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "map.txt");
+  std::string randomBytes;
+  for (int i = 0; i < 4000; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  WriteBytes(folder / "ruis.txt", randomBytes);
+  WriteBytes(folder / "tekst.txt", "dit is geen spel\n");
+  WriteBytes(folder / "lang.txt", "IDNXAET " + std::string(MaxTextLineBytes + 1, 'A') + "\n");
+  std::vector<std::pair<std::filesystem::path, int>> cases = {
+      {folder / "ontbreekt.txt", ENOENT}, {folder / "map.txt", EISDIR},  {folder / "ruis.txt", NoTurnRead},
+      {folder / "tekst.txt", NoTurnRead}, {folder / "lang.txt", LineTooLong},
+  };
+#ifndef _WIN32
+  std::filesystem::create_symlink(folder / "weg.txt", folder / "los.txt");
+  ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
+  cases.insert(cases.end(), {{folder / "los.txt", ENOENT}, {folder / "pijp.txt", NotRegularFile},
+                             {"/dev/zero", NotRegularFile}});
+#endif
   GameState state = GameFromLines({"IDNXAET TAXIEND 8 B"}, MakeWordList({"taxiend"}));
   const GameState before = state;
-  EXPECT_EQ(LoadGame(state, Settings{}, folder / "ontbreekt.txt"), ENOENT);
-  EXPECT_NE(LoadGame(state, Settings{}, folder / "map.txt"), 0);
+  for (const auto& [path, error] : cases) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(LoadGame(state, Settings{}, path), error);
+    files_test::ExpectSameGame(before, state);
+  }
+  WriteBytes(folder / "leeg.txt", "");
+  EXPECT_EQ(LoadGame(state, Settings{}, folder / "leeg.txt"), 0);
+  EXPECT_TRUE(state.turns[0].rack.empty());
+}
+
+// Root reads a file without read permission all the same: CTest runs this case as an
+// unprivileged user too (GameFileLoadingAsUser).
+TEST(GameFileLoading, AFileWithoutReadPermissionIsRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file without read permission is a POSIX matter";
+#else
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission; run as a user by GameFileLoadingAsUser";
+  TempFolder folder;
+  WriteBytes(folder / "dicht.txt", "IDNXAET TAXIEND 8 B\n");
+  std::filesystem::permissions(folder / "dicht.txt", std::filesystem::perms::none);
+  GameState state = GameFromLines({"KWEEZBJ"}, MakeWordList({"taxiend"}));
+  const GameState before = state;
+  EXPECT_EQ(LoadGame(state, Settings{}, folder / "dicht.txt"), EACCES);
   files_test::ExpectSameGame(before, state);
+#endif
 }
 
 TEST(GameFileLoading, ScoresComeFromTheAnalysisNotTheFile) {

@@ -12,16 +12,27 @@ TEST(HtmlInBrowser, NeedsTheLinuxBrowser) {
 
 #else
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,34 +40,17 @@ TEST(HtmlInBrowser, NeedsTheLinuxBrowser) {
 #include "files/html_export.h"
 #include "files/result_page.h"
 #include "tests/files/files_test_util.h"
+#include "tests/support/headless_browser.h"
+#include "tests/support/run_process.h"
 
 namespace rasterbok {
 namespace {
 
+using devtools::Browser;
+using devtools::FindChromium;
 using files_test::TempFolder;
 
 const std::filesystem::path kGame = std::filesystem::path(RASTERBOK_TEST_FIXTURES) / "games" / "dutch_2011.txt";
-
-std::filesystem::path FindChromium() {
-  if (const char* chosen = std::getenv("RASTERBOK_CHROMIUM")) return chosen;
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
-}
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 // A file: address for a path: every byte outside letters, digits and "/._-" percent-encoded.
 std::string FileUrl(const std::filesystem::path& path) {
@@ -67,32 +61,6 @@ std::string FileUrl(const std::filesystem::path& path) {
   }
   return url;
 }
-
-// The browser, started fresh for one address, and the DOM it built (empty when it found nothing).
-class Browser {
- public:
-  explicit Browser(std::filesystem::path program) : program_(std::move(program)) {}
-
-  std::string Dom(const std::string& url) const {
-    std::string command = "timeout 90 " + ShellQuoted(program_.string()) +
-                          " --headless --disable-gpu --no-first-run --disable-background-networking"
-                          " --disable-component-update --disable-sync --user-data-dir=" +
-                          ShellQuoted(profile_.Path().string());
-    if (::geteuid() == 0) command += " --no-sandbox";  // the sandbox refuses to run as root
-    command += " --dump-dom " + ShellQuoted(url) + " 2>/dev/null";
-    std::string dom;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-      std::array<char, 65536> buffer;
-      for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) dom.append(buffer.data(), got);
-      ::pclose(pipe);
-    }
-    return dom;
-  }
-
- private:
-  std::filesystem::path program_;
-  TempFolder profile_;
-};
 
 std::vector<std::smatch> Matches(const std::string& text, const std::regex& pattern) {
   return {std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()};
@@ -140,23 +108,49 @@ std::string TilesLaidIn(const GameState& state, int turn) {
   return letters;
 }
 
+// Prints the page at url as the browser's print command does, into a PDF file: a browser of its
+// own, started for this page alone and ended within 90 seconds.
+bool PrintToPdf(const std::filesystem::path& program, const std::string& url, const std::filesystem::path& pdf) {
+  TempFolder profile;
+  std::vector<std::string> arguments = {"90", program.string(), "--headless", "--disable-gpu", "--no-first-run",
+                                        "--disable-background-networking", "--disable-component-update",
+                                        "--disable-sync", "--user-data-dir=" + profile.Path().string(),
+                                        "--no-pdf-header-footer", "--print-to-pdf=" + pdf.string()};
+  if (::geteuid() == 0) arguments.push_back("--no-sandbox");  // the sandbox refuses to run as root
+  arguments.push_back(url);
+  return testing::RunProcess("/usr/bin/timeout", arguments).exitStatus == 0 && std::filesystem::exists(pdf);
+}
+
+// The text of one page of a PDF file, as pdftotext reads it; empty when it cannot.
+std::string PdfPageText(const std::filesystem::path& pdf, int page) {
+  const testing::ProcessResult text = testing::RunProcess(
+      "/usr/bin/pdftotext", {"-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"});
+  return text.exitStatus == 0 ? text.out : std::string();
+}
+
 int TilesLaidBefore(const GameState& state, int turn) {
   int count = 0;
   for (const Square& square : state.board) count += square.turnLaid >= 0 && square.turnLaid < turn ? 1 : 0;
   return count;
 }
 
+// The tests share one browser, started with the first of them.
 class HtmlInBrowser : public ::testing::Test {
  protected:
+  static void TearDownTestSuite() { shared_.reset(); }
+
   void SetUp() override {
     const std::filesystem::path program = FindChromium();
     if (program.empty()) GTEST_SKIP() << "chromium is not installed: the exports are not opened in a browser";
-    browser_.emplace(program);
+    if (!shared_) shared_ = std::make_unique<Browser>(program);
+    ASSERT_TRUE(shared_->Started()) << program << " did not start with its debugging pipe";
+    browser_ = shared_.get();
     state_ = files_test::NewState(DutchWordList());
     ASSERT_EQ(LoadGame(state_, Settings{}, kGame), 0);
   }
 
-  std::optional<Browser> browser_;
+  static inline std::unique_ptr<Browser> shared_;
+  Browser* browser_ = nullptr;
   GameState state_;
   TempFolder folder_;
 };
@@ -275,12 +269,15 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
   const std::string last = browser_->Dom(FileUrl(folder_ / "x22.htm"));
   std::smatch link;
   ASSERT_TRUE(std::regex_search(last, link, std::regex("<a href=\"([^\"]*)\">Uitslag</a>")));
-  const std::string dom = browser_->Dom(FileUrl(folder_.Path()) + "/" + link[1].str());
-  ASSERT_EQ(Title(dom), "Rasterbok uitslag");
+  const std::string pageUrl = FileUrl(folder_.Path()) + "/" + link[1].str();
+  const std::string dom = browser_->Dom(pageUrl);
+  ASSERT_EQ(Title(dom), "Rasterbok uitslag x");
+  EXPECT_NE(dom.find("<h1>Uitslag x</h1>"), std::string::npos);
 
   // The ranking: by total; the tops of the 22 turns add up to 1079.
-  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td>([^<]*)</td><td>(-?\\d+)</td>"
-                                                                "<td>(-?\\d+)</td><td>([0-9,]+)</td><td>(\\d+)</td></tr>"));
+  const std::vector<std::smatch> rows = Matches(dom, std::regex("<tr><td>(\\d+)</td><td class=\"naam\">([^<]*)</td>"
+                                                                "<td>(-?\\d+)</td><td>(-?\\d+)</td><td>([0-9,]+)</td>"
+                                                                "<td>(\\d+)</td></tr>"));
   ASSERT_EQ(rows.size(), 3u);
   const std::vector<std::vector<std::string>> expected = {{"1", "Ren\xC3\xA9", "1014", "-65", "94,0", "19"},
                                                           {"2", "\xD0\x96" "enja", "660", "-419", "61,2", "6"},
@@ -288,12 +285,28 @@ TEST_F(HtmlInBrowser, TheResultPageFromTheChainsLastPage) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(rows[i][k + 1].str(), expected[i][k]) << i << " " << k;
   }
-  // The grid: a column per turn, René's three misses unmarked, anna's refusal with its reason.
+  // The grid: a column per turn, René's three misses unmarked, anna's words and her refusal with
+  // the number of its note; the legend's example cell of a top besides.
   EXPECT_EQ(Matches(dom, std::regex("<th>\\d+</th>")).size(), 22u);
-  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u);  // six tops of 30 or less
-  EXPECT_NE(dom.find("<td>anna</td><td class=\"top\">20</td><td class=\"top\">26</td>"
-                     "<td class=\"geweigerd\">0 (Letter 'D' werd niet getrokken)</td>"),
+  EXPECT_EQ(Matches(dom, std::regex("<td class=\"top\">")).size(), 19u + 6u + 2u + 1u);  // six tops of 30 or less
+  EXPECT_NE(dom.find("<td class=\"naam\">anna</td><td class=\"top\">" + state_.turns[0].word +
+                     "<br>20</td><td class=\"top\">" + state_.turns[1].word + "<br>26</td>"
+                     "<td class=\"geweigerd\">DOORZEND<br>0<sup>1</sup></td>"),
             std::string::npos);
+  EXPECT_NE(dom.find("<li>Beurt 3, anna: Letter 'D' werd niet getrokken</li>"), std::string::npos);
+  // Numbers stand right in their cells, names left.
+  EXPECT_NE(dom.find("td {text-align: right;"), std::string::npos);
+
+  // Printed: the ranking alone on the first page (A4 portrait), the grid and the rest after it.
+  const std::filesystem::path pdf = folder_ / "uitslag.pdf";
+  ASSERT_TRUE(PrintToPdf(FindChromium(), pageUrl, pdf));
+  const std::string first = PdfPageText(pdf, 1);
+  if (first.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) could not read the printed page";
+  EXPECT_NE(first.find("Plaats"), std::string::npos) << first;
+  EXPECT_EQ(first.find("DOORZEND"), std::string::npos) << first;  // no cell of the grid
+  const std::string second = PdfPageText(pdf, 2);
+  EXPECT_NE(second.find("DOORZEND"), std::string::npos) << second;
+  EXPECT_NE(second.find("Redenen van weigering"), std::string::npos) << second;
   // The misses per player, René's as the chain lists them.
   const std::size_t misses = dom.find("<b>Missers per speler</b>");
   ASSERT_NE(misses, std::string::npos);

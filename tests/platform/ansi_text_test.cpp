@@ -19,5 +19,13 @@ TEST(AnsiText, WindowsCodePageCharacters) {
   EXPECT_EQ(Utf8ToAnsi("\xE2\x82"), "?");
 }
 
+// A file name's bytes may be anything: an overlong form is no disguised character, a NUL or '/'
+// least of all, and a surrogate or a value past U+10FFFF no character either; each is one '?'.
+TEST(AnsiText, FormsThatAreNoCharactersBecomeOneQuestionMark) {
+  EXPECT_EQ(Utf8ToAnsi("a\xE0\x81\x81" "b"), "a?b");
+  EXPECT_EQ(Utf8ToAnsi("\xE0\x80\x80\xF0\x80\x80\xAF"), "??");
+  EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80|\xF4\x90\x80\x80"), "?|?");
+}
+
 }  // namespace
 }  // namespace rasterbok

@@ -59,5 +59,41 @@ TEST(QtMessageBox, YesNoShowsJaAndNee) {
   EXPECT_EQ(buttons, QStringList{"OK"});
 }
 
+// The default button and the escape button of each kind of question, and what Esc answers.
+TEST(QtMessageBox, DefaultAndEscapeButtons) {
+  QtPlatform platform;
+  struct Case {
+    MessageButtons buttons;
+    QStringList shown;
+    QString defaultButton;
+    MessageAnswer onEscape;
+  };
+  const Case cases[] = {
+      {MessageButtons::YesNo, {"Ja", "Nee"}, "Ja", MessageAnswer::No},
+      {MessageButtons::YesNoDefaultNo, {"Ja", "Nee"}, "Nee", MessageAnswer::No},
+      {MessageButtons::YesNoCancel, {"Ja", "Nee", "Annuleren"}, "Ja", MessageAnswer::Cancel},
+  };
+  for (const Case& c : cases) {
+    QStringList shown;
+    QString defaultButton;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      for (QAbstractButton* button : box->buttons()) shown << button->text();
+      if (box->defaultButton() != nullptr) defaultButton = box->defaultButton()->text();
+      box->escapeButton()->click();
+    });
+    EXPECT_EQ(platform.ShowMessage({"Eerst bewaren?", "Rasterbok", MessageIcon::Question, c.buttons, false}), c.onEscape);
+    shown.sort();
+    QStringList expected = c.shown;
+    expected.sort();
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(defaultButton, c.defaultButton);
+  }
+  PressWhenShown("Nee", [](QMessageBox&) {});
+  EXPECT_EQ(platform.ShowMessage({"?", "Rasterbok", MessageIcon::Question, MessageButtons::YesNoCancel, false}),
+            MessageAnswer::No);
+}
+
 }  // namespace
 }  // namespace rasterbok

@@ -4,6 +4,7 @@
 set -euo pipefail
 script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/install-deps.sh
 scratch=$(mktemp -d)
+holder=""
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # dpkg-query that knows only what installed.txt lists; apt-get that records its calls.
@@ -26,6 +27,33 @@ export RASTERBOK_DPKG_LOCKS="$scratch/absent-lock $scratch/lock-frontend"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 calls() { cat "$scratch/calls.txt" 2>/dev/null || true; }
 
+# Another process takes the lock and keeps it until release_lock: the subshell becomes the
+# sleep itself, so the process that holds the lock is the one killed. Returns once the lock is
+# held (at most 10 seconds).
+hold_lock() {
+  (exec 9>"$scratch/lock-frontend" && flock 9 && exec sleep 60) &
+  holder=$!
+  local tries=0
+  while flock -n "$scratch/lock-frontend" true; do
+    ((++tries < 500)) || fail "the lock was not taken"
+    sleep 0.02
+  done
+}
+release_lock() {
+  [[ -n "$holder" ]] || return 0
+  kill "$holder" 2>/dev/null || true
+  wait "$holder" 2>/dev/null || true
+  holder=""
+}
+# Waits until the output file says the script waits for the lock (at most 10 seconds).
+wait_for_output() {
+  local tries=0
+  until grep -q "$1" "$scratch/out" 2>/dev/null; do
+    ((++tries < 500)) || fail "the script never said: $1"
+    sleep 0.02
+  done
+}
+
 # The program's group installs Qt and the word list but none of the test tool chain.
 bash "$script" program >"$scratch/out" 2>&1 || fail "program group: $(cat "$scratch/out")"
 install=$(calls | grep ' install ')
@@ -46,22 +74,22 @@ bash "$script" >"$scratch/out" 2>&1 || fail "all installed: $(cat "$scratch/out"
 bash "$script" bogus >/dev/null 2>&1 && fail "an unknown group was taken"
 : >"$scratch/installed.txt"
 
-# Another process holds the lock for two seconds: the script says it waits, then installs.
-flock "$scratch/lock-frontend" sleep 2 &
-sleep 0.3
-start=$SECONDS
-bash "$script" program >"$scratch/out" 2>&1 || fail "waiting: $(cat "$scratch/out")"
-grep -q "holds the dpkg lock .*waiting for it, up to 10 minutes" "$scratch/out" || fail "no word of the wait: $(cat "$scratch/out")"
+# Another process holds the lock: the script says it waits, and installs once it is free.
+hold_lock
+bash "$script" program >"$scratch/out" 2>&1 &
+installer=$!
+wait_for_output "holds the dpkg lock .*waiting for it, up to 10 minutes"
+[[ -z $(calls) ]] || fail "the package manager ran while the lock was held: $(calls)"
+release_lock
+wait "$installer" || fail "waiting: $(cat "$scratch/out")"
 grep -q "free again" "$scratch/out" || fail "no word of the end of the wait: $(cat "$scratch/out")"
-((SECONDS - start >= 1)) || fail "did not wait"
 [[ $(calls | grep -c ' install ') -eq 1 ]] || fail "no install after the wait: $(calls)"
-wait
 
 # A lock held longer than the wait: the script gives up, exits non-zero, installs nothing.
 rm -f "$scratch/calls.txt"
-flock "$scratch/lock-frontend" sleep 10 &
-sleep 0.3
+hold_lock
 RASTERBOK_LOCK_WAIT=2 bash "$script" program >"$scratch/out" 2>&1 && fail "gave no error after the wait ran out"
+release_lock
 grep -q "up to 2 seconds" "$scratch/out" || fail "wait not told: $(cat "$scratch/out")"
 grep -q "still held after 2 seconds: giving up" "$scratch/out" || fail "giving up not told: $(cat "$scratch/out")"
 [[ -z $(calls) ]] || fail "the package manager ran while the lock was held: $(calls)"

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "files/wordlist_file.h"
 #include "tools/trie_builder.h"
 
 namespace rasterbok {

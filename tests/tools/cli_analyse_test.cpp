@@ -163,6 +163,12 @@ TEST_F(CliDutchTest, AnalyseNamesTheLineThatStoppedTheReadingAndEveryRefusedTurn
       {"two refused turns", "FRWKJEE WERKJE 8 Z\nHEERSTN HEERSTEZ E 6\n", 1,
        {"rasterbok-cli: Beurt 1: Eerste woord moet het centrale vakje bestrijken",
         "rasterbok-cli: Beurt 2: Letter 'E' werd niet getrokken"}},
+      // Lines cut after the word, or with a word of other characters: the turn keeps its rack,
+      // the turns after it are read.
+      {"a line cut after the word", "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN\nAEINRST\n", 1,
+       {"rasterbok-cli: Beurt 2: regel niet gelezen"}},
+      {"a byte in a word that is no letter", "FRWKJEE WERKJE 8 D\nHEERSTN HEERST\xFFN E 6\nAEINRST\n", 1,
+       {"rasterbok-cli: Beurt 2: regel niet gelezen"}},
       {"an empty first line: an empty game", "\r\n\r\n" + board + "\r\n", 0, {}},
       {"a sound game", std::string(ThreeTurns), 0, {}},
   };
@@ -173,9 +179,10 @@ TEST_F(CliDutchTest, AnalyseNamesTheLineThatStoppedTheReadingAndEveryRefusedTurn
     EXPECT_EQ(Lines(r.err), game.messages) << game.name;
     // The turn list is shown whenever a turn was read, as without the checks.
     EXPECT_EQ(r.out.empty(), game.exitStatus == 2) << game.name;
+    // Without the checks of the turns; a file without a turn is refused all the same.
     const ProcessResult unchecked = Run({"analyse", "spel.txt", "--no-check"});
-    EXPECT_EQ(unchecked.exitStatus, 0) << game.name;
-    EXPECT_EQ(unchecked.err, "") << game.name;
+    EXPECT_EQ(unchecked.exitStatus, game.exitStatus == 2 ? 2 : 0) << game.name;
+    EXPECT_EQ(unchecked.err, game.exitStatus == 2 ? r.err : "") << game.name;
     if (game.exitStatus != 2) {
       EXPECT_EQ(unchecked.out, r.out) << game.name;
     }

@@ -88,7 +88,7 @@ TEST_F(CliDutchTest, AutoGameReanalysesToTheScoresAndTotalItPrinted) {
   InitGameState(*state, DutchWordList());
   NewGame(*state, settings);
   state->random.Seed(7);
-  PlayAutomaticGame(*state, settings, folder);
+  PlayAutomaticGame(*state, settings);
   EXPECT_EQ(ReadFile(folder / "auto.txt"), TextModeBytes(GameText(*state, settings, {})));
 }
 

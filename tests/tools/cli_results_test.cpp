@@ -25,6 +25,9 @@ TEST_F(CliDutchTest, AnswerStoresEachSlipAndPrintsItsScoreOrWhyItWasRefused) {
       {{"Bert", "2", "KGM"}, 1, "Onleesbaar antwoord\n"},
       {{"Bert", "3", "DOORZEND A1h =30"}, 0, "30\n"},
       {{"Bert", "1", ""}, 0, "0\n"},
+      // A turn of the game's slots that was never played: told, nothing stored.
+      {{"Carla", "17", "=5"}, 1, "Beurt 17 is niet gespeeld\n"},
+      {{"Anna", "4", "RONDT 8D"}, 1, "Beurt 4 is niet gespeeld\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"answer", "avond.txt", "avond.spelers"};
@@ -61,12 +64,27 @@ TEST_F(CliDutchTest, ResultsPrintsTheRankingTheTurnsAndWritesThePage) {
   EXPECT_EQ(lines[10], "anna\t2\t\t0\t26\t");
   const std::string page = ReadFile(folder / "uitslag.html");
   EXPECT_TRUE(page.ends_with("</BODY></HTML>\r\n"));
-  EXPECT_NE(page.find("<td>1</td><td>Zoe</td><td>112</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>1</td><td class=naam>Zoe</td><td>112</td>"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Uitslag avond</h1>\r\n<p class=\"datum\">"), std::string::npos);  // the file's date
+
+  // --datum sets the date; anything but a real day is refused.
+  const ProcessResult dated = Run({"results", "avond.txt", "-o", "gedateerd.html", "--datum", "2024-02-29"});
+  EXPECT_EQ(dated.exitStatus, 0) << dated.err;
+  EXPECT_NE(ReadFile(folder / "gedateerd.html")
+                .find("<h1>Uitslag avond</h1>\r\n<p class=\"datum\">29 februari 2024</p>"),
+            std::string::npos);
+  const ProcessResult wrong = Run({"results", "avond.txt", "-o", "x.html", "--datum", "2023-02-29"});
+  EXPECT_EQ(wrong.exitStatus, 2);
+  EXPECT_EQ(wrong.err,
+            "rasterbok-cli: --datum verwacht een datum JJJJ-MM-DD, niet '2023-02-29' (zie rasterbok-cli --help)\n");
 }
 
 TEST_F(CliDutchTest, ResultsAndAnswerRefuseBadPlayersFilesAndOperands) {
   WriteFile(folder / "avond.txt", Game);
   WriteFile(folder / "kapot.spelers", "Rasterbok spelers 1\nAnna\t=5\n");
+  WriteFile(folder / "puntkomma.spelers", "Rasterbok spelers 1\nAnna;RONDT 8D;KGM C7\nBert;=20\neinde 2\n");
+  WriteFile(folder / "spaties.spelers", "Rasterbok spelers 1\nAnna RONDT 8D KGM C7\neinde 1\n");
+  const std::string noTab = " niet gelezen: regel 2: geen tab; de naam en de antwoorden worden gescheiden door een tab\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -80,6 +98,11 @@ TEST_F(CliDutchTest, ResultsAndAnswerRefuseBadPlayersFilesAndOperands) {
       {{"answer", "avond.txt", "kapot.spelers", "Anna", "1", "=5"},
        "rasterbok-cli: Spelersbestand kapot.spelers niet gelezen: het bestand is afgebroken (de regel \"einde\" "
        "ontbreekt)\n"},
+      // Cells split by something else than a tab, beside a game with turns.
+      {{"results", "avond.txt", "puntkomma.spelers"}, "rasterbok-cli: Spelersbestand puntkomma.spelers" + noTab},
+      {{"results", "avond.txt", "spaties.spelers"}, "rasterbok-cli: Spelersbestand spaties.spelers" + noTab},
+      {{"answer", "avond.txt", "spaties.spelers", "Anna", "1", "=5"},
+       "rasterbok-cli: Spelersbestand spaties.spelers" + noTab},
       {{"answer", "avond.txt", "nieuw.spelers", "Anna", "23", "=5"},
        "rasterbok-cli: BEURT verwacht een getal van 1 tot en met 22, niet '23' (zie rasterbok-cli --help)\n"},
       {{"answer", "avond.txt", "nieuw.spelers", "An\tna", "1", "=5"},
@@ -99,7 +122,17 @@ TEST_F(CliDutchTest, ResultsAndAnswerRefuseBadPlayersFilesAndOperands) {
     EXPECT_EQ(r.err, c.err) << c.args.back();
   }
   EXPECT_EQ(ReadFile(folder / "kapot.spelers"), "Rasterbok spelers 1\nAnna\t=5\n");
+  EXPECT_EQ(ReadFile(folder / "spaties.spelers"), "Rasterbok spelers 1\nAnna RONDT 8D KGM C7\neinde 1\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "nieuw.spelers"));
+}
+
+// Before the first turn a list of names, one a line, is a players file: there are no answers yet.
+TEST_F(CliDutchTest, ANameListIsAPlayersFileWhileTheGameHasNoTurns) {
+  WriteFile(folder / "leeg.txt", "");
+  WriteFile(folder / "namen.spelers", "Rasterbok spelers 1\nAnna\nBert\neinde 2\n");
+  const ProcessResult r = Run({"results", "leeg.txt", "namen.spelers"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
 }
 
 }  // namespace

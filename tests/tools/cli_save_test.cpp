@@ -11,7 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "files/file_output.h"
+#include "files/file_set.h"
 #include "files/html_export.h"
+#include "files/players_file.h"
+#include "files/result_page.h"
+#include "tests/support/temp_folder.h"
 #include "tests/tools/cli_fixture.h"
 
 namespace rasterbok::testing {
@@ -22,9 +26,12 @@ using ::testing::StartsWith;
 
 constexpr char ThreeTurns[] = "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN E 6\nAEINRST\n";
 
+// The names in folder but the lock file of the saves (file_set.h).
 std::vector<std::string> Names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() != FolderLockName) names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -52,6 +59,81 @@ TEST_F(CliDutchTest, SaveWritesWhatSaveAsWritesForEachName) {
   // --showmore reaches the listing.
   ASSERT_EQ(Run({"save", "partij.txt", "meer.max", "--showmore"}).exitStatus, 0);
   EXPECT_EQ(ReadFile(folder / "meer.max"), TextModeBytes(GameText(*state, settings, {true, true})));
+}
+
+// With the players file beside the game, save writes what "Bewaren" writes (SaveGameWithPlayers);
+// --zonder-spelers the game alone, as before.
+TEST_F(CliDutchTest, SaveWritesThePlayersAsBewarenDoes) {
+  WriteFile(folder / "avond.txt", ThreeTurns);
+  const std::string players = "Rasterbok spelers 1\r\nAnna\tWERKJE 8D\r\nBert\t=10\t=20\r\neinde 2\r\n";
+  WriteFile(folder / "avond.spelers", players);
+  const auto state = Loaded(ThreeTurns);
+  std::vector<Player> club;
+  ASSERT_EQ(ReadPlayersFile(folder / "avond.spelers", club).message, "");
+  for (const std::string out : {"kopie.txt", "web/avond.htm", "los.html"}) {
+    const ProcessResult r = Run({"save", "avond.txt", out});
+    EXPECT_EQ(r.exitStatus, 0) << out << r.err;
+  }
+  rasterbok::TempFolder expected;
+  ASSERT_EQ(SaveGameWithPlayers(*state, Settings{}, expected / "kopie.txt", false, club), 0);
+  ASSERT_EQ(SaveGameWithPlayers(*state, Settings{}, expected / "avond.htm", false, club), 0);
+  ASSERT_EQ(SaveGameWithPlayers(*state, Settings{}, expected / "los.html", false, club), 0);
+  for (const char* name : {"kopie.txt", "kopie.spelers", "los.html", "los_uitslag.html"}) {
+    EXPECT_EQ(ReadFile(folder / name), ReadFile(expected / name)) << name;
+  }
+  EXPECT_EQ(Names(folder / "web"),
+            (std::vector<std::string>{"avond.htm", "avond1.htm", "avond2.htm", "avond_uitslag.html"}));
+  for (const std::string& name : Names(folder / "web")) {
+    EXPECT_EQ(ReadFile(folder / "web" / name), ReadFile(expected / name)) << name;
+  }
+  EXPECT_THAT(ReadFile(folder / "web" / "avond2.htm"), HasSubstr("<a href=\"avond_uitslag.html\">Uitslag</a>"));
+
+  // Without the players: the old output, and the result page of the earlier save goes with it.
+  ASSERT_EQ(Run({"save", "avond.txt", "alleen.txt", "--zonder-spelers"}).exitStatus, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "alleen.spelers"));
+  ASSERT_EQ(Run({"save", "avond.txt", "web/avond.htm", "--zonder-spelers"}).exitStatus, 0);
+  EXPECT_EQ(Names(folder / "web"), (std::vector<std::string>{"avond.htm", "avond1.htm", "avond2.htm"}));
+  EXPECT_EQ(ReadFile(folder / "web" / "avond2.htm"), TextModeBytes(HtmlTurnPages(*state, Settings{}, "avond.htm", "avond")[2].text));
+
+  // A players file that cannot be read stops the save before anything is written.
+  WriteFile(folder / "avond.spelers", "Rasterbok spelers 1\nAnna\t=5\n");
+  const ProcessResult broken = Run({"save", "avond.txt", "nieuw.txt"});
+  EXPECT_EQ(broken.exitStatus, 2);
+  EXPECT_EQ(broken.err, "rasterbok-cli: Spelersbestand avond.spelers niet gelezen: het bestand is afgebroken (de regel "
+                        "\"einde\" ontbreekt)\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "nieuw.txt"));
+}
+
+// What analyse refuses, save refuses the same way and writes nothing; lines it could not read are
+// told after the save, as analyse tells them.
+TEST_F(CliDutchTest, SaveRefusesWhatAnalyseRefuses) {
+  std::string randomBytes;
+  for (int i = 0; i < 4000; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  struct Case {
+    const char* what;
+    std::string text;
+    int status;
+    std::string err;
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"random bytes", randomBytes, 2, "rasterbok-cli: spel.txt: geen beurten gelezen\n", false},
+      {"text without a turn", "dit is geen spel\n", 2, "rasterbok-cli: spel.txt: geen beurten gelezen\n", false},
+      {"an empty file: an empty game", "", 0, "", true},
+      {"a line cut after the word", "FRWKJEE WERKJE 8 D\nHEERSTN HEERSTEN\nAEINRST\n", 1,
+       "rasterbok-cli: Beurt 2: regel niet gelezen\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder / "uit");
+    WriteFile(folder / "spel.txt", c.text);
+    for (const char* out : {"uit/p.htm", "uit/p.txt"}) {
+      const ProcessResult r = Run({"save", "spel.txt", out});
+      EXPECT_EQ(r.exitStatus, c.status) << out;
+      EXPECT_EQ(r.err, c.err) << out;
+      EXPECT_EQ(std::filesystem::exists(folder / out), c.written) << out;
+    }
+  }
 }
 
 // Names outside ASCII on the command line, among them letters beyond the ANSI code page (on

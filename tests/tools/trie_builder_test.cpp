@@ -13,8 +13,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "files/wordlist_file.h"
 #include "tests/support/run_process.h"
 #include "engine/sha256.h"
+#include "resources/version.h"
 #include "tests/support/wordlists.h"
 
 namespace rasterbok {
@@ -347,6 +349,8 @@ TEST_F(MktrieProcess, ReportsBadUseAndBadFilesInDutchWithTheExitCodesOfTheCli) {
   EXPECT_EQ(Run("--bogus x"), 2);
   EXPECT_EQ(Run("--help"), 0);
   EXPECT_THAT(Out(), ::testing::HasSubstr("--list BESTAND"));
+  EXPECT_EQ(Run("--version"), 0);
+  EXPECT_EQ(Out(), std::string("mktrie ") + RASTERBOK_PACKAGE_VERSION + " (" + VersionText + ")\n");
 
   // An input without a usable word is the tool's "no" (1); a file that cannot be read is an error (2).
   const auto output = folder_ / "comp.trie";

@@ -1,18 +1,22 @@
 // The evening the window holds: answers following every change of the game (a changed turn, the
 // turn list's Delete and Insert), the players dialog's edits and questions, the answers dialog's
 // keys.
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "engine/analysis.h"
 #include "engine/ranking.h"
 #include "files/game_file.h"
+#include "session/evening.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/answers_dialog.h"
-#include "ui/evening.h"
 #include "ui/players_dialog.h"
 #include "ui/turn_list.h"
 
@@ -20,6 +24,13 @@ namespace rasterbok {
 namespace {
 
 using testing::WhenModalOpens;
+
+void TypeAnswer(AnswersDialog& dialog, int row, const char* text) {
+  dialog.AnswerField(row)->setFocus();
+  dialog.AnswerField(row)->selectAll();
+  QTest::keyClicks(dialog.AnswerField(row), QString::fromLatin1(text));
+  QTest::keyClick(dialog.AnswerField(row), Qt::Key_Return);
+}
 
 constexpr char FiveTurns[] =
     "RONRCDT RONDT 8 D\nJNMGNEK KGM C 7\nOZENRDO DOORZEND G 1\nHUTLASW TALUDS 1 C\nDNHBSZU HUBS 2 A\n";
@@ -36,42 +47,6 @@ void ExpectJudgedAfresh(const Evening& evening, const GameState& game, const Set
     }
   }
   EXPECT_EQ(evening.Ranking().size(), evening.Players().size());
-}
-
-// Typing a slip moves the ranking's sums by that slip alone: after every kind of edit the ranking
-// is the one that counting every answer again gives.
-TEST(EveningRanking, TypedSlipsRankAsACountOfEveryAnswer) {
-  GameState game;
-  InitGameState(game, DutchWordList());
-  const Settings settings;
-  LoadGameText(game, settings, FiveTurns);
-  Evening evening;
-  evening.ReplacePlayers({{"Anna", {"RONDT 8D", "", "DOORZEND G1"}}, {"Bert", {"=20", "KGM C7"}}, {"Cor", {}}});
-  evening.Follow(game, settings);
-  auto expectCounted = [&](const char* step) {
-    const std::vector<RankingEntry> counted = RankPlayers(evening.Players(), evening.Results());
-    ASSERT_EQ(evening.Ranking().size(), counted.size()) << step;
-    for (std::size_t i = 0; i < counted.size(); ++i) {
-      EXPECT_EQ(evening.Ranking()[i].player, counted[i].player) << step << " " << i;
-      EXPECT_EQ(evening.Ranking()[i].rank, counted[i].rank) << step << " " << i;
-      EXPECT_EQ(evening.Ranking()[i].total, counted[i].total) << step << " " << i;
-      EXPECT_EQ(evening.Ranking()[i].perMille, counted[i].perMille) << step << " " << i;
-      EXPECT_EQ(evening.Ranking()[i].tops, counted[i].tops) << step << " " << i;
-    }
-  };
-  evening.SetAnswer(game, settings, 2, 3, "TALUDS 1C");
-  expectCounted("a top typed");
-  evening.SetAnswer(game, settings, 0, 2, "DOORZEND G2");
-  expectCounted("a top lost to a refusal");
-  evening.MovePlayer(0, 1);
-  evening.SetAnswer(game, settings, 0, 4, "=34");
-  expectCounted("after a move");
-  evening.RemovePlayer(1);
-  evening.SetAnswer(game, settings, 1, 0, "=99");
-  expectCounted("after a removal");
-  evening.ClearAnswers();
-  evening.SetAnswer(game, settings, 0, 1, "KGM C7");
-  expectCounted("after clearing");
 }
 
 class EveningTest : public WindowTest {
@@ -152,8 +127,8 @@ TEST_F(EveningTest, ThePlayersDialogRefusesBadNamesAndAsksBeforeRemovingAnswers)
   EXPECT_EQ(platform_.messages[0].text, "Geef een naam voor de speler.");
   EXPECT_EQ(platform_.messages[1].text, "Er is al een speler Anna.");
   EXPECT_EQ(platform_.messages[2], platform_.messages[3]);
-  EXPECT_EQ(platform_.messages[3], (MessageRequest{"Wenst U Berend en al zijn antwoorden te verwijderen?", "Rasterbok",
-                                                   MessageIcon::Question, MessageButtons::YesNo, true}));
+  EXPECT_EQ(platform_.messages[3], (MessageRequest{"Wenst U Berend met al de antwoorden te verwijderen?", "Rasterbok",
+                                                   MessageIcon::Question, MessageButtons::YesNoDefaultNo, true}));
 }
 
 TEST_F(EveningTest, TheAnswersDialogOpensOnTheSelectedTurnAndShiftEnterGoesBack) {
@@ -177,6 +152,75 @@ TEST_F(EveningTest, TheAnswersDialogOpensOnTheSelectedTurnAndShiftEnterGoesBack)
   const Evening& evening = Window().Players();
   EXPECT_EQ(AnswerCell(evening.Players()[1], 3), "taluds c1");
   ExpectJudgedAfresh(evening, state_, settings_);
+}
+
+// An answer typed and left without Enter is judged all the same: by Tab, by a click in another
+// field, by Esc and by closing the dialog.
+TEST_F(EveningTest, AnAnswerTypedAndLeftIsJudgedAsEnterWould) {
+  Window().Players().ReplacePlayers({{"Anna", {}}, {"Bert", {}}, {"Cas", {}}, {"Dirk", {}}});
+  Window().EveningChanged();
+  Window().TurnList()->SelectRow(3);
+  WhenModalOpens<AnswersDialog> type([](AnswersDialog& dialog) {
+    QApplication::setActiveWindow(&dialog);  // focus moves, and is lost, only in the active window
+    dialog.AnswerField(0)->setFocus();
+    QTest::keyClicks(dialog.AnswerField(0), QStringLiteral("TALUDS 1C"));
+    QTest::keyClick(dialog.AnswerField(0), Qt::Key_Tab);
+    EXPECT_EQ(dialog.ScoreLabel(0)->text(), QStringLiteral("45"));
+    QTest::keyClicks(dialog.AnswerField(1), QStringLiteral("=17"));
+    QTest::mouseClick(dialog.AnswerField(2), Qt::LeftButton);  // a click elsewhere
+    EXPECT_EQ(dialog.ScoreLabel(1)->text(), QStringLiteral("17"));
+    QTest::keyClicks(dialog.AnswerField(2), QStringLiteral("=9"));
+    dialog.AnswerField(3)->setText(QStringLiteral("=4"));  // typed into a field without focus
+    QTest::keyClick(dialog.AnswerField(2), Qt::Key_Escape);
+  });
+  Window().Command(CommandAnswers, false);
+  ASSERT_TRUE(type.opened());
+  const std::vector<Player>& players = Window().Players().Players();
+  EXPECT_EQ(AnswerCell(players[0], 3), "TALUDS 1C");
+  EXPECT_EQ(AnswerCell(players[1], 3), "=17");
+  EXPECT_EQ(AnswerCell(players[2], 3), "=9");
+  EXPECT_EQ(AnswerCell(players[3], 3), "=4");
+  EXPECT_EQ(Window().Players().Results().answers[2][3].score, 9);
+
+  WhenModalOpens<AnswersDialog> closeBox([](AnswersDialog& dialog) {
+    dialog.AnswerField(0)->setText(QStringLiteral("=3"));
+    dialog.close();  // the title bar's close box
+  });
+  Window().Command(CommandAnswers, false);
+  ASSERT_TRUE(closeBox.opened());
+  EXPECT_EQ(AnswerCell(Window().Players().Players()[0], 3), "=3");
+}
+
+// The rack at the top, a long refusal shown whole, and the hint for a word typed in lower case.
+TEST_F(EveningTest, TheAnswersDialogShowsTheRackAndWholeReasons) {
+  EXPECT_EQ(ShownRefusal("taluds c1", "HUTLASW", '?', "Blanco (t) werd niet getrokken"), LowerCaseAnswerHint);
+  EXPECT_EQ(ShownRefusal("taluds c1", "HUTL??W", '?', "Blanco (t) werd niet getrokken"), LowerCaseAnswerHint);
+  // Enough blanks, or a capital among them: the blank's own message.
+  EXPECT_EQ(ShownRefusal("ka H8h", "??TLASW", '?', "Blanco (k) werd niet getrokken"), "Blanco (k) werd niet getrokken");
+  EXPECT_EQ(ShownRefusal("Taluds c1", "HUTLASW", '?', "Blanco (a) werd niet getrokken"), "Blanco (a) werd niet getrokken");
+  EXPECT_EQ(ShownRefusal("taluds c1", "HUTLASW", '?', "Woord bestaat niet"), "Woord bestaat niet");
+
+  Window().TurnList()->SelectRow(3);
+  WhenModalOpens<AnswersDialog> look([](AnswersDialog& dialog) {
+    EXPECT_EQ(dialog.RackLabel()->text(), QStringLiteral("Rek: HUTLASW"));
+    TypeAnswer(dialog, 0, "taluds c1");
+    EXPECT_EQ(dialog.MessageLabel(0)->text().toStdString(), LowerCaseAnswerHint);
+    TypeAnswer(dialog, 1, "TALUDS A12h");
+    const QLabel* reason = dialog.MessageLabel(1);
+    ASSERT_FALSE(reason->text().isEmpty());
+    EXPECT_TRUE(reason->wordWrap());
+    // Whole: the label is as wide as the text, or wraps it over more lines than one.
+    QApplication::processEvents();
+    const QFontMetrics metrics(reason->font());
+    const bool fits = metrics.horizontalAdvance(reason->text()) <= reason->width();
+    EXPECT_TRUE(fits || reason->height() >= 2 * metrics.height()) << reason->text().toStdString();
+    const auto* area = dialog.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    dialog.reject();
+  });
+  Window().Command(CommandAnswers, false);
+  ASSERT_TRUE(look.opened());
 }
 
 TEST_F(EveningTest, ADamagedPlayersFileIsToldAndTheGameLoadsAllTheSame) {

@@ -5,6 +5,10 @@
 #include <QFileSystemModel>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <iostream>
 #include <set>
 
 #include "engine/analysis.h"
@@ -91,6 +95,66 @@ TEST_F(GameFilesTest, OpenLoadsTheChosenGameAndOffersTheLastName) {
 
   Window().Command(CommandOpen, false);  // cancelled: nothing changes
   EXPECT_EQ(state_.turns[0].word, "KEES");
+}
+
+// A file that cannot be read as a game, through "&Inladen" (and "/laad=", which loads the same
+// way): "Kan <naam> niet lezen: <reden>", and the game in memory stays as it was.
+TEST_F(GameFilesTest, AGameThatCannotBeReadIsToldAndChangesNothing) {
+  struct Case {
+    std::filesystem::path path;
+    std::string message;
+  };
+  std::vector<Case> cases;
+  std::filesystem::create_directories(folder_ / "map.txt");
+  cases.push_back({folder_ / "map.txt", "Kan map.txt niet lezen: is een map"});
+  std::filesystem::create_symlink(folder_ / "weg.txt", folder_ / "los.txt");
+  cases.push_back({folder_ / "los.txt", "Kan los.txt niet lezen: bestand of map bestaat niet"});
+  ASSERT_EQ(mkfifo((folder_ / "pijp.txt").c_str(), 0600), 0);
+  cases.push_back({folder_ / "pijp.txt", "Kan pijp.txt niet lezen: geen gewoon bestand"});
+  cases.push_back({"/dev/zero", "Kan zero niet lezen: geen gewoon bestand"});
+  std::string randomBytes;
+  for (int i = 0; i < 4000; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
+  folder_.Write("ruis.txt", randomBytes);
+  cases.push_back({folder_ / "ruis.txt", "Kan ruis.txt niet lezen: geen beurten gelezen"});
+  folder_.Write("lang.txt", "AAPKESS " + std::string(100u << 20, 'A') + "\n");
+  cases.push_back({folder_ / "lang.txt", "Kan lang.txt niet lezen: regel te lang"});
+  if (geteuid() != 0) {
+    folder_.Write("dicht.txt", "AAPKESS\r\n");
+    std::filesystem::permissions(folder_ / "dicht.txt", std::filesystem::perms::none);
+    cases.push_back({folder_ / "dicht.txt", "Kan dicht.txt niet lezen: geen toegang"});
+  } else {
+    std::cout << "skipped: a file without read permission (root reads it all the same)\n";
+  }
+  const GameState before = state_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    platform_.messages.clear();
+    fileAnswers_ = {Q(c.path)};
+    Window().Command(CommandOpen, false);
+    ASSERT_EQ(platform_.messages.size(), 1u);
+    EXPECT_EQ(platform_.messages[0].text, c.message);
+    EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
+    EXPECT_EQ(state_.turns, before.turns);
+    EXPECT_EQ(state_.bestMoves, before.bestMoves);
+  }
+}
+
+// Lines not read whole (cut after the word, a word of other characters) are named in one message
+// after loading; every turn that was read is loaded, the unread ones with their rack alone.
+TEST_F(GameFilesTest, LinesNotReadWholeAreNamedInOneMessage) {
+  const std::filesystem::path game = folder_.Write(
+      "spel.txt", "EEKPSSA KEES   H  8\r\nAAPKESS\r\nAAPKESS AAP\r\nAAPKESS\r\nAAPKESS\r\nAAPKESS\r\nAAPKESS S\xFFP 9 H\r\n"
+                  "AAPKESS\r\n");
+  fileAnswers_ = {Q(game)};
+  Window().Command(CommandOpen, false);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Beurt 3, 7: regel niet gelezen");
+  EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
+  EXPECT_EQ(state_.turns[0].word, "KEES");
+  EXPECT_EQ(state_.turns[2].rack.size(), 7u);
+  EXPECT_EQ(state_.turns[2].word, "");
+  EXPECT_EQ(state_.turns[6].word, "");
+  EXPECT_EQ(state_.turns[7].rack.size(), 7u);
 }
 
 TEST_F(GameFilesTest, APathThatDoesNotFitTheSharedPathIsNotUsed) {

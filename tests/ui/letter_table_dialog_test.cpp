@@ -126,11 +126,16 @@ TEST_F(LetterTableDialogTest, EnterOnALetterEditsCountAndValueAndCancelChangesNo
 
 TEST_F(LetterTableDialogTest, WithoutASelectedRowNothingOpens) {
   LetterTableDialog dialog(nullptr, table_, '*');
+  dialog.List()->setCurrentCell(5, 1);
   dialog.List()->clearSelection();
+  ASSERT_TRUE(dialog.List()->selectedItems().isEmpty());  // a current cell, but no selected row
+  // The edit dialog is modal: had it opened, the call would return only once it was closed, by
+  // the closer below.
   WhenDialogOpens none([](TemplateDialog& entry) { entry.EndDialog(IdCancel); });
   dialog.EditSelectedEntry();
-  QTest::qWait(20);
   EXPECT_FALSE(none.opened());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(dialog.List()->item(5, 1)->text(), "18");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 #include "engine/analysis.h"
 #include "engine/optimised_draw.h"
 #include "tests/ui/dialog_test_support.h"
@@ -24,20 +26,35 @@ using MainWindowTest = WindowTest;
 
 QRect Geometry(const PixelRect& rect) { return QRect(rect.x, rect.y, rect.width, rect.height); }
 
+// What the layout timer does when it runs out, done at once.
+void FireLayoutTimer(MainWindow& window) {
+  ASSERT_TRUE(window.LayoutTimer()->isActive());
+  ASSERT_TRUE(QMetaObject::invokeMethod(window.LayoutTimer(), "timeout"));
+}
+
 TEST_F(MainWindowTest, ControlsPlacedOnceAfterABurstOfSizeChanges) {
   MainWindow& window = Window();
+  QTimer* timer = window.LayoutTimer();
+  EXPECT_EQ(timer->interval(), 100);
+  EXPECT_TRUE(timer->isSingleShot());
+  // The test fires the timer itself: with an hour to run, it cannot run out between two size
+  // changes of the burst on a busy machine.
+  timer->setInterval(std::chrono::hours(1));
   window.show();
+  QCoreApplication::processEvents();
   EXPECT_EQ(window.Button(CommandDraw)->width(), 0);  // nothing placed before the first layout
-  QTest::qWait(150);
+  FireLayoutTimer(window);
   const int before = window.LayoutCount();
+  EXPECT_FALSE(timer->isActive());
   for (int width : {900, 1000, 1100, 1150, 1200}) {
     window.resize(width, 800);
     QCoreApplication::processEvents();  // each size change is handled, the timer restarted
+    EXPECT_TRUE(timer->isActive());
   }
   EXPECT_EQ(window.LayoutCount(), before);
-  EXPECT_TRUE(window.LayoutTimer()->isActive());
-  QTest::qWait(300);
+  FireLayoutTimer(window);
   EXPECT_EQ(window.LayoutCount(), before + 1);
+  EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(ui_.clientWidth, 1200);
   EXPECT_EQ(ui_.clientHeight, 800);
 

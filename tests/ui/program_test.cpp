@@ -80,7 +80,46 @@ TEST_F(ProgramTest, TheLastOfTwoGamesIsShown) {
   EXPECT_EQ(state.turns[1].rack, "AAPSSTT");
   EXPECT_EQ(program->Window()->TurnList()->CellText(0, 2), "KEES");
   EXPECT_EQ(program->Window()->TurnList()->CellText(0, 3), "G8");
-  EXPECT_TRUE(platform_.messages.empty());
+  // The game that cannot be read is told, and changes nothing.
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_EQ(platform_.messages[0].text, "Kan absent.txt niet lezen: bestand of map bestaat niet");
+  EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
+}
+
+// A second program with the program folder of one that runs asks first; "Nee" ends it, "Ja" runs
+// it without a recovery copy, so the first one's copy is never written over.
+TEST_F(ProgramTest, ASecondProgramWithTheSameFolderAsksAndThenKeepsNoRecoveryCopy) {
+  folder_.Write("spel.txt", "AAPKEES AAP        8  H\r\n");
+  auto first = Make({}, false);
+  ASSERT_EQ(first->Start(), std::nullopt);
+  const MessageRequest question{"Rasterbok draait al met deze programmamap. Toch starten zonder herstelkopie?",
+                                "Rasterbok", MessageIcon::Question, MessageButtons::YesNo, false};
+
+  platform_.answers = {MessageAnswer::No};
+  EXPECT_EQ(Make({}, false)->Start(), 0);
+  ASSERT_EQ(platform_.messages, std::vector<MessageRequest>{question});
+
+  platform_.messages.clear();
+  platform_.answers = {MessageAnswer::Yes};
+  auto second = Make({}, false);
+  ASSERT_EQ(second->Start(), std::nullopt);
+  EXPECT_EQ(platform_.messages, std::vector<MessageRequest>{question});
+  EXPECT_TRUE(second->Ui().withoutRecoveryCopy);
+  second->Window()->LoadGameFile((folder_ / "spel.txt").string());
+  EXPECT_EQ(second->State().turns[0].word, "AAP");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "herstel.txt"));
+  first->Window()->LoadGameFile((folder_ / "spel.txt").string());
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "herstel.txt"));  // the first program keeps its copy
+
+  // Once the first has ended (here without closing), the next program with that folder is not
+  // asked about it, and offers the first one's copy back.
+  first.reset();
+  second.reset();
+  platform_.messages.clear();
+  EXPECT_EQ(Make({}, false)->Start(), std::nullopt);
+  ASSERT_EQ(platform_.messages.size(), 1u);
+  EXPECT_NE(platform_.messages[0].text, question.text);
+  EXPECT_TRUE(platform_.messages[0].text.starts_with("De vorige partij werd niet afgesloten.")) << platform_.messages[0].text;
 }
 
 // A pipe as colour file would keep the window from ever appearing: it counts as no colour file.

@@ -22,63 +22,27 @@
 #include "engine/optimised_draw.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
+#include "files/recovery_copy.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
+#include "tests/ui/evening_play.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/answers_dialog.h"
 #include "ui/players_dialog.h"
 #include "ui/program.h"
-#include "ui/recovery_copy.h"
 #include "ui/shortcuts.h"
 #include "ui/turn_list.h"
 
 namespace rasterbok {
 namespace {
 
-using testing::WhenModalOpens;
+using testing::EveningText;
+using testing::PlayEvening;
+using testing::PressKey;
+using testing::StartProgram;
 
 constexpr char ChildFolderVariable[] = "RASTERBOK_RECOVERY_CHILD";
-
-// What the game and the players held when the child was killed: its game text and players text.
-std::string EveningText(Program& program) {
-  return GameText(program.State(), program.Options(), {}) + "--\n" +
-         PlayersFileText(program.Window()->Players().Players(), program.State().turnCount);
-}
-
-std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
-  platform.programPath = ScriptedPlatform::ProgramIn(folder);
-  auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
-  if (program->Start()) return nullptr;
-  return program;
-}
-
-void PressKey(Program& program, Qt::Key key) { QTest::keyClick(program.Window()->TurnList(), key); }
-
-// The evening the child plays until it is killed: two players, two turns laid, answers to both.
-void PlayEvening(Program& program) {
-  WhenModalOpens<PlayersDialog> add([](PlayersDialog& dialog) {
-    for (const char* name : {"Anna", "Bert"}) {
-      QTest::keyClicks(dialog.NameField(), QString::fromLatin1(name));
-      QTest::keyClick(dialog.NameField(), Qt::Key_Return);
-    }
-    dialog.accept();
-  });
-  PressKey(program, Qt::Key_F6);
-  for (int turn = 0; turn < 2; ++turn) {
-    PressKey(program, Qt::Key_F5);
-    PressKey(program, Qt::Key_F3);
-    PressKey(program, Qt::Key_F4);
-    WhenModalOpens<AnswersDialog> answer([turn](AnswersDialog& dialog) {
-      QTest::keyClicks(dialog.AnswerField(0), QStringLiteral("=%1").arg(10 + turn));
-      QTest::keyClick(dialog.AnswerField(0), Qt::Key_Return);
-      QTest::keyClicks(dialog.AnswerField(1), QStringLiteral("QQ H8h"));
-      QTest::keyClick(dialog.AnswerField(1), Qt::Key_Return);
-      dialog.reject();
-    });
-    PressKey(program, Qt::Key_F8);
-  }
-}
 
 // The child's part: runs only when the parent started this test program for it.
 TEST(RecoveryChild, PlaysUntilKilled) {
@@ -151,9 +115,14 @@ TEST_F(RecoveryTest, AKilledEveningComesBackAndACleanExitLeavesNothing) {
   EXPECT_EQ(EveningText(*program), played);
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), folder_.Path()));
 
-  // Ended through the closing question: the copy goes, and the next start asks nothing.
-  platform.answers = {MessageAnswer::Yes};
+  // Saved first, then ended through the closing question: the copy goes, and the next start
+  // asks nothing.
+  const std::filesystem::path saved = folder_ / "bewaard.txt";
+  program->Window()->SetFileDialogRunner(
+      [&saved](const GameFileDialogRequest&) { return QString::fromStdString(saved.string()); });
+  platform.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
   program->Window()->close();
+  ASSERT_TRUE(std::filesystem::exists(saved));
   EXPECT_FALSE(RecoveryCopyExists(folder_.Path()));
   program.reset();
   ScriptedPlatform again;
@@ -173,25 +142,6 @@ TEST_F(RecoveryTest, NeeKeepsTheCopyUntilTheNextChange) {
   EXPECT_EQ(TempFolder::Read(folder_ / RecoveryGameFile), kept);
   PressKey(*program, Qt::Key_F5);
   EXPECT_NE(TempFolder::Read(folder_ / RecoveryGameFile), kept);
-}
-
-TEST(RecoveryQuestionText, MoreTurnsThanTheProgramShowsAreNamedFirst) {
-  EXPECT_EQ(RecoveryQuestion(22, 22), "De vorige partij werd niet afgesloten. Wenst U ze terug te halen?");
-  EXPECT_EQ(RecoveryQuestion(30, 22),
-            "De vorige partij telt 30 beurten; dit programma toont er 22. Start het met /beurt30 om ze alle te zien.\n\n"
-            "De vorige partij werd niet afgesloten. Wenst U ze terug te halen?");
-}
-
-TEST(RecoveryRecordText, RoundTripAndForeignText) {
-  const RecoveryRecord record{"/home/club/avond 3.txt", 24, {{"Zoë", {"", "=12"}}, {"Юрий", {"HEERSTEN A8v"}}}};
-  const std::optional<RecoveryRecord> read = ParseRecoveryPlayersText(RecoveryPlayersText(record));
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->gamePath, record.gamePath);
-  EXPECT_EQ(read->turnCount, 24);
-  EXPECT_EQ(read->players, record.players);
-  EXPECT_FALSE(ParseRecoveryPlayersText("Rasterbok spelers 1\neinde 0\n"));
-  EXPECT_FALSE(ParseRecoveryPlayersText("Rasterbok herstel 1\npartij\t\nbeurten\t-3\nRasterbok spelers 1\neinde 0\n"));
-  EXPECT_FALSE(ParseRecoveryPlayersText("Rasterbok herstel 1\npartij\t\nbeurten\t22\nRasterbok spelers 1\nAnna\n"));
 }
 
 // A program folder that cannot be written: one message, play as it was, and a retry at the next

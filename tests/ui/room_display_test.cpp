@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include "engine/analysis.h"
+#include "files/game_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/wordlists.h"
 #include "tests/ui/window_fixture.h"
@@ -168,16 +170,25 @@ TEST_F(RoomDisplayTest, NoBestMoveBeforeTheMoveIsLaid) {
   }
 }
 
-TEST_F(RoomDisplayTest, LaidMoveLinesShowTheTopOnlyWhenMissed) {
-  Turn turn;
-  turn.word = "KAAS";
-  turn.row = 8;
-  turn.column = 8;
-  turn.score = 14;
-  EXPECT_EQ(LaidMoveLines(turn, 14), (std::vector<std::string>{"KAAS H8h 14"}));
-  EXPECT_EQ(LaidMoveLines(turn, 20), (std::vector<std::string>{"KAAS H8h 14", "Top: 20"}));
-  turn.horizontal = false;
-  EXPECT_EQ(LaidMoveLines(turn, -1).size(), 1u);
+// A laid move below its turn's top: the window hands the room display that top, which it shows
+// under the move; the painting itself analyses nothing.
+TEST_F(RoomDisplayTest, TheTopOfAMissedTurnIsHandedOverAndShown) {
+  LoadGameText(state_, settings_, "RONRCDT ROT 8 H\n");
+  const int top = AnalyseTurnTop(state_, settings_, 0).top;
+  ASSERT_GT(state_.turns[0].score, 0);
+  ASSERT_LT(state_.turns[0].score, top);
+  Window().EveningChanged();
+  const RoomLayout layout = RoomLayoutFor(1024, 768);
+  QRect topLine = layout.moveLines;
+  topLine.setHeight(layout.moveLines.height() / 2);
+  topLine.translate(0, topLine.height());
+  EXPECT_GT(CountPixels(Render(1024, 768), topLine, Dark), 20);
+
+  // A top handed for no turn is not shown; the next change of the evening hands the turn's again.
+  Room().ShowLaidTop({});
+  EXPECT_EQ(CountPixels(Render(1024, 768), topLine, Dark), 0);
+  Window().EveningChanged();
+  EXPECT_GT(CountPixels(Render(1024, 768), topLine, Dark), 20);
 }
 
 TEST_F(RoomDisplayTest, OpensWithoutTakingTheFocus) {
@@ -214,14 +225,6 @@ TEST_F(RoomDisplayTest, PlaceKeptInItsFile) {
 }
 
 TEST_F(RoomDisplayTest, DamagedPlaceFileGivesDefaults) {
-  const RoomDisplayPlace place{-20, 30, 800, 600, 2, true};
-  EXPECT_EQ(ParseRoomDisplayPlace(FormatRoomDisplayPlace(place)), place);
-  EXPECT_EQ(ParseRoomDisplayPlace("1 2 3 4 0 0\r\nrest"), (RoomDisplayPlace{1, 2, 3, 4, 0, false}));
-  for (const char* damaged : {"", "1 2 3", "1 2 0 4 0 0", "1 2 3 4 0 2", "a b c d e f", "1 2 3 4 0 0 7",
-                              "99999999999999999999 2 3 4 0 0", "1 2 -3 4 0 0", "\x01\xff garbage"}) {
-    SCOPED_TRACE(damaged);
-    EXPECT_EQ(ParseRoomDisplayPlace(damaged), RoomDisplayPlace{});
-  }
   folder_.Write(RoomDisplayFileName, "1 2 nonsense\n");
   EXPECT_EQ(ReadRoomDisplayPlace(folder_.Path()), RoomDisplayPlace{});
   EXPECT_TRUE(Room().isVisible());  // opens at the defaults

@@ -59,7 +59,7 @@ bool CreateOutputFolder(const std::filesystem::path& path, Streams& streams) {
 int RunCommand(const CommandLine& commandLine, const Environment& environment, Streams& streams) {
   switch (commandLine.command) {
     case Command::Help:
-      std::fputs(HelpText().c_str(), streams.results);
+      std::fputs(HelpOrVersionText(commandLine).c_str(), streams.results);
       return ExitSuccess;
     case Command::Check: return RunCheck(commandLine, environment, streams);
     case Command::Settings: return RunSettings(commandLine, environment, streams);

@@ -53,10 +53,6 @@ std::string StoppedLineReport(const std::vector<std::string>& lines, int turnsRe
   return {};
 }
 
-bool NothingRead(const std::vector<std::string>& lines, int turnsRead) {
-  return turnsRead == 0 && !lines.empty() && HasText(lines.front());
-}
-
 std::vector<std::string> RefusedTurns(const GameState& state, const Settings& settings) {
   GameState scratch = state;
   scratch.callbacks = EngineCallbacks{};

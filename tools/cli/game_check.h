@@ -1,5 +1,5 @@
-// What analyse tells about a game typed by hand: the loader reads what it can and says nothing
-// (the window must load such games as it always has), so the tool looks at the file and at the
+// What analyse tells about a game typed by hand beyond what the loader says (a file without a
+// turn, the turns whose line it could not read whole): the tool looks at the file and at the
 // loaded turns once more and names what went wrong.
 #pragma once
 
@@ -22,10 +22,6 @@ bool IsBoardPictureLine(const std::string& line);
 // given) when it or a later line holds text other than the board picture; empty otherwise (the
 // game filled every turn, or only empty lines and the board follow).
 std::string StoppedLineReport(const std::vector<std::string>& lines, int turnsRead, int turnCount);
-
-// Whether the file says nothing the loader could read: its first line holds text and no turn
-// was read. (A file whose first line is empty is an empty game, as a new game is written.)
-bool NothingRead(const std::vector<std::string>& lines, int turnsRead);
 
 // "Beurt N: " and the message of the turn entry's checks (word-list lookups on) for every turn
 // with a word that they refuse. Each turn is checked on the board of the turns before it; a

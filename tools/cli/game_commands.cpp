@@ -15,8 +15,9 @@ namespace {
 // of the program holds (50 turns, two empty lines and the board).
 constexpr std::size_t CheckedLines = 100000;
 
-// What is wrong with the loaded game: the line that ended the reading and the refused turns.
-// Nothing to say: empty. nullopt after a message when the file holds no turn at all.
+// What is wrong with the loaded game: the lines not read whole, the refused turns and the line
+// that ended the reading. Nothing to say: empty. nullopt after a message when the file cannot
+// be read again.
 std::optional<std::vector<std::string>> GameReports(const Session& session, const std::string& path,
                                                    Streams& streams) {
   std::vector<std::string> lines;
@@ -25,11 +26,8 @@ std::optional<std::vector<std::string>> GameReports(const Session& session, cons
     return std::nullopt;
   }
   const int turnsRead = TurnsRead(session.state);
-  if (NothingRead(lines, turnsRead)) {
-    Fail(streams, path + ": geen beurten gelezen");
-    return std::nullopt;
-  }
-  std::vector<std::string> reports = RefusedTurns(session.state, session.settings);
+  std::vector<std::string> reports = UnreadTurnReports(session);
+  for (std::string& refused : RefusedTurns(session.state, session.settings)) reports.push_back(std::move(refused));
   if (std::string stopped = StoppedLineReport(lines, turnsRead, session.state.turnCount); !stopped.empty()) {
     reports.push_back(std::move(stopped));
   }
@@ -58,7 +56,13 @@ int RunSave(const CommandLine& c, const Environment& environment, Streams& strea
   std::unique_ptr<Session> session = OpenGame(c, environment, streams);
   if (!session) return ExitFailure;
   if (!CreateOutputFolder(PathFromText(c.operands[1]), streams)) return ExitFailure;
-  return SaveGameFile(*session, c.operands[1], c.engine.showMore, streams) ? ExitSuccess : ExitFailure;
+  std::vector<Player> players;
+  if (!c.withoutPlayers && !ReadPlayersOfGame(*session, PathFromText(c.operands[0]), players, streams)) return ExitFailure;
+  if (!SaveGameFile(*session, c.operands[1], c.engine.showMore, players, streams)) return ExitFailure;
+  // Saved as loaded; the lines that could not be read are told, as analyse tells them.
+  const std::vector<std::string> reports = UnreadTurnReports(*session);
+  for (const std::string& report : reports) std::fprintf(streams.messages, "rasterbok-cli: %s\n", report.c_str());
+  return reports.empty() ? ExitSuccess : ExitNegative;
 }
 
 int RunValidate(const CommandLine& c, const Environment& environment, Streams& streams) {

@@ -1,7 +1,15 @@
 #include "tools/cli/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "files/result_page.h"
+#include "resources/version.h"
+
+#ifndef RASTERBOK_PACKAGE_VERSION
+#error "RASTERBOK_PACKAGE_VERSION (the CMake project's version) is not defined"
+#endif
 
 namespace rasterbok::cli {
 namespace {
@@ -37,12 +45,16 @@ constexpr CommandSpec Commands[] = {
      "regel niet gelezen\") en elke gelegde beurt die het ingavevenster zou weigeren\n"
      "(\"Beurt N: \" en de melding); dan is de afsluitcode 1. Een bestand met tekst maar\n"
      "zonder leesbare beurt geeft \"geen beurten gelezen\" (afsluitcode 2). --no-check\n"
-     "slaat deze controles over.\n"},
-    {"save", Command::Save, 2, 2, "save SPEL UIT",
+     "slaat de controles van de beurten over.\n"},
+    {"save", Command::Save, 2, 2, "save SPEL UIT [--zonder-spelers]",
      "Laadt het spel en bewaart het zoals \"Bewaren\" onder de naam UIT: .html een pagina,\n"
      ".htm een reeks pagina's met een pagina per beurt, .max het spel met de analyse van\n"
      "elke beurt, elke andere naam (.txt, .asc, ...) het spelbestand. Een map van UIT die\n"
-     "er nog niet is, wordt gemaakt.\n"},
+     "er nog niet is, wordt gemaakt. Met het .spelers-bestand naast SPEL krijgt een\n"
+     "spelbestand zijn .spelers-bestand ernaast en krijgen .htm en .html de uitslagpagina\n"
+     "met de koppeling \"Uitslag\"; --zonder-spelers bewaart het spel alleen. Weigert als\n"
+     "analyse (\"geen beurten gelezen\", afsluitcode 2); een niet gelezen regel geeft\n"
+     "\"Beurt N: regel niet gelezen\" en afsluitcode 1.\n"},
     {"draw", Command::Draw, 1, 1, "draw SPEL --seed S [trekopties] [-o UIT]",
      "Trekt de letters van de beurt in uitvoering zoals \"Trek (F5)\" en toont\n"
      "\"Rack: LETTERS\" en de beste zetten van die letters; -o bewaart het spel met de\n"
@@ -58,13 +70,14 @@ constexpr CommandSpec Commands[] = {
      "met REK en WOORD precies zoals gegeven en VAKJE het beginvakje (zoals H8). Toont\n"
      "de foutmelding, of niets als de ingave klopt (afsluitcode 0; anders 1).\n"
      "--skip-lookup slaat het opzoeken in de woordenlijst over.\n"},
-    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html]",
+    {"results", Command::Results, 1, 2, "results SPEL [SPELERS] [--per-beurt] [-o UIT.html] [--datum JJJJ-MM-DD]",
      "Beoordeelt de antwoorden van de spelers (SPELERS, standaard het .spelers-bestand\n"
      "naast SPEL) en toont de rangschikking, per speler een regel met plaats, naam,\n"
      "totaal, verschil met de tops, percentage en aantal tops, gescheiden door tabs.\n"
      "Alleen beurten met een gelegd woord tellen. --per-beurt voegt daarna per speler en\n"
      "beurt een regel toe: naam, beurt (vanaf 1), antwoord, score, top en de reden van\n"
-     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html.\n"},
+     "weigering. -o schrijft de uitslagpagina (HTML) naar UIT.html, met als datum die van\n"
+     "het bestand SPEL, of de datum van --datum.\n"},
     {"answer", Command::Answer, 5, 5, "answer SPEL SPELERS NAAM BEURT ANTWOORD",
      "Bewaart het antwoord van speler NAAM (nieuw: toegevoegd) voor beurt BEURT (vanaf 1)\n"
      "in het spelersbestand SPELERS (nieuw als het niet bestaat). ANTWOORD is een woord en\n"
@@ -75,8 +88,8 @@ constexpr CommandSpec Commands[] = {
      "Leest een instellingenbestand zoals het programma bij het starten (zonder BESTAND:\n"
      "Tavik2002.cfg, of anders Rasterbok.cfg, in de programmamap) en toont elk veld als\n"
      "\"naam = waarde\", met als laatste regel \"fileRead = 1\" als er een bestand gelezen\n"
-     "is. Velden die het bestand niet heeft, houden hun standaardwaarde; de standaard-\n"
-     "lettertypes horen bij een scherm van 1920 x 1080. Het bestand wordt nooit herschreven.\n"},
+     "is. Velden die het bestand niet heeft, houden hun standaardwaarde; de\n"
+     "standaardlettertypes horen bij een scherm van 1920 x 1080. Het bestand wordt nooit herschreven.\n"},
     {"check", Command::Check, 1, Many, "check WOORD...",
      "Zoekt elk woord op in de woordenlijst en toont per woord \"WOORD: Woord staat in de\n"
      "woordenlijst\" of \"WOORD: Woord staat NIET in de woordenlijst\"; afsluitcode 0 als\n"
@@ -240,6 +253,11 @@ const OptionSpec Options[] = {
        c.squares = true;
        return {};
      }},
+    {"--zonder-spelers", nullptr, Bit(Command::Save), nullptr,
+     [](CommandLine& c, std::string_view) -> std::string {
+       c.withoutPlayers = true;
+       return {};
+     }},
     {"--no-check", nullptr, Bit(Command::Analyse), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.noCheck = true;
@@ -248,6 +266,12 @@ const OptionSpec Options[] = {
     {"--per-beurt", nullptr, Bit(Command::Results), nullptr,
      [](CommandLine& c, std::string_view) -> std::string {
        c.perTurn = true;
+       return {};
+     }},
+    {"--datum", "JJJJ-MM-DD", Bit(Command::Results), nullptr,
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (!ParseCalendarDate(v)) return "--datum verwacht een datum JJJJ-MM-DD, niet " + Quoted(v);
+       c.resultDate = std::string(v);
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,
@@ -275,17 +299,45 @@ std::string CommandNames(CommandMask mask) {
   return names;
 }
 
-std::string Indented(std::string_view lines, int width) {
-  std::string text;
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    text.append(static_cast<std::size_t>(width), ' ');
-    text += lines.substr(0, end);
-    text += '\n';
-    if (end == std::string_view::npos) break;
-    lines.remove_prefix(end + 1);
+// The widest line of the help text: the manual page indents it by 7 columns, and both stay
+// within 80.
+constexpr std::size_t HelpWidth = 72;
+
+// Columns of UTF-8 text: every byte but continuation bytes.
+std::size_t Columns(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The words of text (the line ends in it are blanks too) filled into lines of at most HelpWidth
+// columns, the first indented by first, the others by rest. A word longer than a line stands alone.
+std::string Wrapped(std::string_view text, std::size_t first, std::size_t rest) {
+  std::string wrapped;
+  std::string line(first, ' ');
+  bool lineEmpty = true;
+  for (std::size_t at = text.find_first_not_of(" \n"); at != std::string_view::npos;
+       at = text.find_first_not_of(" \n", at)) {
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end;
+    if (!lineEmpty && Columns(line) + 1 + Columns(word) > HelpWidth) {
+      wrapped += line + '\n';
+      line.assign(rest, ' ');
+      lineEmpty = true;
+    }
+    if (!lineEmpty) line += ' ';
+    line += word;
+    lineEmpty = false;
   }
-  return text;
+  if (!lineEmpty) wrapped += line + '\n';
+  return wrapped;
+}
+
+// An option as --help lists it: its name and value, then what it does.
+std::string OptionHelp(const OptionSpec& option) {
+  std::string text = "  " + std::string(option.name);
+  if (option.valueName != nullptr) text += std::string(" ") + option.valueName;
+  return text + "\n" + Wrapped(option.help, 6, 6);
 }
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -304,6 +356,24 @@ const CommandSpec* FindCommand(std::string_view name) {
 }
 
 bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
+// --help (of the first subcommand named, if any) or --version, when one of them is given before
+// "--"; --help wins.
+std::optional<CommandLine> HelpOrVersionAsked(std::span<const std::string> args) {
+  bool help = false, version = false;
+  std::optional<Command> topic;
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    help = help || IsHelpOption(arg);
+    version = version || arg == "--version";
+    if (const CommandSpec* entry = FindCommand(arg); entry != nullptr && !topic) topic = entry->command;
+  }
+  if (!help && !version) return std::nullopt;
+  CommandLine asked;
+  asked.version = !help;
+  if (help) asked.helpTopic = topic;
+  return asked;
+}
 
 // A square in the notation of the turn list: column letter A..O, row 1..15 ("H8", "h8").
 bool ReadSquare(std::string_view text, int& row, int& column) {
@@ -377,9 +447,9 @@ std::string CheckCommandLine(CommandLine& c, const CommandSpec* entry, const std
 ParseResult ParseCommandLine(std::span<const std::string> args) {
   ParseResult result;
   CommandLine& c = result.commandLine;
-  for (const std::string& arg : args) {
-    if (arg == "--") break;
-    if (IsHelpOption(arg)) return result;  // --help wins over everything else
+  if (std::optional<CommandLine> asked = HelpOrVersionAsked(args)) {  // they win over everything else
+    c = std::move(*asked);
+    return result;
   }
 
   // The subcommand is the first operand; options may stand before it.
@@ -393,7 +463,9 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
     } else if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       if (entry != nullptr) {
         c.operands.push_back(arg);
-      } else if (arg == "help") {
+      } else if (arg == "help") {  // "help" alone, or "help OPDRACHT"
+        const CommandSpec* topic = i + 1 < args.size() ? FindCommand(args[i + 1]) : nullptr;
+        if (topic != nullptr) c.helpTopic = topic->command;
         return result;
       } else if ((entry = FindCommand(arg)) != nullptr) {
         c.command = entry->command;
@@ -428,44 +500,68 @@ ParseResult ParseCommandLine(std::span<const std::string> args) {
 std::string HelpText() {
   std::string text =
       "Gebruik: rasterbok-cli OPDRACHT [ARGUMENTEN] [OPTIES]\n"
-      "         rasterbok-cli --help\n"
-      "\n"
-      "Spelleiding zonder venster, met dezelfde spelregels, woordenlijst en bestanden als\n"
-      "het programma. De opties mogen in elke volgorde staan, ook voor de opdracht.\n"
+      "         rasterbok-cli OPDRACHT --help\n"
+      "         rasterbok-cli --help | --version\n"
+      "\n" +
+      Wrapped("Spelleiding zonder venster, met dezelfde spelregels, woordenlijst en bestanden als het programma. "
+              "De opties mogen in elke volgorde staan, ook voor de opdracht. Met --help na een opdracht "
+              "alleen het deel van die opdracht; --version toont de versie.",
+              0, 0) +
       "\n"
       "Opdrachten:\n";
   for (const CommandSpec& entry : Commands) {
-    text += "  rasterbok-cli ";
-    text += entry.usage;
-    text += "\n";
-    text += Indented(entry.help, 6);
+    text += Wrapped(std::string("rasterbok-cli ") + entry.usage, 2, 6);
+    text += Wrapped(entry.help, 6, 6);
   }
   text += "\nOpties:\n";
   for (const OptionSpec& option : Options) {
     if (!Offered(option) || option.help == nullptr) continue;
-    text += "  ";
-    text += option.name;
-    if (option.valueName != nullptr) text += std::string(" ") + option.valueName;
-    text += "\n";
-    text += Indented(option.help, 6);
-    text += "      (bij " + CommandNames(option.commands) + ")\n";
+    text += OptionHelp(option);
+    text += Wrapped("(bij " + CommandNames(option.commands) + ")", 6, 6);
   }
-  text +=
-      "\n"
 #ifdef _WIN32
-      "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of C:\\Rasterbok\n"
+  constexpr const char* DefaultFolder = "C:\\Rasterbok";
 #else
-      "De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ~/Rasterbok\n"
+  constexpr const char* DefaultFolder = "~/Rasterbok";
 #endif
-      "als die niet gezet is. Staat daar geen comp.trie, dan wordt de woordenlijst van het\n"
-      "pakket gebruikt (../share/rasterbok/comp.trie vanaf de map van rasterbok-cli), of\n"
-      "anders die van de bouw.\n"
-      "\n"
-      "Resultaten staan op de standaarduitvoer, meldingen op de standaardfout.\n"
-      "Afsluitcode: 0 gelukt; 1 het antwoord is nee (zie de opdracht); 2 een fout in de\n"
-      "opdrachtregel, een onleesbaar bestand of een beschadigde woordenlijst. Bij een fout\n"
-      "wordt geen bestaand bestand overschreven.\n";
+  text += "\n";
+  text += Wrapped(std::string("De programmamap is de map in de omgevingsvariabele RASTERBOK_HOME, of ") + DefaultFolder +
+                      " als die niet gezet is. Staat daar geen comp.trie, dan wordt de woordenlijst van het pakket "
+                      "gebruikt (../share/rasterbok/comp.trie vanaf de map van rasterbok-cli), of anders die van de bouw.",
+                  0, 0);
+  text += "\n";
+  text += Wrapped("Resultaten staan op de standaarduitvoer, meldingen op de standaardfout.", 0, 0);
+  text += Wrapped("Afsluitcode: 0 gelukt; 1 het antwoord is nee (zie de opdracht); 2 een fout in de "
+                  "opdrachtregel, een onleesbaar bestand of een beschadigde woordenlijst. Bij een fout "
+                  "wordt geen bestaand bestand overschreven.",
+                  0, 0);
   return text;
+}
+
+std::string HelpText(Command command) {
+  const CommandSpec* entry = nullptr;
+  for (const CommandSpec& candidate : Commands) {
+    if (candidate.command == command) entry = &candidate;
+  }
+  if (entry == nullptr) return HelpText();
+  std::string text = Wrapped(std::string("Gebruik: rasterbok-cli ") + entry->usage, 0, 9) + "\n" + Wrapped(entry->help, 0, 0);
+  bool first = true;
+  for (const OptionSpec& option : Options) {
+    if (!(option.commands & Bit(command)) || option.help == nullptr) continue;
+    text += first ? "\nOpties:\n" : "";
+    first = false;
+    text += OptionHelp(option);
+  }
+  return text + "\n" + Wrapped("Alle opdrachten en de programmamap: rasterbok-cli --help", 0, 0);
+}
+
+std::string VersionLine(const std::string& program) {
+  return program + " " + RASTERBOK_PACKAGE_VERSION + " (" + VersionText + ")\n";
+}
+
+std::string HelpOrVersionText(const CommandLine& commandLine) {
+  if (commandLine.version) return VersionLine("rasterbok-cli");
+  return commandLine.helpTopic ? HelpText(*commandLine.helpTopic) : HelpText();
 }
 
 }  // namespace rasterbok::cli

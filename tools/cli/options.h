@@ -64,9 +64,14 @@ struct CommandLine {
   DrawOptions draw;
   bool squares = false;               // analyse --squares
   bool noCheck = false;               // analyse --no-check
+  bool withoutPlayers = false;        // save --zonder-spelers
   bool skipLookup = false;            // validate --skip-lookup
   TurnEntry entry;                    // validate; answer: turn only
   bool perTurn = false;               // results --per-beurt
+  std::string resultDate;             // results --datum: "JJJJ-MM-DD", checked; empty: the game file's date
+  // Command Help: --help of one subcommand (nothing: the whole text), or --version.
+  std::optional<Command> helpTopic;
+  bool version = false;
 };
 
 struct ParseResult {
@@ -77,7 +82,14 @@ struct ParseResult {
 // args are the arguments after the program name.
 ParseResult ParseCommandLine(std::span<const std::string> args);
 
-// The text of --help (Dutch): the subcommands and options on offer.
+// The text of --help (Dutch): the subcommands and options on offer, within 72 columns (the
+// manual page indents it by 7).
 std::string HelpText();
+// The part of --help for one subcommand: its usage, what it does and its options.
+std::string HelpText(Command command);
+// The line of --version: the program, the package's version and the program's version text.
+std::string VersionLine(const std::string& program);
+// What command Help prints: the version line, the part of one subcommand or the whole text.
+std::string HelpOrVersionText(const CommandLine& commandLine);
 
 }  // namespace rasterbok::cli

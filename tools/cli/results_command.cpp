@@ -7,6 +7,7 @@
 #include "engine/answers.h"
 #include "engine/ranking.h"
 #include "files/file_output.h"
+#include "files/file_set.h"
 #include "files/players_file.h"
 #include "files/result_page.h"
 #include "tools/cli/session.h"
@@ -15,8 +16,9 @@
 namespace rasterbok::cli {
 namespace {
 
-bool ReadPlayers(const std::filesystem::path& path, std::vector<Player>& players, Streams& streams) {
-  const PlayersFileRead read = ReadPlayersFile(path, players);
+bool ReadPlayers(const std::filesystem::path& path, const GameState& game, std::vector<Player>& players,
+                 Streams& streams) {
+  const PlayersFileRead read = ReadPlayersFile(path, players, GameHasTurns(game));
   if (read.message.empty()) return true;
   Fail(streams, read.message);
   return false;
@@ -58,13 +60,16 @@ int RunResults(const CommandLine& c, const Environment& environment, Streams& st
   const std::filesystem::path playersPath = c.operands.size() > 1 ? PathFromText(c.operands[1])
                                                                    : PlayersFilePath(PathFromText(c.operands[0]));
   std::vector<Player> players;
-  if (!ReadPlayers(playersPath, players, streams)) return ExitFailure;
+  if (!ReadPlayers(playersPath, session->state, players, streams)) return ExitFailure;
   EveningResults results;
   ScoreEvening(session->state, session->settings, players, results);
   const std::vector<RankingEntry> ranking = RankPlayers(players, results);
   if (c.draw.outputPath) {
     if (!CreateOutputFolder(PathFromText(*c.draw.outputPath), streams)) return ExitFailure;
-    const int error = ReplaceTextFile(PathFromText(*c.draw.outputPath), ResultPageText(players, results));
+    const std::filesystem::path gamePath = PathFromText(c.operands[0]);
+    const ResultPageHeading heading{TextFromPath(gamePath.stem()),
+                                    c.resultDate.empty() ? FileModificationDate(gamePath) : ParseCalendarDate(c.resultDate)};
+    const int error = ReplaceTextFile(PathFromText(*c.draw.outputPath), ResultPageText(players, results, heading));
     if (error != 0) return Fail(streams, "kan " + *c.draw.outputPath + " niet schrijven (" + ErrorText(error) + ")");
   }
   PrintRanking(streams.results, players, ranking);
@@ -79,22 +84,29 @@ int RunAnswer(const CommandLine& c, const Environment& environment, Streams& str
   if (!IsValidAnswerCell(text)) return Fail(streams, "ANTWOORD mag geen tab of stuurteken bevatten en is UTF-8");
   std::unique_ptr<Session> session = OpenGame(c, environment, streams);
   if (!session) return ExitFailure;
-  const std::filesystem::path playersPath = PathFromText(c.operands[1]);
-  std::vector<Player> players;
-  std::error_code ignored;
-  if (std::filesystem::exists(std::filesystem::symlink_status(playersPath, ignored)) &&
-      !ReadPlayers(playersPath, players, streams)) {
-    return ExitFailure;
-  }
-  const int turn = c.entry.turn;
-  SetAnswerCell(FindOrAddPlayer(players, name), turn, text);
-
   const GameState& game = session->state;
+  const int turn = c.entry.turn;
+  if (game.turns[static_cast<std::size_t>(turn)].rack.empty()) {
+    std::fprintf(streams.results, "Beurt %d is niet gespeeld\n", turn + 1);
+    return ExitNegative;
+  }
   const TurnTop top = AnalyseTurnTop(game, session->settings, turn);
   AnswerBoard board;
   PrepareAnswerBoard(game, session->settings, board, turn);
-  const AnswerResult answer = JudgeAnswer(game, session->settings, board, text, top);
-  if (const int error = WritePlayersFile(playersPath, players, game.turnCount); error != 0) {
+  const AnswerResult answer = JudgeAnswer(game, board, text, top);
+
+  // Read, changed and written under the lock of the file's folder: an answer given at the same
+  // moment by another call waits, and then adds to this one's file instead of replacing it.
+  const std::filesystem::path playersPath = PathFromText(c.operands[1]);
+  const FolderLock lock = FolderLock::Take(LockFolderOf(playersPath));
+  std::vector<Player> players;
+  std::error_code ignored;
+  if (std::filesystem::exists(std::filesystem::symlink_status(playersPath, ignored)) &&
+      !ReadPlayers(playersPath, game, players, streams)) {
+    return ExitFailure;
+  }
+  SetAnswerCell(FindOrAddPlayer(players, name), turn, text);
+  if (const int error = WritePlayersFile(playersPath, players, game.turnCount, &lock); error != 0) {
     return Fail(streams, "kan " + TextFromPath(playersPath) + " niet schrijven (" + ErrorText(error) + ")");
   }
   const bool decided = ParseAnswer(text).decidedScore.has_value();

@@ -3,8 +3,12 @@
 #include <cstdio>
 
 #include "engine/analysis.h"
+#include "files/autoplay_diagnostics.h"
 #include "files/game_file.h"
+#include "files/failure_reason.h"
 #include "files/html_export.h"
+#include "files/players_file.h"
+#include "files/result_page.h"
 #include "tools/cli/settings_source.h"
 #include "tools/cli/text_path.h"
 #include "tools/cli/word_list_file.h"
@@ -65,8 +69,8 @@ void ConnectNotifications(Session& session) {
   callbacks.setTotalText = [&view](const std::string& text) { view.total = text; };
   callbacks.diagnostic = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
   const Settings& settings = session.settings;
-  callbacks.writeHtmlPage = [&settings](const GameState& state, const std::string& path) {
-    return WriteHtmlPage(state, settings, path) == 0;
+  callbacks.writeNoMoveDiagnostics = [&settings](const GameState& state, int turn, const std::string& rack, int page) {
+    WriteNoMoveDiagnostics({}, state, settings, turn, rack, page);
   };
 }
 
@@ -95,8 +99,29 @@ std::unique_ptr<Session> OpenGame(const CommandLine& c, const Environment& envir
 }
 
 bool LoadGameFile(Session& session, const std::string& path, Streams& streams) {
-  const int error = LoadGame(session.state, session.settings, PathFromText(path));
+  const int error = LoadGame(session.state, session.settings, PathFromText(path), &session.unreadTurns);
+  if (error == NoTurnRead) return Refuse(streams, path + ": " + ErrorText(error));
   if (error != 0) return Refuse(streams, "kan het spel " + path + " niet lezen (" + ErrorText(error) + ")");
+  return true;
+}
+
+std::vector<std::string> UnreadTurnReports(const Session& session) {
+  std::vector<std::string> reports;
+  for (const int turn : session.unreadTurns) reports.push_back(UnreadTurnsText({turn}));
+  return reports;
+}
+
+bool ReadPlayersOfGame(const Session& session, const std::filesystem::path& gamePath, std::vector<Player>& players,
+                       Streams& streams) {
+  const PlayersFileRead read = LoadPlayersForGame(gamePath, players, GameHasTurns(session.state));
+  return read.message.empty() || Refuse(streams, read.message);
+}
+
+bool SaveGameFile(Session& session, const std::string& path, bool showMore, const std::vector<Player>& players,
+                  Streams& streams) {
+  if (players.empty()) return SaveGameFile(session, path, showMore, streams);
+  const int error = SaveGameWithPlayers(session.state, session.settings, PathFromText(path), showMore, players);
+  if (error != 0) return Refuse(streams, "kan " + path + " niet schrijven (" + ErrorText(error) + ")");
   return true;
 }
 

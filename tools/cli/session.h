@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/answers.h"
 #include "engine/game_state.h"
 #include "engine/settings.h"
 #include "tools/cli/commands.h"
@@ -23,6 +25,7 @@ struct Session {
   Settings settings;
   GameState state;
   TurnListView turnList;
+  std::vector<int> unreadTurns;  // of the game loaded: the turns whose line was not read whole
 };
 
 // The word list (--trie or the program folder's), the engine options of the --settings file,
@@ -35,11 +38,23 @@ std::unique_ptr<Session> OpenSession(const CommandLine& commandLine, const Envir
 // OpenSession, then LoadGame of the first operand; nullptr after a message on failure.
 std::unique_ptr<Session> OpenGame(const CommandLine& commandLine, const Environment& environment, Streams& streams);
 
-// LoadGame; false after a message when the file cannot be read.
+// LoadGame; false after a message when the file cannot be read ("<path>: geen beurten gelezen"
+// for a file without a turn).
 bool LoadGameFile(Session& session, const std::string& path, Streams& streams);
 
-// Saves the game as the Save As command does for that name (a chain of ".htm" pages replaced as
-// one set, so a failure replaces no existing file). False after a message on failure.
+// "Beurt N: regel niet gelezen" for every turn of the game loaded whose line was not read whole.
+std::vector<std::string> UnreadTurnReports(const Session& session);
+
+// The players of the session's game, loaded from gamePath: those of the players file beside it, none when there
+// is none. False after a message when that file cannot be read.
+bool ReadPlayersOfGame(const Session& session, const std::filesystem::path& gamePath, std::vector<Player>& players,
+                       Streams& streams);
+
+// Saves the game as the Save As command does for that name, with the players as "Bewaren" saves
+// them (SaveGameWithPlayers; a chain of ".htm" pages replaced as one set, so a failure replaces
+// no existing file). False after a message on failure.
+bool SaveGameFile(Session& session, const std::string& path, bool showMore, const std::vector<Player>& players,
+                  Streams& streams);
 bool SaveGameFile(Session& session, const std::string& path, bool showMore, Streams& streams);
 
 // The turn list, a line per turn with its six cells separated by tabs, then "Totaal: N".

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "files/wordlist_file.h"
 #include "tools/cli/text_path.h"
 
 namespace rasterbok::cli {

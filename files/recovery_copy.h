@@ -17,7 +17,7 @@
 #include "engine/answers.h"
 #include "engine/game_state.h"
 #include "engine/settings.h"
-#include "platform/platform.h"
+#include "files/file_set.h"
 
 namespace rasterbok {
 
@@ -36,10 +36,10 @@ std::string RecoveryPlayersText(const RecoveryRecord& record);
 // Reads that text; nothing when it is not a recovery record.
 std::optional<RecoveryRecord> ParseRecoveryPlayersText(std::string_view text);
 
-// Writes both files of the recovery copy into folder through the platform, committed as one set.
-// Returns 0 or the error code. The one place that writes the pair.
-int WriteRecoveryCopy(Platform& platform, const std::filesystem::path& folder, const GameState& game,
-                      const Settings& settings, const RecoveryRecord& record);
+// Both files of the recovery copy in folder, to be committed as one set (the window hands them to
+// the platform's ReplaceFiles). The one place that makes the pair.
+std::vector<FileSetItem> RecoveryCopyFiles(const std::filesystem::path& folder, const GameState& game,
+                                           const Settings& settings, const RecoveryRecord& record);
 
 // Whether the copy is there to be offered: both files exist.
 bool RecoveryCopyExists(const std::filesystem::path& folder);
@@ -48,7 +48,7 @@ std::optional<RecoveryRecord> ReadRecoveryRecord(const std::filesystem::path& fo
 // Takes the copy away (the end of a run through the closing question).
 void RemoveRecoveryCopy(const std::filesystem::path& folder);
 
-// "Kan de herstelkopie niet bewaren: <reden>" for an error number of WriteRecoveryCopy.
+// "Kan de herstelkopie niet bewaren: <reden>" for the error number of a failed write of the copy.
 std::string RecoveryFailureText(int error);
 
 // The start-up question; it names the turns the running program cannot show first.

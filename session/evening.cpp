@@ -1,4 +1,4 @@
-#include "ui/evening.h"
+#include "session/evening.h"
 
 #include <algorithm>
 #include <utility>
@@ -118,7 +118,7 @@ void Evening::SetAnswer(const GameState& game, const Settings& settings, std::si
   AnswerBoard board;
   PrepareAnswerBoard(game, settings, board, turn);
   totals_.Replace(results_, player, t,
-                  JudgeAnswer(game, settings, board, AnswerCell(players_[player], turn), results_.tops[t]));
+                  JudgeAnswer(game, board, AnswerCell(players_[player], turn), results_.tops[t]));
   ranking_ = totals_.Rank(players_);
 }
 

@@ -1,12 +1,11 @@
-#include "ui/recovery_copy.h"
+#include "files/recovery_copy.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "files/failure_reason.h"
 #include "files/file_output.h"
 #include "files/game_file.h"
+#include "files/native_file.h"
 #include "files/players_file.h"
 
 namespace rasterbok {
@@ -55,10 +54,10 @@ std::optional<RecoveryRecord> ParseRecoveryPlayersText(std::string_view text) {
   return record;
 }
 
-int WriteRecoveryCopy(Platform& platform, const std::filesystem::path& folder, const GameState& game,
-                      const Settings& settings, const RecoveryRecord& record) {
-  return platform.ReplaceFiles({{folder / RecoveryGameFile, TextModeBytes(GameText(game, settings, {}))},
-                                {folder / RecoveryPlayersFile, TextModeBytes(RecoveryPlayersText(record))}});
+std::vector<FileSetItem> RecoveryCopyFiles(const std::filesystem::path& folder, const GameState& game,
+                                           const Settings& settings, const RecoveryRecord& record) {
+  return {{folder / RecoveryGameFile, TextModeBytes(GameText(game, settings, {}))},
+          {folder / RecoveryPlayersFile, TextModeBytes(RecoveryPlayersText(record))}};
 }
 
 bool RecoveryCopyExists(const std::filesystem::path& folder) {
@@ -68,14 +67,11 @@ bool RecoveryCopyExists(const std::filesystem::path& folder) {
 }
 
 std::optional<RecoveryRecord> ReadRecoveryRecord(const std::filesystem::path& folder) {
-  std::error_code error;
-  const std::filesystem::path path = folder / RecoveryPlayersFile;
-  if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > MaxRecordBytes) {
+  // A byte more than a record may hold tells a file that is too large.
+  std::string text;
+  if (ReadRegularFile(folder / RecoveryPlayersFile, MaxRecordBytes + 1, text) != 0 || text.size() > MaxRecordBytes) {
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return std::nullopt;
   return ParseRecoveryPlayersText(text);
 }
 

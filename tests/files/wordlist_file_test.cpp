@@ -9,6 +9,7 @@
 
 #include "engine/sha256.h"
 #include "engine/wordlist.h"
+#include "files/wordlist_file.h"
 #include "tests/support/temp_folder.h"
 #include "tools/trie_builder.h"
 
