@@ -100,6 +100,9 @@ for _ in $(seq 1 100); do [[ -s $build/xvfb-display ]] && break; sleep 0.1; done
 [[ -s $build/xvfb-display ]] || fail "the virtual screen did not start"
 display=:$(tr -d '\n' <"$build/xvfb-display")
 export DISPLAY=$display
+# Wine's own programs (the desktop's among them) must start with the display: the server kept
+# since the prefix was made started them without one.
+scripts/wine-run.sh "$desktop" --stop
 RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" 'C:\Rasterbok\Tavik2002.exe' \
   >"$build/program.log" 2>&1 &
 program=$!
