@@ -5,10 +5,10 @@
 #   QT_* variable of this side to a Windows program, so it is set in the prefix's registry
 #   (HKCU\Environment). What cannot mean anything under Wine is skipped, and says why.
 # - the installer run silently (/S) into a fresh prefix, and the installed program started from
-#   C:\Rasterbok on a virtual 1600 x 1000 screen (without a window manager, so in the size Wine
-#   gives a new window): the main window comes up, F5 deals, F3 starts the clock, F4 lays the
-#   best move, "&Bewaren" writes a game file, and the board of the screenshot passes the pixel
-#   checks of the layout formulas (rasterbok_board_check of the Linux build LINUX_BUILD);
+#   C:\Rasterbok on a virtual 1600 x 1000 screen: the main window comes up (maximised by Wine),
+#   F5 deals, F3 starts the clock, F4 lays the best move, "&Bewaren" writes a game file, and the
+#   board of the screenshot passes the pixel checks of the layout formulas (rasterbok_board_check
+#   of the Linux build LINUX_BUILD);
 # - the installer once more over it, keeping a settings file and a saved game, and the
 #   uninstaller, which leaves exactly those.
 # With PICTURES (docs/ renews them) the main window after F4 and the installer's first page are
@@ -115,8 +115,7 @@ for _ in $(seq 1 120); do
 done
 [[ -n $window ]] || fail "no main window after 60 seconds"
 sleep 3
-# Without a window manager nobody maximises it: it keeps the size Wine gives a new window, and
-# its X window is the client area, whose size the layout formulas take.
+# Its X window is the client area (Wine draws the caption), whose size the layout formulas take.
 read -r client_width client_height < <(xdotool getwindowgeometry "$window" | sed -nE 's/.*Geometry: ([0-9]+)x([0-9]+).*/\1 \2/p')
 echo "main window up: $(xdotool getwindowname "$window"), $(xdotool getwindowgeometry "$window" | tail -n 1 | xargs)"
 keys() {
@@ -148,7 +147,7 @@ scripts/wine-run.sh "$desktop" wineboot -e >/dev/null 2>&1 || true
 
 if [[ -n $pictures ]]; then
   # The installer as a club member meets it: its first page, then cancelled.
-  scripts/wine-run.sh "$desktop" "$setup" >/dev/null 2>&1 &
+  RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" "$setup" >/dev/null 2>&1 &
   installer=$!
   page=""
   for _ in $(seq 1 60); do
