@@ -58,7 +58,7 @@ cmake --preset windows-window -DRASTERBOK_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$jobs"
 step "suites under Wine"
 # A program that Wine fails to start on a loaded machine (no output at all) gets a second try.
-(cd "$build" && RASTERBOK_SANITIZER_BUILD=1 ctest --output-on-failure --parallel "$jobs" --timeout 900 --repeat until-pass:2)
+(cd "$build" && RASTERBOK_SANITIZER_BUILD=1 ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2)
 awk '/: Skipped$/ { getline reason } /\[  SKIPPED \] .* \([0-9]+ ms\)$/ { print "skipped under Wine: " $4 ": " reason }' \
   "$build/Testing/Temporary/LastTest.log"
 

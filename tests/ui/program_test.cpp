@@ -196,6 +196,7 @@ TEST_F(ProgramTest, AWordListThatCannotBeUsedEndsTheProgramWithItsOwnMessage) {
        "Woordenlijst is beschadigd: het bestand houdt op midden in een knoop"},
       {"checksum folder", [&] { std::filesystem::create_directory(checksum); },
        "Kan comp.trie.sha256 niet lezen: is een map"},
+#ifndef _WIN32  // Windows has no pipes in a folder, and no links a user can make
       {"checksum pipe", [&] { ASSERT_EQ(mkfifo(checksum.c_str(), 0600), 0); },
        "Kan comp.trie.sha256 niet lezen: geen gewoon bestand"},
       {"checksum dangling link", [&] { std::filesystem::create_symlink(folder_ / "gone", checksum); },
@@ -206,6 +207,7 @@ TEST_F(ProgramTest, AWordListThatCannotBeUsedEndsTheProgramWithItsOwnMessage) {
          std::filesystem::create_symlink(folder_ / "gone", folder_ / "comp.trie");
        },
        "Kan woordenlijst niet openen"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
