@@ -70,11 +70,13 @@ bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag&
 // more than the process may use (EffectiveThreadCount).
 int DrawThreadCount(const Settings& settings);
 
-// With threadCount 0: how many threads the loops left are worth, given the time the loops done
-// so far took (at least one loop); 1: go on one by one. At most `cores`. Threads pay only where
-// each has several milliseconds of work: waking them, drawing ahead and handing the results back
-// in loop order cost about that, and a loop drawn ahead is searched against an older, lower
-// best score than it would be one by one.
+// With threadCount 0: how many threads the loops left are worth, given the time that loops
+// done so far took (the first, which analyses the turn in full, left out); 1: go on one by one.
+// At most `cores`. Threads pay only where each has several milliseconds of work (waking them
+// costs about that) and where a loop costs many times what the deciding thread does for each
+// loop alone (drawing it, handing it out, taking its result in loop order): the bounded search's
+// loops of a few microseconds are quicker one by one. A loop drawn ahead is also searched
+// against an older, lower best score than it would be one by one.
 int DrawWorkers(double millisecondsSoFar, int loopsDone, int loopsLeft, int cores);
 
 }  // namespace rasterbok

@@ -312,8 +312,9 @@ TEST(DrawThreadCount, SettingOrEveryCoreButNeverMoreThanTheCores) {
   EXPECT_EQ(EffectiveThreadCount(cores + 1), cores);
 }
 
-// The default count's choice: threads only for loops left that give each several milliseconds,
-// never more than the cores, and none before a loop was timed.
+// The default count's choice: threads only for loops left that give each several milliseconds
+// and for loops far longer than what the deciding thread does for each, never more than the
+// cores, and none before a loop was timed.
 TEST(DrawThreadCount, WorkersOnlyWhereTheLoopsLeftAreWorthThem) {
   struct Case {
     double milliseconds;
@@ -322,9 +323,10 @@ TEST(DrawThreadCount, WorkersOnlyWhereTheLoopsLeftAreWorthThem) {
     int cores;
     int workers;
   };
-  for (const Case& c : {Case{1.0, 100, 900, 15, 2}, Case{1.0, 100, 100, 15, 1}, Case{2.0, 10, 9989, 15, 15},
-                        Case{2.0, 10, 9989, 1, 1}, Case{2.0, 0, 9989, 15, 1}, Case{1.0, 50, 0, 15, 1},
-                        Case{12.0, 1, 3, 8, 8}}) {
+  for (const Case& c : {Case{10.0, 100, 900, 15, 15}, Case{10.0, 100, 100, 15, 2}, Case{2.0, 10, 9989, 15, 15},
+                        Case{2.0, 10, 9989, 1, 1}, Case{2.0, 0, 9989, 15, 1}, Case{10.0, 50, 0, 15, 1},
+                        Case{12.0, 1, 3, 8, 8}, Case{1.0, 100, 9899, 15, 1}, Case{0.6, 10, 9989, 15, 15},
+                        Case{0.35, 5, 9994, 30, 17}}) {
     EXPECT_EQ(DrawWorkers(c.milliseconds, c.done, c.left, c.cores), c.workers)
         << c.milliseconds << " ms " << c.done << " done " << c.left << " left " << c.cores << " cores";
   }
