@@ -26,7 +26,31 @@ bool ChecksumFileAgrees(const std::filesystem::path& checksum, std::span<const s
   return Sha256SumLineMatches(text, bytes);
 }
 
+// The letter tables beside a list, empty when there are none or they cannot be read: they are
+// only a head start.
+std::vector<std::uint8_t> ReadLetterTables(const std::filesystem::path& path) noexcept try {
+  // Larger than any list's tables could be.
+  constexpr std::uintmax_t MostLetterBytes = std::uintmax_t{1} << 30;
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) return {};
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  if (size <= 0 || static_cast<std::uintmax_t>(size) > MostLetterBytes) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+  return bytes;
+} catch (...) {
+  return {};
+}
+
 }  // namespace
+
+std::filesystem::path WordListLettersPath(const std::filesystem::path& list) {
+  std::filesystem::path letters = list;
+  letters += ".letters";
+  return letters;
+}
 
 std::filesystem::path WordListChecksumPath(const std::filesystem::path& list) {
   std::filesystem::path checksum = list;
@@ -48,7 +72,10 @@ WordListError LoadWordList(const std::filesystem::path& path, WordList& list) {
   file.seekg(0);
   if (size > 0 && !file.read(reinterpret_cast<char*>(bytes.data()), size)) return WordListError::CannotOpen;
   if (!ChecksumFileAgrees(WordListChecksumPath(path), bytes)) return WordListError::ChecksumMismatch;
-  return TakeWordListBytes(bytes, list);
+  const WordListError error = TakeWordListBytes(bytes, list);
+  // Read when the first draw needs them: a single analysis never does.
+  if (error == WordListError::None) list.letterTable = [letters = WordListLettersPath(path)] { return ReadLetterTables(letters); };
+  return error;
 }
 
 }  // namespace rasterbok
