@@ -14,11 +14,12 @@
 # RASTERBOK_LOCK_WAIT the longest wait in seconds.
 set -euo pipefail
 
-# ---- The program's packages: compiler and build tools, Qt 6 with its Dutch translation, the
-# Dutch word list, fonts.
+# ---- The program's packages: compiler and build tools, Qt 6 with its Dutch translation, Boost's
+# headers (the phones' transport), the Dutch word list, fonts.
 PROGRAM_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-qpa-plugins libxkbcommon-dev
+  libboost1.74-dev
   wdutch fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 
