@@ -22,6 +22,7 @@
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
 #include "engine/thread_count.h"
+#include "platform/usable_cores.h"
 
 namespace rasterbok {
 namespace {
@@ -57,6 +58,7 @@ Settings DrawSettings(const benchmark::State& bench) {
   Settings settings;
   settings.optimisationLoops = static_cast<int>(bench.range(0));
   settings.threadCount = static_cast<int>(bench.range(1));
+  settings.usableCores = UsableCores();
   return settings;
 }
 
@@ -187,6 +189,7 @@ double TimedRun(int which, int loops, int threads) {
   Settings settings;
   settings.optimisationLoops = loops;
   settings.threadCount = threads;
+  settings.usableCores = UsableCores();  // as the program measures them at start
   static const GameState first = FirstTurn();
   GameState state = which == 1 ? MidGame() : first;
   const int turn = AnalyseTurns(state, settings);

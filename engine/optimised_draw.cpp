@@ -115,7 +115,7 @@ bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag&
 }
 
 int DrawThreadCount(const Settings& settings) {
-  return std::min(EffectiveThreadCount(settings.threadCount), MaxWorkThreads);
+  return std::min(EffectiveThreadCount(settings.threadCount, settings.usableCores), MaxWorkThreads);
 }
 
 int DrawWorkers(double millisecondsSoFar, int loopsDone, int loopsLeft, int cores) {

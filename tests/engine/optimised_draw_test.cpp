@@ -298,18 +298,21 @@ TEST(DrawNextTurn, AFullGameDrawsNothing) {
 }
 
 TEST(DrawThreadCount, SettingOrEveryCoreButNeverMoreThanTheCores) {
-  const int usable = UsableCores();
-  EXPECT_GE(usable, 1);
-  EXPECT_LE(usable, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-  const int cores = std::max(usable, 1);
-  Settings settings;
-  EXPECT_EQ(DrawThreadCount(settings), std::min(cores, 256));
-  for (const int asked : {1, 2, 3, 256, 1000000}) {
-    settings.threadCount = asked;
-    EXPECT_EQ(DrawThreadCount(settings), std::min({asked, cores, 256})) << asked;
+  for (const int cores : {1, 2, 15, 300}) {
+    Settings settings;
+    settings.usableCores = cores;
+    EXPECT_EQ(DrawThreadCount(settings), std::min(cores, 256)) << cores;
+    for (const int asked : {1, 2, 3, 256, 1000000}) {
+      settings.threadCount = asked;
+      EXPECT_EQ(DrawThreadCount(settings), std::min({asked, cores, 256})) << cores << " " << asked;
+    }
+    EXPECT_EQ(EffectiveThreadCount(-5, cores), cores);
+    EXPECT_EQ(EffectiveThreadCount(cores + 1, cores), cores);
   }
-  EXPECT_EQ(EffectiveThreadCount(-5), cores);
-  EXPECT_EQ(EffectiveThreadCount(cores + 1), cores);
+  // Cores not measured: the machine's count.
+  const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(EffectiveThreadCount(0, 0), machine);
+  EXPECT_EQ(EffectiveThreadCount(machine + 1, 0), machine);
 }
 
 // The default count's choice: threads only for loops left that give each several milliseconds
