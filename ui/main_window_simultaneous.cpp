@@ -35,6 +35,10 @@ std::string LowerExtension(const std::string& path) {
   return extension;
 }
 
+void TellProblem(Platform& platform, const std::string& text) {
+  platform.ShowMessage({Utf8ToAnsi(text), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+}
+
 // Whether two turns hold the same rack and move (the scores are the analysis's).
 bool SameEntry(const Turn& a, const Turn& b) {
   return a.rack == b.rack && a.word == b.word && a.row == b.row && a.column == b.column && a.horizontal == b.horizontal;
@@ -53,9 +57,7 @@ bool MainWindow::IsRoomResultPath(const std::string& path) { return LowerExtensi
 
 void MainWindow::LoadPreparedGame(const std::string& path) {
   const std::string name = std::filesystem::path(path).filename().string();
-  const auto problem = [this](const std::string& text) {
-    platform_.ShowMessage({Utf8ToAnsi(text), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
-  };
+  const auto problem = [this](const std::string& text) { TellProblem(platform_, text); };
   PreparedGame game;
   if (const std::string message = ReadPreparedGameFile(path, name, game); !message.empty()) {
     problem(message);
@@ -99,9 +101,14 @@ void MainWindow::ResumePreparedGame(const std::string& path) {
     ++dealt;
   }
   if (!message.empty()) {
-    platform_.ShowMessage({Utf8ToAnsi(message + "; ze gaat verder als gewone partij."), "Rasterbok probleem",
-                           MessageIcon::Exclamation, MessageButtons::Ok, true});
+    TellProblem(platform_, message + "; ze gaat verder als gewone partij.");
     return;
+  }
+  // The scores follow the organiser's letter table, whatever the settings hold.
+  if (state_.letterTable != game.letters) {
+    state_.letterTable = game.letters;
+    StandardRefresh(state_, settings_);
+    FillBestMoveList();
   }
   preparedPath_ = path;
   prepared_ = std::make_unique<PreparedPlay>(std::move(game), dealt);
@@ -192,9 +199,7 @@ void MainWindow::LayPreparedMove() {
 }
 
 void MainWindow::SaveRoomResult() {
-  const auto problem = [this](const std::string& text) {
-    platform_.ShowMessage({Utf8ToAnsi(text), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
-  };
+  const auto problem = [this](const std::string& text) { TellProblem(platform_, text); };
   // Without a program folder nothing is kept: the name is asked at every save.
   Preferences preferences = ui_.programFolder.empty() ? Preferences() : ReadPreferencesFile(ui_.programFolder);
   std::string club = preferences.Get(ClubPreference).value_or(std::string());
@@ -223,9 +228,7 @@ void MainWindow::SaveRoomResult() {
 }
 
 void MainWindow::ShowMergedRanking(const std::vector<std::string>& paths) {
-  const auto problem = [this](const std::string& text) {
-    platform_.ShowMessage({Utf8ToAnsi(text), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
-  };
+  const auto problem = [this](const std::string& text) { TellProblem(platform_, text); };
   std::vector<RoomResult> rooms;
   for (const std::string& path : paths) {
     const std::string name = std::filesystem::path(path).filename().string();

@@ -322,6 +322,7 @@ TEST_F(SimultaneousWindowTest, TheRecoveryCopyBringsTheRoomBackIntoThePreparedGa
   Window().OfferRecoveryCopy();
   ASSERT_NE(Window().Prepared(), nullptr) << LastMessage();
   EXPECT_EQ(Window().Prepared()->DealtCount(), 1);
+  EXPECT_EQ(state_.letterTable, prepared_.letters);
   Window().Command(CommandDraw, false);
   EXPECT_EQ(state_.turns[1].rack, prepared_.turns[1].rack);
   EXPECT_EQ(state_.turns[2].rack, "");
