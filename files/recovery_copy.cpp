@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::string_view PathKey = "partij\t";
 constexpr std::string_view TurnsKey = "beurten\t";
+// Only in the copy of a prepared game, after the turns; copies without it read as before.
+constexpr std::string_view PreparedKey = "simultaan\t";
 constexpr std::size_t MaxRecordBytes = std::size_t{256} << 20;
 constexpr std::size_t RecordHeaderLines = 3;
 // The game file ends in two empty lines and the board, a line of three characters a square.
@@ -81,14 +83,14 @@ void ReadGamePart(const std::filesystem::path& folder, const Settings& settings,
 }
 
 // The players file's own fault names its lines from its first one; here they follow the record's.
-std::string RenumberedFault(const std::string& fault) {
+std::string RenumberedFault(const std::string& fault, std::size_t headerLines) {
   constexpr std::string_view Line = "regel ";
   if (!fault.starts_with(Line)) return fault;
   std::size_t number = 0;
   const char* digits = fault.data() + Line.size();
   const auto [stop, error] = std::from_chars(digits, fault.data() + fault.size(), number);
   if (error != std::errc() || stop == digits) return fault;
-  return std::string(Line) + std::to_string(number + RecordHeaderLines) + std::string(stop);
+  return std::string(Line) + std::to_string(number + headerLines) + std::string(stop);
 }
 
 // The players of a damaged players part whose lines are whole and valid: the longest run of
@@ -142,10 +144,18 @@ RecordRead ReadRecordText(std::string_view text) {
     return {std::nullopt, "regel 3: geen geldig aantal beurten"};
   }
   record.gamePath = std::string(path->substr(PathKey.size()));
+  std::size_t headerLines = RecordHeaderLines;
+  std::size_t afterTurns = at;
+  if (const std::optional<std::string_view> prepared = NextLine(whole, afterTurns);
+      prepared && prepared->starts_with(PreparedKey)) {
+    record.preparedGamePath = std::string(prepared->substr(PreparedKey.size()));
+    at = afterTurns;
+    ++headerLines;
+  }
   const std::string_view part = text.substr(at);
   std::string fault = ParsePlayersText(part, record.players);
   if (!fault.empty()) {
-    fault = RenumberedFault(fault);
+    fault = RenumberedFault(fault, headerLines);
     record.players = PlayersBeforeTheDamage(part);
   }
   return {std::move(record), std::move(fault)};
@@ -185,6 +195,9 @@ std::string RecoveryPlayersText(const RecoveryRecord& record) {
   std::string text = std::string(RecoveryHeader) + "\n";
   text += std::string(PathKey) + (pathFits ? record.gamePath : std::string()) + "\n";
   text += std::string(TurnsKey) + std::to_string(record.turnCount) + "\n";
+  if (!record.preparedGamePath.empty() && record.preparedGamePath.find_first_of("\r\n") == std::string::npos) {
+    text += std::string(PreparedKey) + record.preparedGamePath + "\n";
+  }
   text += PlayersFileText(record.players, record.turnCount);
   return text;
 }

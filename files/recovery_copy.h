@@ -4,8 +4,9 @@
 //
 //   herstel.txt      the game as a game file
 //   herstel.spelers  "Rasterbok herstel 1", "partij" TAB the game's own path (empty when it was
-//                    never loaded or saved), "beurten" TAB the number of turns, then the players
-//                    file as it would be saved beside the game
+//                    never loaded or saved), "beurten" TAB the number of turns, in a prepared game
+//                    "simultaan" TAB its file's path, then the players file as it would be saved
+//                    beside the game
 //
 // Neither file has a line of its own that closes it; each has an end that tells a copy cut off:
 // the game file ends in the picture of the board, the players file in "einde N". A copy that
@@ -34,6 +35,7 @@ struct RecoveryRecord {
   std::string gamePath;  // the path the file dialogs offer next
   int turnCount = 0;
   std::vector<Player> players;
+  std::string preparedGamePath;  // the prepared game played; empty in an ordinary game
 };
 
 // The text of herstel.spelers (LF line ends). A path holding a line break is left out.

@@ -145,7 +145,7 @@ void MainWindow::CreateControls() {
   });
   connect(turnList_, &QTableWidget::cellActivated, this, [this] {
     if (!AcceptsInput()) return;
-    OpenTurnEntry();
+    KeepPreparedMoves([this] { OpenTurnEntry(); });
     EveningChanged();
   });
   connect(turnList_, &TurnListView::deletePressed, this, [this] {
@@ -235,19 +235,33 @@ void MainWindow::Command(int command, bool altDown) {
   switch (command) {
     case CommandSave: SaveGameAs(); break;
     case CommandOpen: OpenGame(); break;
-    case CommandAuto: PlayAutomaticGame(); break;
+    case CommandAuto:
+      if (!RefusedInPreparedGame()) PlayAutomaticGame();
+      break;
     case CommandClock:
     case CommandClockKey:
       ui_.bigRack = altDown;
       ToggleClock();
       break;
     case CommandNew: NewGameCommand(); break;
-    case CommandDraw: DrawCommand(altDown); break;
+    case CommandDraw:
+      if (prepared_) {
+        DealPreparedTurn(altDown);
+      } else {
+        DrawCommand(altDown);
+      }
+      break;
     case CommandSettings: OpenSettingsDialog(); break;
     case CommandWordCheck: OpenWordCheck(); break;
-    case CommandFirstBestMove: SelectFirstBestMove(); break;
-    case CommandTurnEntry: OpenTurnEntry(); break;
-    case CommandEnterNextTurn: EnterNextTurn(); break;
+    case CommandFirstBestMove:
+      if (prepared_) {
+        LayPreparedMove();
+      } else {
+        SelectFirstBestMove();
+      }
+      break;
+    case CommandTurnEntry: KeepPreparedMoves([this] { OpenTurnEntry(); }); break;
+    case CommandEnterNextTurn: KeepPreparedMoves([this] { EnterNextTurn(); }); break;
     case CommandHelp: OpenHelpWindow(MainHelpTextId); break;
     case CommandPlayers: OpenPlayersDialog(); break;
     case CommandAnswers: OpenAnswersDialog(); break;
@@ -266,6 +280,8 @@ void MainWindow::NewGameCommand() {
       {"Alles uitwissen en opnieuw beginnen?", "WAARSCHUWING!", MessageIcon::None, MessageButtons::YesNo, true});
   if (answer != MessageAnswer::Yes) return;
   bestMoveList_->clear();
+  prepared_.reset();           // a new game is an ordinary one
+  preparedPath_.clear();
   NewGame(state_, settings_);  // empties the turns and their turn-list cells, then analyses
   evening_.ClearAnswers();     // the same people play on
   gamePath_.clear();
@@ -305,6 +321,8 @@ void MainWindow::LoadGameFile(const std::string& path) {
     return;
   }
   gamePath_ = path;
+  prepared_.reset();
+  preparedPath_.clear();
   std::vector<Player> players = evening_.Players();
   const PlayersFileRead read = LoadPlayersForGame(path, players, GameHasTurns(state_));
   if (!read.message.empty()) {
@@ -331,6 +349,7 @@ void MainWindow::SelectFirstBestMove() {
 
 void MainWindow::BestMoveChosen() {
   if (!AcceptsInput()) return;
+  if (prepared_) return;  // a choice only shows the move: the prepared one is laid by F4
   bestMoveBrowser_->LayChosen();
   state_.currentRackText.clear();
   EveningChanged();
@@ -356,10 +375,12 @@ void MainWindow::BoardClick(QPoint position, bool right, bool control) {
   turn.score = -1;
   turn.horizontal = right;
   ui_.turnEntryTitle = BoardClickTitle(ui_.selectedTurn, state_.bestMoves, ui_.bestOnly);
-  if (RunTurnEntryDialog() == 1) {
-    StandardRefresh(state_, settings_);
-    FillBestMoveList();
-  }
+  KeepPreparedMoves([this] {
+    if (RunTurnEntryDialog() == 1) {
+      StandardRefresh(state_, settings_);
+      FillBestMoveList();
+    }
+  });
   EveningChanged();
 }
 
@@ -485,7 +506,9 @@ void MainWindow::OpenSquarePossibilities(QPoint position) {
 
 // The settings dialog and the help window.
 
-void MainWindow::OpenSettingsDialog() { RunSettingsDialog({this, &state_, &settings_, &ui_, &platform_, &help_}); }
+void MainWindow::OpenSettingsDialog() {
+  RunSettingsDialog({this, &state_, &settings_, &ui_, &platform_, &help_, prepared_ ? NotInPreparedGameMessage : nullptr});
+}
 void MainWindow::OpenHelpWindow(int textId) { help_.OpenHelpWindow(textId); }
 
 }  // namespace rasterbok

@@ -24,6 +24,7 @@
 #include "engine/settings.h"
 #include "platform/platform.h"
 #include "session/evening.h"
+#include "session/prepared_play.h"
 #include "session/room_view.h"
 #include "ui/font_spec.h"
 #include "ui/help_window.h"
@@ -51,9 +52,10 @@ struct GameFileDialogRequest {
   bool save = false;
   QStringList filters;  // shown texts with their patterns, in order
   QString path;         // the name last opened or saved, offered again
+  bool several = false;  // opening: more than one file may be chosen (the rooms' results)
 };
-// Shows the dialog and returns the chosen path, empty when none was chosen.
-using GameFileDialogRunner = std::function<QString(const GameFileDialogRequest&)>;
+// Shows the dialog and returns the chosen paths, none when none was chosen.
+using GameFileDialogRunner = std::function<QStringList(const GameFileDialogRequest&)>;
 // Plays the automatic game on the copy of the game that the long work hands it.
 using AutomaticGameRunner = std::function<void(GameState&, const Settings&)>;
 
@@ -62,7 +64,7 @@ using AutomaticGameRunner = std::function<void(GameState&, const Settings&)>;
 // working directory afterwards (the caller does that).
 QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* owner);
 // Shows that dialog, modal over owner.
-QString RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner);
+QStringList RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner);
 // The dialogs keep one path of 260 characters: a longer path ends the dialog without a file.
 constexpr int GameFilePathCapacity = 260;
 
@@ -114,6 +116,15 @@ class MainWindow final : public QWidget {
   void OfferRecoveryCopy();
   // The path the file dialogs offer next.
   const QString& LastGamePath() const { return lastGamePath_; }
+  // The prepared game being played (main_window_simultaneous.cpp); null in an ordinary game.
+  const PreparedPlay* Prepared() const { return prepared_.get(); }
+  // Whether "&Inladen" opens path as a prepared game (its extension, any case).
+  static bool IsPreparedGamePath(const std::string& path);
+  static bool IsRoomResultPath(const std::string& path);
+  // Opens a prepared game for playing: its letter table, no turn dealt. A damaged or changed file,
+  // one with more turns than this program shows, or one of another word list the user does not
+  // want changes nothing.
+  void LoadPreparedGame(const std::string& path);
   // "Wenst U het programma te verlaten?": true on Yes.
   bool ConfirmClosing();
   // The question asked before that one when the game or the answers changed since they were last
@@ -180,6 +191,8 @@ class MainWindow final : public QWidget {
   void ShowControlsForClock();
   // The path chosen in a file dialog, or empty; moves the working directory to its folder.
   std::string ChooseGameFile(bool save);
+  // The same for "&Inladen", which takes several results while a prepared game is played.
+  std::vector<std::string> ChooseFilesToOpen();
   // Runs work on its own thread with the progress dialog once it takes long. False when the work
   // failed: the user was told, and the game keeps the position shown last, replayed.
   bool RunLongWork(bool automaticGame, const std::function<void(GameState&)>& work);
@@ -209,6 +222,26 @@ class MainWindow final : public QWidget {
   // Runs the turn entry dialog for ui.selectedTurn with ui.turnEntryTitle: 1 when it stored the
   // entry, 2 when it was cancelled.
   int RunTurnEntryDialog();
+
+  // The prepared game's side of the commands (main_window_simultaneous.cpp).
+  // F5: the next prepared rack, then the clock.
+  void DealPreparedTurn(bool altDown);
+  // True, after "Niet mogelijk in een simultaanpartij", while a prepared game is played.
+  bool RefusedInPreparedGame();
+  // Runs a command that may enter moves; in a prepared game a change other than the prepared move
+  // of a dealt turn is undone and refused with the model's text.
+  void KeepPreparedMoves(const std::function<void()>& command);
+  // F4 of a prepared game: lays the dealt turn's prepared move.
+  void LayPreparedMove();
+  // "&Bewaren" of a prepared game: the room's result beside the prepared game, under the club's
+  // name (asked once, kept in voorkeuren.txt).
+  void SaveRoomResult();
+  // "&Inladen" of the rooms' results: their combined ranking, judged on the game as far as it is
+  // dealt here, in the ranking window.
+  void ShowMergedRanking(const std::vector<std::string>& paths);
+  // Ja to the recovery question of a prepared game: the room plays on from the turns the copy
+  // brought back, when they are the prepared game's; else it goes on as an ordinary game.
+  void ResumePreparedGame(const std::string& path);
 
   GameState& state_;
   Settings& settings_;
@@ -244,6 +277,7 @@ class MainWindow final : public QWidget {
   std::vector<Turn> recoveryTurns_;
   std::uint64_t recoveryRevision_ = 0;
   std::string recoveryPath_;
+  std::string recoveryPreparedPath_;
   std::function<PrinterChoice(QPrinter&, QWidget*)> rankingPrinterChooser_;
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;
@@ -251,6 +285,8 @@ class MainWindow final : public QWidget {
   // The optimised draw's threads, kept from one draw to the next; made again when the number
   // the settings ask for changes.
   std::unique_ptr<DrawThreadPool> drawThreads_;
+  std::unique_ptr<PreparedPlay> prepared_;
+  std::string preparedPath_;  // the prepared game's file
 };
 
 }  // namespace rasterbok

@@ -185,10 +185,10 @@ void MainWindow::WriteRecoveryIfChanged() {
   if (!recoveryStarted_ || ui_.programFolder.empty()) return;
   std::vector<Turn> turns = GameTurns(state_);
   if (recoveryWritten_ && turns == recoveryTurns_ && evening_.Revision() == recoveryRevision_ &&
-      gamePath_ == recoveryPath_) {
+      gamePath_ == recoveryPath_ && preparedPath_ == recoveryPreparedPath_) {
     return;
   }
-  const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players()};
+  const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players(), preparedPath_};
   std::vector<FileContents> files;
   for (FileSetItem& item : RecoveryCopyFiles(ui_.programFolder, state_, settings_, record)) {
     files.push_back({std::move(item.target), std::move(item.bytes)});
@@ -207,6 +207,7 @@ void MainWindow::WriteRecoveryIfChanged() {
   recoveryTurns_ = std::move(turns);
   recoveryRevision_ = evening_.Revision();
   recoveryPath_ = gamePath_;
+  recoveryPreparedPath_ = preparedPath_;
 }
 
 void MainWindow::OfferRecoveryCopy() {
@@ -229,6 +230,7 @@ void MainWindow::OfferRecoveryCopy() {
       evening_.ReplacePlayers(copy.record ? copy.record->players : std::vector<Player>());
       gamePath_ = copy.record ? copy.record->gamePath : std::string();
       if (copy.record) lastGamePath_ = QFile::decodeName(QByteArray::fromStdString(gamePath_));
+      if (copy.record && !copy.record->preparedGamePath.empty()) ResumePreparedGame(copy.record->preparedGamePath);
       // The copy was moved aside: what came back of it is written anew at once.
       writeNow = !copy.damage.empty();
     }
@@ -241,6 +243,7 @@ void MainWindow::OfferRecoveryCopy() {
   recoveryTurns_ = GameTurns(state_);
   recoveryRevision_ = evening_.Revision();
   recoveryPath_ = gamePath_;
+  recoveryPreparedPath_ = preparedPath_;
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
   if (writeNow && keepCopy) {
     recoveryWritten_ = false;

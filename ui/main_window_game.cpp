@@ -35,7 +35,7 @@ const QStringList& SaveFilters() {
 
 const QStringList& OpenFilters() {
   static const QStringList filters = {QStringLiteral("Text Files (*.TXT)"), QStringLiteral("ASCII Files (*.ASC)"),
-                                      QStringLiteral("All Files (*.*)")};
+                                      QStringLiteral("Simultaan (*.simultaan)"), QStringLiteral("All Files (*.*)")};
   return filters;
 }
 
@@ -43,10 +43,10 @@ std::filesystem::path LocalPath(const QString& path) { return std::filesystem::p
 
 }  // namespace
 
-QString RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {
+QStringList RunGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {
   const std::unique_ptr<QFileDialog> dialog(MakeGameFileDialog(request, owner));
   const bool chosen = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-  return chosen ? dialog->selectedFiles().first() : QString();
+  return chosen ? dialog->selectedFiles() : QStringList();
 }
 
 QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* owner) {
@@ -54,7 +54,9 @@ QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* o
   dialog->setObjectName(request.save ? QStringLiteral("saveGameDialog") : QStringLiteral("openGameDialog"));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  dialog->setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog->setFileMode(request.save     ? QFileDialog::AnyFile
+                      : request.several ? QFileDialog::ExistingFiles
+                                        : QFileDialog::ExistingFile);
   dialog->setNameFilters(request.filters);
   // The patterns are written in capitals, as the filter texts show them: any case matches.
   dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
@@ -66,6 +68,7 @@ QFileDialog* MakeGameFileDialog(const GameFileDialogRequest& request, QWidget* o
 // ---- The turn list
 
 void MainWindow::DeleteTurn() {
+  if (RefusedInPreparedGame()) return;
   ui_.selectedTurn = turnList_->SelectedRow();
   const DeleteKind kind = ClassifyDelete(state_, ui_.selectedTurn);
   if (kind == DeleteKind::Nothing) return;
@@ -83,6 +86,7 @@ void MainWindow::DeleteTurn() {
 }
 
 void MainWindow::InsertTurn() {
+  if (RefusedInPreparedGame()) return;
   ui_.selectedTurn = turnList_->SelectedRow();
   if (ui_.selectedTurn < 0 || ui_.selectedTurn >= state_.turnCount) {
     turnList_->setFocus();
@@ -157,12 +161,33 @@ void MainWindow::PlaySignal(bool second) { clock_.PlaySignal(second); }
 // ---- The file commands
 
 std::string MainWindow::ChooseGameFile(bool save) {
-  const QString path = fileDialogRunner_({save, save ? SaveFilters() : OpenFilters(), lastGamePath_});
+  const QStringList paths = fileDialogRunner_({save, save ? SaveFilters() : OpenFilters(), lastGamePath_});
+  if (paths.isEmpty()) return {};
+  const QString& path = paths.first();
   if (path.isEmpty()) return {};
   if (QFile::encodeName(path).size() >= GameFilePathCapacity) return {};  // does not fit the shared path
   lastGamePath_ = path;
   QDir::setCurrent(QFileInfo(path).absolutePath());
   return LocalPath(path).string();
+}
+
+std::vector<std::string> MainWindow::ChooseFilesToOpen() {
+  if (!prepared_) {
+    const std::string path = ChooseGameFile(false);
+    return path.empty() ? std::vector<std::string>() : std::vector<std::string>{path};
+  }
+  QStringList filters = OpenFilters();
+  filters.insert(filters.size() - 1, QStringLiteral("Uitslag (*.uitslag)"));
+  const QStringList paths = fileDialogRunner_({false, filters, lastGamePath_, true});
+  std::vector<std::string> chosen;
+  for (const QString& path : paths) {
+    if (path.isEmpty() || QFile::encodeName(path).size() >= GameFilePathCapacity) return {};
+    chosen.push_back(LocalPath(path).string());
+  }
+  if (chosen.empty()) return {};
+  lastGamePath_ = paths.first();
+  QDir::setCurrent(QFileInfo(paths.first()).absolutePath());
+  return chosen;
 }
 
 void MainWindow::SaveGameAs() {
@@ -193,12 +218,21 @@ void MainWindow::SaveGameAs() {
     gamePath_ = path;
     MarkSaved(true);
   }
+  if (prepared_) SaveRoomResult();
   if (format == SaveFormat::HtmlTurnPages) StandardRefresh(state_, settings_);
 }
 
 void MainWindow::OpenGame() {
-  const std::string path = ChooseGameFile(false);
-  if (!path.empty()) LoadGameFile(path);
+  const std::vector<std::string> paths = ChooseFilesToOpen();
+  if (paths.empty()) return;
+  const std::string& path = paths.front();
+  if (prepared_ && IsRoomResultPath(path)) {
+    ShowMergedRanking(paths);
+  } else if (IsPreparedGamePath(path)) {
+    LoadPreparedGame(path);
+  } else {
+    LoadGameFile(path);
+  }
 }
 
 // ---- Long work

@@ -40,6 +40,23 @@ QStringList RankingHeadings() {
           QStringLiteral("Verschil"), QStringLiteral("Procent"), QStringLiteral("Tops")};
 }
 
+std::vector<QStringList> MergedRankingRows(const MergedRanking& merged) {
+  std::vector<QStringList> rows;
+  for (const RankingEntry& entry : merged.ranking) {
+    const std::string& club = merged.clubs.names[merged.clubs.ofPlayer[entry.player]];
+    rows.push_back({QString::number(entry.rank), QString::fromStdString(merged.players[entry.player].name),
+                    QString::fromStdString(club), QString::number(entry.total), QString::number(entry.difference),
+                    QString::fromStdString(entry.Percentage()), QString::number(entry.tops)});
+  }
+  return rows;
+}
+
+QStringList MergedRankingHeadings() {
+  QStringList headings = RankingHeadings();
+  headings.insert(2, QStringLiteral("Club"));
+  return headings;
+}
+
 QRect RankingFirstPlace(const QRect& turnList, const QRect& mainWindow, int titleHeight, int minimumHeight) {
   const int gap = 8;
   const int bottom = mainWindow.bottom() - gap;
@@ -154,12 +171,25 @@ RankingWindow::~RankingWindow() {
 }
 
 void RankingWindow::Refill(const Evening& evening) {
-  const std::vector<QStringList> rows = RankingRows(evening);
+  if (mergedRevision_ == evening.Revision()) return;
+  mergedRevision_.reset();
+  FillTable(RankingHeadings(), RankingRows(evening), NameColumn);
+}
+
+void RankingWindow::ShowMerged(const MergedRanking& merged, std::uint64_t eveningRevision) {
+  mergedRevision_ = eveningRevision;
+  FillTable(MergedRankingHeadings(), MergedRankingRows(merged), NameColumn);
+}
+
+void RankingWindow::FillTable(const QStringList& headings, const std::vector<QStringList>& rows, int nameColumn) {
+  table_->setColumnCount(static_cast<int>(headings.size()));
+  table_->setHorizontalHeaderLabels(headings);
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-    for (int column = 0; column < RankingColumns; ++column) {
+    for (int column = 0; column < static_cast<int>(headings.size()); ++column) {
       auto* item = new QTableWidgetItem(rows[static_cast<std::size_t>(row)][column]);
-      if (column != NameColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      const bool text = column == nameColumn || headings[column] == QStringLiteral("Club");
+      if (!text) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table_->setItem(row, column, item);
     }
   }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "files/room_display_place.h"
 #include "platform/platform.h"
 #include "session/evening.h"
+#include "session/merged_ranking.h"
 
 class QPrinter;
 class QTableWidget;
@@ -31,6 +33,9 @@ inline constexpr char RankingPlaceFileName[] = "klassement.txt";
 std::vector<QStringList> RankingRows(const Evening& evening);
 // The column headings of those rows.
 QStringList RankingHeadings();
+// The rows of the rooms' combined ranking: rank, name, club, total, difference, percentage, tops.
+std::vector<QStringList> MergedRankingRows(const MergedRanking& merged);
+QStringList MergedRankingHeadings();
 
 // The window's first place (its client area, in screen coordinates): below the turn list with
 // room for its title bar (titleHeight) and as wide as the list, down to the main window's bottom,
@@ -61,6 +66,9 @@ class RankingWindow final : public QWidget {
   ~RankingWindow() override;
 
   void Refill(const Evening& evening);
+  // The rooms' combined ranking in place of the room's, until the evening changes from the
+  // revision it was shown at (Refill of the same revision keeps it).
+  void ShowMerged(const MergedRanking& merged, std::uint64_t eveningRevision);
   QTableWidget* Table() const { return table_; }
 
   // Shows it at its kept place, or at firstPlace when none is kept; shown again where it was.
@@ -74,10 +82,12 @@ class RankingWindow final : public QWidget {
 
  private:
   void KeepPlace();
+  void FillTable(const QStringList& headings, const std::vector<QStringList>& rows, int nameColumn);
 
   Platform& platform_;
   std::filesystem::path programFolder_;
   QTableWidget* table_ = nullptr;
+  std::optional<std::uint64_t> mergedRevision_;  // while the combined ranking is shown
   bool shownOnce_ = false;
 };
 

@@ -235,6 +235,12 @@ void SettingsDialog::ChooseFont(int id) {
 }
 
 void SettingsDialog::ShowLetterTable() {
+  if (context_.letterTableRefusal != nullptr) {
+    context_.platform->ShowMessage(
+        {context_.letterTableRefusal, "Rasterbok", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    ReturnFocus();
+    return;
+  }
   GameState& state = *context_.state;
   ShowLetterTableDialog(this, state.letterTable, context_.settings->blankSymbol);
   // Whichever way the table closed, the scores of the game follow the values now in force.

@@ -112,6 +112,8 @@ struct SettingsDialogContext {
   UiState* ui = nullptr;
   Platform* platform = nullptr;
   HelpWindowHost* help = nullptr;
+  // Set while the letter table may not change (a prepared game): the message its button gives.
+  const char* letterTableRefusal = nullptr;
 };
 
 class SettingsDialog final : public TemplateDialog {

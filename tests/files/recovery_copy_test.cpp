@@ -20,7 +20,7 @@ RecoveryCopyRead Offer(std::optional<std::string> gamePath, int turns, int playe
   RecoveryCopyRead copy;
   copy.gameText = "";
   copy.gameTurns = turns;
-  if (gamePath) copy.record = RecoveryRecord{*gamePath, recordedTurns, std::vector<Player>(players, Player{})};
+  if (gamePath) copy.record = RecoveryRecord{*gamePath, recordedTurns, std::vector<Player>(players, Player{}), {}};
   return copy;
 }
 
@@ -40,8 +40,38 @@ TEST(RecoveryQuestionText, NamesTheGameItsTurnsAndPlayers) {
             "De vorige partij (nieuwe partij, 30 beurten, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
 }
 
+// The copy of a prepared game names it in a line after the turns; a copy without that line (of
+// an ordinary game, or written before there were prepared games) reads as it always did, and a
+// fault in the players part still names its line in the whole file.
+TEST(RecoveryRecordText, APreparedGameIsNamedInALineOfItsOwn) {
+  const RecoveryRecord record{"", 22, {{"Anna", {"=20"}}}, "/home/club/avond.simultaan"};
+  const std::string text = RecoveryPlayersText(record);
+  EXPECT_TRUE(text.starts_with("Rasterbok herstel 1\npartij\t\nbeurten\t22\nsimultaan\t/home/club/avond.simultaan\n"
+                               "Rasterbok spelers 1\n"));
+  const std::optional<RecoveryRecord> read = ParseRecoveryPlayersText(text);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->preparedGamePath, record.preparedGamePath);
+  EXPECT_EQ(read->players, record.players);
+
+  const std::optional<RecoveryRecord> old =
+      ParseRecoveryPlayersText("Rasterbok herstel 1\npartij\t/a.txt\nbeurten\t22\nRasterbok spelers 1\neinde 0\n");
+  ASSERT_TRUE(old.has_value());
+  EXPECT_EQ(old->preparedGamePath, "");
+  EXPECT_EQ(old->gamePath, "/a.txt");
+
+  TempFolder folder;
+  WriteBytes(folder / RecoveryGameFile, "");
+  WriteBytes(folder / RecoveryPlayersFile,
+             "Rasterbok herstel 1\npartij\t\nbeurten\t22\nsimultaan\t/s.simultaan\nRasterbok spelers 1\nAnna\t=1\nAnna\t=2\neinde 2\n");
+  const RecoveryCopyRead copy = ReadRecoveryCopy(folder.Path(), Settings{});
+  ASSERT_TRUE(copy.record.has_value());
+  EXPECT_EQ(copy.record->preparedGamePath, "/s.simultaan");
+  ASSERT_FALSE(copy.damage.empty());
+  EXPECT_EQ(copy.damage.back(), (RecoveryDamage{RecoveryPlayersFile, "regel 7: de naam Anna staat er al"}));
+}
+
 TEST(RecoveryRecordText, RoundTripAndForeignText) {
-  const RecoveryRecord record{"/home/club/avond 3.txt", 24, {{"Zoë", {"", "=12"}}, {"Юрий", {"HEERSTEN A8v"}}}};
+  const RecoveryRecord record{"/home/club/avond 3.txt", 24, {{"Zoë", {"", "=12"}}, {"Юрий", {"HEERSTEN A8v"}}}, {}};
   const std::optional<RecoveryRecord> read = ParseRecoveryPlayersText(RecoveryPlayersText(record));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(read->gamePath, record.gamePath);
@@ -74,7 +104,8 @@ class DamagedRecoveryCopy : public ::testing::Test {
                                           "OZENRDO   DOORZEND        G  1", "HUTLASW"},
                                          DutchWordList());
     const RecoveryRecord record{"/home/club/avond.txt", 22,
-                                {{"Anna", {"=20", "KGM C7"}}, {"Bert", {"RONDT 8D"}}, {"Carla", {"", "=12", "=66"}}}};
+                                {{"Anna", {"=20", "KGM C7"}}, {"Bert", {"RONDT 8D"}}, {"Carla", {"", "=12", "=66"}}},
+                                {}};
     for (const FileSetItem& item : RecoveryCopyFiles(folder_.Path(), game, Settings{}, record)) {
       WriteBytes(item.target, item.bytes);
     }
@@ -269,7 +300,7 @@ TEST(RecoveryCopyAsUser, AnUnreadableGameFileIsNamedAndMovedAsItIs) {
   for (int row = 0; row < BoardSize; ++row) game += std::string(3 * BoardSize, ' ') + "\n";
   const std::string gameBytes = TextModeBytes(game);
   const std::string playersBytes =
-      TextModeBytes(RecoveryPlayersText({"", 22, {{"Anna", {"=20"}}, {"Bert", {}}}}));
+      TextModeBytes(RecoveryPlayersText({"", 22, {{"Anna", {"=20"}}, {"Bert", {}}}, {}}));
   WriteBytes(folder / RecoveryGameFile, gameBytes);
   WriteBytes(folder / RecoveryPlayersFile, playersBytes);
   ASSERT_EQ(ReadRecoveryCopy(folder.Path(), Settings{}).gameTurns, 1);

@@ -70,16 +70,6 @@ class EveningWindowTest : public WindowTest {
     Key(Qt::Key_F8);
     ASSERT_TRUE(type.opened());
   }
-  std::vector<QStringList> RankingShown() {
-    std::vector<QStringList> rows;
-    QTableWidget* table = Window().Ranking()->Table();
-    for (int row = 0; row < table->rowCount(); ++row) {
-      QStringList cells;
-      for (int column = 0; column < table->columnCount(); ++column) cells << table->item(row, column)->text();
-      rows.push_back(cells);
-    }
-    return rows;
-  }
 
   std::filesystem::path startFolder_;
   TempFolder folder_;

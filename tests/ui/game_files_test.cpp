@@ -87,7 +87,9 @@ TEST_F(GameFilesTest, OpenLoadsTheChosenGameAndOffersTheLastName) {
   Window().Command(CommandOpen, false);
   ASSERT_EQ(fileDialogs_.size(), 2u);
   EXPECT_FALSE(fileDialogs_[1].save);
-  EXPECT_EQ(fileDialogs_[1].filters, (QStringList{"Text Files (*.TXT)", "ASCII Files (*.ASC)", "All Files (*.*)"}));
+  EXPECT_EQ(fileDialogs_[1].filters, (QStringList{"Text Files (*.TXT)", "ASCII Files (*.ASC)", "Simultaan (*.simultaan)",
+                                                 "All Files (*.*)"}));
+  EXPECT_FALSE(fileDialogs_[1].several);  // several files only for the results of a prepared game
   EXPECT_EQ(fileDialogs_[1].path, Q(folder_ / "gespeeld.max"));  // one path for both dialogs
   EXPECT_EQ(state_.turns[0].word, "KEES");
   EXPECT_FALSE(state_.turns[0].horizontal);

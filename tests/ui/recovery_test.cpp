@@ -125,7 +125,7 @@ TEST_F(RecoveryTest, AKilledEveningComesBackAndACleanExitLeavesNothing) {
   // asks nothing.
   const std::filesystem::path saved = folder_ / "bewaard.txt";
   program->Window()->SetFileDialogRunner(
-      [&saved](const GameFileDialogRequest&) { return QString::fromStdString(saved.string()); });
+      [&saved](const GameFileDialogRequest&) { return QStringList{QString::fromStdString(saved.string())}; });
   platform.answers = {MessageAnswer::Yes, MessageAnswer::Yes};
   program->Window()->close();
   ASSERT_TRUE(std::filesystem::exists(saved));

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
+#include <QTableWidget>
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "tests/support/scripted_platform.h"
 #include "tests/support/wordlists.h"
 #include "ui/main_window.h"
+#include "ui/ranking_window.h"
 #include "ui/shortcuts.h"
 #include "ui/ui_state.h"
 
@@ -32,13 +35,14 @@ class WindowTest : public ::testing::Test {
   MainWindow& Window() {
     if (!window_) {
       window_ = std::make_unique<MainWindow>(state_, settings_, ui_, platform_, drawSeed_);
-      // The file dialogs answer from fileAnswers_ (then cancel) and are recorded.
+      // The file dialogs answer from fileAnswers_ (then cancel) and are recorded; an answer of
+      // several files has one a line.
       window_->SetFileDialogRunner([this](const GameFileDialogRequest& request) {
         fileDialogs_.push_back(request);
-        if (fileAnswers_.empty()) return QString();
+        if (fileAnswers_.empty()) return QStringList();
         const QString answer = fileAnswers_.front();
         fileAnswers_.erase(fileAnswers_.begin());
-        return answer;
+        return answer.split(QLatin1Char('\n'));
       });
     }
     return *window_;
@@ -70,6 +74,18 @@ class WindowTest : public ::testing::Test {
     image.fill(Qt::white);
     window.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     return image;
+  }
+
+  // The rows the ranking window shows, cell by cell (F12 made it).
+  std::vector<QStringList> RankingShown() {
+    std::vector<QStringList> rows;
+    QTableWidget* table = Window().Ranking()->Table();
+    for (int row = 0; row < table->rowCount(); ++row) {
+      QStringList cells;
+      for (int column = 0; column < table->columnCount(); ++column) cells << table->item(row, column)->text();
+      rows.push_back(cells);
+    }
+    return rows;
   }
 
   std::uint32_t drawSeed_ = 20260313;  // the same racks in every run
