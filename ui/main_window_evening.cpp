@@ -45,6 +45,7 @@ void MainWindow::EveningChanged() {
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
   HandRoomDisplayTop(!Busy());
   RoomDisplayFollows();
+  PhonesFollow();
   WriteRecoveryIfChanged();
 }
 
@@ -83,7 +84,8 @@ void MainWindow::OpenAnswersDialog() {
     platform_.MessageBeep(SystemSound::Simple);
     return;
   }
-  AnswersDialog dialog(evening_, state_, settings_, turn, [this] { EveningChanged(); }, this);
+  AnswersDialog dialog(evening_, state_, settings_, turn, [this] { EveningChanged(); }, this,
+                       [this](std::size_t player, int t) { return AnswerFromPhone(player, t); });
   dialog.exec();
 }
 
@@ -103,6 +105,7 @@ void MainWindow::ToggleRankingWindow() {
   if (rankingWindow_ == nullptr) rankingWindow_ = new RankingWindow(this, platform_, ui_.programFolder);
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   rankingWindow_->Refill(evening_);
+  ShowPhonesInRanking();
   const QRect turnList(turnList_->mapToGlobal(QPoint(0, 0)), turnList_->size());
   // Over the lower right part of this window, above the best-move list and the bag line.
   const int aboveControls = bestMoveList_->height() > 0 ? bestMoveList_->y() : height();

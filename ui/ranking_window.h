@@ -14,12 +14,15 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "files/room_display_place.h"
 #include "platform/platform.h"
 #include "session/evening.h"
 
+class QLabel;
 class QPrinter;
 class QTableWidget;
 
@@ -63,6 +66,12 @@ class RankingWindow final : public QWidget {
   void Refill(const Evening& evening);
   QTableWidget* Table() const { return table_; }
 
+  // While the clock runs with the phones' server on: "Telefoons: N van M" above the table and
+  // the rows of the players whose answer arrived marked. An empty line takes it all away.
+  void ShowPhones(const Evening& evening, const std::string& line, const std::set<std::string>& arrived);
+  QLabel* PhonesLine() const { return phonesLine_; }
+  bool RowMarkedArrived(int row) const;
+
   // Shows it at its kept place, or at firstPlace when none is kept; shown again where it was.
   void ShowAtPlace(const QRect& firstPlace);
   // The kept place from the window as it stands now.
@@ -78,6 +87,7 @@ class RankingWindow final : public QWidget {
   Platform& platform_;
   std::filesystem::path programFolder_;
   QTableWidget* table_ = nullptr;
+  QLabel* phonesLine_ = nullptr;
   bool shownOnce_ = false;
 };
 
