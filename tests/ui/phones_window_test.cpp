@@ -1,0 +1,275 @@
+// The phones' server as the window runs it, end to end: the program started with
+// "/telefoons=127.0.0.1:PORT" and three players, three phones in real browsers (headless
+// Chromium, phone-sized, as child processes) join and claim seats, answer while the clock runs
+// (one answers twice: the last before the stop counts), a late answer is refused, and the answers
+// dialog, the ranking and the recovery copy hold exactly the answers sent; a correction typed in F8
+// reaches that phone. The dialog's own paths (a taken port, the rule kept) without a browser.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "files/preferences_file.h"
+#include "files/recovery_copy.h"
+#include "tests/support/headless_browser.h"
+#include "tests/support/scripted_platform.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/dialog_test_support.h"
+#include "tests/ui/evening_play.h"
+#include "ui/answers_dialog.h"
+#include "ui/main_window.h"
+#include "ui/phone_link.h"
+#include "ui/phones_dialog.h"
+#include "ui/players_dialog.h"
+#include "ui/program.h"
+#include "ui/ranking_window.h"
+
+namespace rasterbok {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::PressKey;
+using testing::WhenModalOpens;
+
+// A port nobody listens on now, on loopback.
+std::uint16_t FreePort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+  return probe.serverPort();
+}
+
+std::unique_ptr<Program> StartWith(ScriptedPlatform& platform, const std::filesystem::path& folder,
+                                   std::vector<std::string> arguments) {
+  platform.programPath = folder / "Tavik2002";
+  auto program =
+      std::make_unique<Program>(platform, ProgramSetup{std::move(arguments), folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  if (program->Start()) return nullptr;
+  return program;
+}
+
+// Waits at most 30 seconds, the window's events running, until the condition holds.
+bool Await(const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    QApplication::processEvents();
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The page's value of expression once it is wanted (or the last one after 30 seconds).
+std::string AwaitValue(devtools::Browser& phone, const std::string& expression, const std::string& wanted) {
+  std::string value;
+  Await([&] {
+    value = phone.Evaluate(expression).value_or("<fault>");
+    return value == wanted;
+  });
+  return value;
+}
+
+// JavaScript that finds the page's elements by their visible texts, as a person does.
+std::string Field(const std::string& label) {
+  return "[...document.querySelectorAll('label')].find(l => l.textContent === '" + label + "').control";
+}
+std::string Button(const std::string& text) {
+  return "[...document.querySelectorAll('button')].find(b => b.textContent === '" + text + "')";
+}
+std::string Shown(const std::string& element) { return "(" + element + ").offsetParent !== null"; }
+const std::string Status = "document.getElementById('status').textContent";
+const std::string Body = "document.body.innerText";
+
+void Answer(devtools::Browser& phone, const std::string& text) {
+  phone.Evaluate(Field("Antwoord") + ".value = '" + text + "'");
+  phone.Evaluate(Button("Versturen") + ".click()");
+}
+
+class PhonesWindowTest : public ::testing::Test {
+ protected:
+  PhonesWindowTest() : workingDirectory_(std::filesystem::current_path()) {
+    std::filesystem::copy_file(RASTERBOK_DUTCH_TRIE, folder_ / "comp.trie");
+  }
+  ~PhonesWindowTest() override { std::filesystem::current_path(workingDirectory_); }
+
+  void AddPlayers(Program& program, const std::vector<QString>& names) {
+    WhenModalOpens<PlayersDialog> add([&names](PlayersDialog& dialog) {
+      for (const QString& name : names) {
+        QTest::keyClicks(dialog.NameField(), name);
+        QTest::keyClick(dialog.NameField(), Qt::Key_Return);
+      }
+      dialog.accept();
+    });
+    PressKey(program, Qt::Key_F6);
+  }
+
+  std::filesystem::path workingDirectory_;
+  TempFolder folder_;
+  ScriptedPlatform platform_;
+};
+
+TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
+  const std::filesystem::path chromium = devtools::FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: the phones are not played in a browser";
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  MainWindow& window = *program->Window();
+  ASSERT_NE(window.Phones(), nullptr);
+  ASSERT_TRUE(window.Phones()->Running());
+  PhoneServer& server = window.Phones()->Server();
+  EXPECT_EQ(server.Port(), port);
+  EXPECT_EQ(server.JoinAddress(), "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
+  AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Cor")});
+
+  const std::vector<std::string> names = {"Anna", "Bert", "Cor"};
+  std::vector<std::unique_ptr<devtools::Browser>> phones;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    phones.push_back(std::make_unique<devtools::Browser>(chromium, std::vector<std::string>{"--window-size=390,844"}));
+    devtools::Browser& phone = *phones.back();
+    ASSERT_TRUE(phone.Started());
+    ASSERT_TRUE(phone.Open(server.JoinAddress()));
+    // The free seats only: those claimed before are gone from the list.
+    const std::string offered = "[...(" + Field("Naam") + ").options].some(o => o.value === '" + name + "')";
+    ASSERT_EQ(AwaitValue(phone, offered, "true"), "true");
+    phone.Evaluate(Field("Naam") + ".value = '" + name + "'");
+    phone.Evaluate(Button("Meedoen") + ".click()");
+    EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", name), name);
+  }
+  ASSERT_TRUE(Await([&] {
+    const std::vector<SeatView>& seats = window.Phones()->Seats();
+    return std::count_if(seats.begin(), seats.end(), [](const SeatView& s) { return s.claimed; }) == 3;
+  }));
+
+  PressKey(*program, Qt::Key_F12);  // the ranking, which acts whatever runs
+  PressKey(*program, Qt::Key_F5);   // a draw, and the clock runs
+  ASSERT_TRUE(program->Ui().ClockRunning());
+  ASSERT_FALSE(program->State().bestMoves.empty());
+  const Move& best = program->State().bestMoves[0];
+  const std::string top = best.word + " " + static_cast<char>(best.column) + std::to_string(best.row) +
+                          (best.horizontal ? "h" : "v");
+  const std::map<std::string, std::string> sent = {{"Anna", top}, {"Bert", top}, {"Cor", "QQ A1h"}};
+  Answer(*phones[1], "ZZZ H8h");  // Bert thinks again: the last answer before the stop counts
+  EXPECT_EQ(AwaitValue(*phones[1], Status, "Ontvangen: ZZZ H8h"), "Ontvangen: ZZZ H8h");
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    ASSERT_EQ(AwaitValue(*phones[p], Shown(Field("Antwoord")), "true"), "true");
+    Answer(*phones[p], sent.at(names[p]));
+    EXPECT_EQ(AwaitValue(*phones[p], Status, "Ontvangen: " + sent.at(names[p])), "Ontvangen: " + sent.at(names[p]));
+  }
+  const int turn = 0;
+  const auto cells = [&] {
+    std::map<std::string, std::string> held;
+    for (const Player& player : window.Players().Players()) held[player.name] = std::string(AnswerCell(player, turn));
+    return held;
+  };
+  ASSERT_TRUE(Await([&] { return cells() == sent; }));
+  RankingWindow* ranking = window.Ranking();
+  ASSERT_NE(ranking, nullptr);
+  EXPECT_TRUE(Await([&] { return ranking->PhonesLine()->text() == QStringLiteral("Telefoons: 3 van 3"); }))
+      << ranking->PhonesLine()->text().toStdString();
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(ranking->RowMarkedArrived(row)) << row;
+
+  PressKey(*program, Qt::Key_F3);  // the clock stops
+  ASSERT_FALSE(program->Ui().ClockRunning());
+  EXPECT_TRUE(ranking->PhonesLine()->isHidden());
+  Answer(*phones[2], "=99");  // too late
+  EXPECT_EQ(AwaitValue(*phones[2], Status, "Geweigerd: de klok is gestopt"), "Geweigerd: de klok is gestopt");
+  EXPECT_TRUE(Await([&] {
+    const std::vector<Refusal>& refusals = window.Phones()->Refusals();
+    return !refusals.empty() && refusals.front().text == "Geweigerd: de klok is gestopt" && refusals.front().player == "Cor";
+  }));
+
+  // F8 after the stop: exactly the answers sent, marked as the phones'.
+  WhenModalOpens<AnswersDialog> look([&](AnswersDialog& dialog) {
+    for (int row = 0; row < dialog.Rows(); ++row) {
+      EXPECT_EQ(dialog.AnswerField(row)->text().toStdString(), sent.at(names[static_cast<std::size_t>(row)]));
+      EXPECT_TRUE(dialog.RowFromPhone(row)) << row;
+    }
+    dialog.reject();
+  });
+  PressKey(*program, Qt::Key_F8);
+  EXPECT_TRUE(look.opened());
+  EXPECT_EQ(cells(), sent);
+  const std::optional<RecoveryRecord> recovered = ReadRecoveryRecord(folder_.Path());
+  ASSERT_TRUE(recovered.has_value());
+  std::map<std::string, std::string> kept;
+  for (const Player& player : recovered->players) kept[player.name] = std::string(AnswerCell(player, turn));
+  EXPECT_EQ(kept, sent);
+
+  // The move laid: each phone sees its own judged result; a correction typed over Cor's answer
+  // reaches Cor's phone, no longer marked as the phone's.
+  PressKey(*program, Qt::Key_F4);
+  const std::string annasLine = "Beurt 1: " + top + " " + std::to_string(best.score) + " punten";
+  EXPECT_EQ(AwaitValue(*phones[0], Body + ".includes('" + annasLine + "')", "true"), "true")
+      << phones[0]->Evaluate(Body).value_or("");
+  WhenModalOpens<AnswersDialog> correct([&](AnswersDialog& dialog) {
+    dialog.AnswerField(2)->setText(QStringLiteral("=5"));
+    dialog.Enter(2);
+    EXPECT_FALSE(dialog.RowFromPhone(2));
+    EXPECT_TRUE(dialog.RowFromPhone(0));
+    dialog.reject();
+  });
+  PressKey(*program, Qt::Key_F8);
+  EXPECT_TRUE(correct.opened());
+  EXPECT_EQ(AwaitValue(*phones[2], Body + ".includes('Beurt 1: =5 5 punten')", "true"), "true")
+      << phones[2]->Evaluate(Body).value_or("");
+  EXPECT_EQ(phones[2]->Evaluate(Body + ".includes('" + top + "')"), "false");  // never another's answer
+}
+
+TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+  const std::string switchText = "/telefoons=127.0.0.1:" + std::to_string(taken.serverPort());
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {switchText});
+  ASSERT_NE(program, nullptr);
+  ASSERT_FALSE(platform_.messages.empty());
+  EXPECT_NE(platform_.messages.back().text.find("al in gebruik"), std::string::npos) << platform_.messages.back().text;
+  MainWindow& window = *program->Window();
+  EXPECT_FALSE(window.Phones()->Running());
+
+  // Ctrl+F8 is refused while the clock runs, like F8.
+  PressKey(*program, Qt::Key_F5);
+  ASSERT_TRUE(program->Ui().ClockRunning());
+  {
+    WhenModalOpens<PhonesDialog> refused([](PhonesDialog& dialog) { dialog.reject(); });
+    QTest::keyClick(window.TurnList(), Qt::Key_F8, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_FALSE(refused.opened());
+  }
+  PressKey(*program, Qt::Key_F3);
+
+  bool opened = false;
+  WhenModalOpens<PhonesDialog> start([&](PhonesDialog& dialog) {
+    opened = true;
+    ASSERT_GT(dialog.AddressList()->count(), 0);
+    EXPECT_EQ(dialog.AddressList()->itemText(dialog.AddressList()->count() - 1).toStdString(), "127.0.0.1");  // last
+    dialog.AddressList()->setCurrentIndex(dialog.AddressList()->count() - 1);
+    dialog.PortField()->setValue(taken.serverPort());
+    dialog.StartButton()->click();
+    EXPECT_TRUE(window.Phones()->Running());
+    EXPECT_GT(dialog.PortField()->value(), taken.serverPort());  // the next free one, shown
+    EXPECT_TRUE(dialog.StatusLabel()->text().contains(QString::fromStdString(window.Phones()->Server().Code())));
+    dialog.RuleList()->setCurrentIndex(1);
+    dialog.StartButton()->click();  // stops
+    EXPECT_FALSE(window.Phones()->Running());
+    dialog.accept();
+  });
+  QTest::keyClick(window.TurnList(), Qt::Key_F8, Qt::ControlModifier);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(ReadPreferences(folder_.Path()).Value(PhoneRuleKey), "eerste");
+}
+
+}  // namespace
+}  // namespace rasterbok
