@@ -1,4 +1,4 @@
-// The one UTF-8 decoder of the program: the plain word list, player names and answers, file names.
+// The one UTF-8 decoder and encoder of the program: the plain word list, player names and answers, file names.
 // It tells each caller exactly what it found, a code point or what is wrong with the bytes, and
 // leaves to the caller what to do with bad bytes (refuse the text, or put a replacement).
 //
@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace rasterbok {
@@ -98,6 +99,25 @@ constexpr bool IsValidUtf8(std::string_view text) {
     if (!sequence.IsValid()) return false;
   }
   return true;
+}
+
+// Appends code point c (at most U+10FFFF, no surrogate) in its shortest form.
+inline void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
 
 }  // namespace rasterbok

@@ -546,4 +546,13 @@ void FinishInterruptedCommits(const fs::path& folder, const FolderLock* held) {
   FinishInterruptedCommitsLocked(folder);
 }
 
+std::optional<std::vector<std::pair<fs::path, fs::path>>> ParseCommitRecord(std::string_view text,
+                                                                          const fs::path& recordFolder) {
+  const std::optional<std::vector<RecordEntry>> entries = DecodeRecord(text, recordFolder);
+  if (!entries) return std::nullopt;
+  std::vector<std::pair<fs::path, fs::path>> pairs;
+  for (const RecordEntry& entry : *entries) pairs.emplace_back(entry.temporary, entry.target);
+  return pairs;
+}
+
 }  // namespace rasterbok

@@ -46,9 +46,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "files/native_file.h"
 
@@ -108,6 +111,12 @@ struct FileSetResult {
 // given, is a folder lock the caller already holds: its folder is not locked again.
 FileSetResult ReplaceFileSet(std::span<const FileSetItem> items, const FileWriteStep& write = WriteToFile,
                              const FolderLock* held = nullptr);
+
+// The (temporary, target) pairs of the text of a commit record lying in recordFolder, as described
+// above: paths made whole against that folder, an empty temporary path for a file to remove.
+// Nothing when the text is not a whole record.
+std::optional<std::vector<std::pair<std::filesystem::path, std::filesystem::path>>> ParseCommitRecord(
+    std::string_view text, const std::filesystem::path& recordFolder);
 
 // Finishes every set that a killed save left in folder and removes the temporary files of killed
 // saves; files of saves still running are left alone. Takes the folder's lock for it (unless

@@ -66,14 +66,36 @@ void AppendHeading(std::string& out, const ResultPageHeading& heading) {
   if (heading.date) out += "<p class=\"datum\">" + DutchDateText(*heading.date) + "</p>\n";
 }
 
-void AppendRanking(std::string& out, const std::vector<Player>& players, const std::vector<RankingEntry>& ranking) {
-  out += "<table id=\"uitslag\" border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n<tr>";
-  for (const char* heading : {"Plaats", "Naam", "Totaal", "Verschil", "Procent", "Tops"}) AppendCell(out, "th", heading);
+// The club of a player as page text; empty without clubs.
+std::string ClubText(const ResultPageClubs* clubs, std::size_t player) {
+  if (clubs == nullptr || player >= clubs->ofPlayer.size() || clubs->ofPlayer[player] >= clubs->names.size()) return {};
+  return HtmlLatin1Text(clubs->names[clubs->ofPlayer[player]]);
+}
+
+// The name of a player as the notes and the misses give it: with its club in brackets when
+// there are clubs.
+std::string PlayerLabel(const std::vector<Player>& players, const ResultPageClubs* clubs, std::size_t player) {
+  const std::string name = HtmlLatin1Text(players[player].name);
+  return clubs == nullptr ? name : name + " (" + ClubText(clubs, player) + ")";
+}
+
+// The ranking table; with clubs (withClubColumn) a column "Club" after the names. attributes:
+// the table's id or class.
+void AppendRanking(std::string& out, const std::vector<Player>& players, const std::vector<RankingEntry>& ranking,
+                   const ResultPageClubs* clubs = nullptr, std::string_view attributes = "id=\"uitslag\"") {
+  out += "<table ";
+  out += attributes;
+  out += " border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n<tr>";
+  AppendCell(out, "th", "Plaats");
+  AppendCell(out, "th", "Naam");
+  if (clubs != nullptr) AppendCell(out, "th", "Club");
+  for (const char* heading : {"Totaal", "Verschil", "Procent", "Tops"}) AppendCell(out, "th", heading);
   out += "</tr>\n";
   for (const RankingEntry& entry : ranking) {
     out += "<tr>";
     AppendCell(out, "td", std::to_string(entry.rank));
     AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name), " class=naam");
+    if (clubs != nullptr) AppendCell(out, "td", ClubText(clubs, entry.player), " class=naam");
     AppendCell(out, "td", std::to_string(entry.total));
     AppendCell(out, "td", std::to_string(entry.difference));
     AppendCell(out, "td", entry.Percentage());
@@ -112,16 +134,19 @@ void AppendAnswerCell(std::string& out, const Player& player, std::size_t turn, 
 }
 
 std::vector<RefusalNote> AppendGrid(std::string& out, const std::vector<Player>& players,
-                                    const EveningResults& results, const std::vector<RankingEntry>& ranking) {
+                                    const EveningResults& results, const std::vector<RankingEntry>& ranking,
+                                    const ResultPageClubs* clubs) {
   std::vector<RefusalNote> notes;
   out += "<table id=\"beurten\" border=\"1\" cellspacing=\"0\" bgcolor=\"FFFFC0\" bordercolor=\"C0C0C0\">\n"
          "<thead><tr>";
   AppendCell(out, "th", "Naam");
+  if (clubs != nullptr) AppendCell(out, "th", "Club");
   for (std::size_t t = 0; t < results.tops.size(); ++t) {
     if (Counts(results, t)) AppendCell(out, "th", std::to_string(t + 1));
   }
   out += "</tr>\n<tr>";
   AppendCell(out, "td", "Top", " class=naam");
+  if (clubs != nullptr) AppendCell(out, "td", "", " class=naam");
   for (std::size_t t = 0; t < results.tops.size(); ++t) {
     if (Counts(results, t)) AppendCell(out, "td", std::to_string(results.tops[t].top));
   }
@@ -129,6 +154,7 @@ std::vector<RefusalNote> AppendGrid(std::string& out, const std::vector<Player>&
   for (const RankingEntry& entry : ranking) {
     out += "<tr>";
     AppendCell(out, "td", HtmlLatin1Text(players[entry.player].name), " class=naam");
+    if (clubs != nullptr) AppendCell(out, "td", ClubText(clubs, entry.player), " class=naam");
     const std::vector<AnswerResult>& answers = results.answers[entry.player];
     for (std::size_t t = 0; t < results.tops.size() && t < answers.size(); ++t) {
       if (!Counts(results, t)) continue;
@@ -150,23 +176,26 @@ void AppendLegend(std::string& out) {
          "</table><br>\n";
 }
 
-void AppendNotes(std::string& out, const std::vector<Player>& players, const std::vector<RefusalNote>& notes) {
+void AppendNotes(std::string& out, const std::vector<Player>& players, const std::vector<RefusalNote>& notes,
+                 const ResultPageClubs* clubs) {
   if (notes.empty()) return;
   out += "<b>Redenen van weigering</b>\n<ol id=\"redenen\">\n";
   for (const RefusalNote& note : notes) {
-    out += "<li>Beurt " + std::to_string(note.turn + 1) + ", " + HtmlLatin1Text(players[note.player].name) + ": " +
+    out += "<li>Beurt " + std::to_string(note.turn + 1) + ", " + PlayerLabel(players, clubs, note.player) + ": " +
            EscapeHtmlText(note.message) + "</li>\n";
   }
   out += "</ol>\n";
 }
 
 void AppendMisses(std::string& out, const std::vector<Player>& players, const EveningResults& results,
-                  const std::vector<RankingEntry>& ranking) {
+                  const std::vector<RankingEntry>& ranking, const ResultPageClubs* clubs) {
   out += "<b>Missers per speler</b><br>\n";
   for (const RankingEntry& entry : ranking) {
     out += "<br><b>";
     out += HtmlLatin1Text(players[entry.player].name);
-    out += "</b><br>\n";
+    out += "</b>";
+    if (clubs != nullptr) out += " (" + ClubText(clubs, entry.player) + ")";
+    out += "<br>\n";
     const std::vector<AnswerResult>& answers = results.answers[entry.player];
     for (std::size_t t = 0; t < results.tops.size() && t < answers.size(); ++t) {
       if (!Counts(results, t) || answers[t].score >= results.tops[t].top) continue;
@@ -266,20 +295,42 @@ std::optional<CalendarDate> FileModificationDate(const std::filesystem::path& pa
   return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results,
-                           const ResultPageHeading& heading) {
-  const std::vector<RankingEntry> ranking = RankPlayers(players, results);
+namespace {
+
+// The page of one room (clubs nullptr) or of several merged.
+std::string PageText(const std::vector<Player>& players, const EveningResults& results,
+                     const std::vector<RankingEntry>& ranking, const ResultPageClubs* clubs,
+                     const ResultPageHeading& heading) {
   std::string out;
   const std::string name = heading.gameName.empty() ? std::string() : " " + HtmlLatin1Text(heading.gameName);
   AppendHead(out, "Rasterbok uitslag" + name);
   AppendHeading(out, heading);
-  AppendRanking(out, players, ranking);
-  const std::vector<RefusalNote> notes = AppendGrid(out, players, results, ranking);
+  AppendRanking(out, players, ranking, clubs);
+  if (clubs != nullptr) {
+    for (std::size_t club = 0; club < clubs->names.size() && club < clubs->rankings.size(); ++club) {
+      out += "<h2>" + HtmlLatin1Text(clubs->names[club]) + "</h2>\n";
+      AppendRanking(out, players, clubs->rankings[club], nullptr, "class=\"club\"");
+    }
+  }
+  const std::vector<RefusalNote> notes = AppendGrid(out, players, results, ranking, clubs);
   AppendLegend(out);
-  AppendNotes(out, players, notes);
-  AppendMisses(out, players, results, ranking);
+  AppendNotes(out, players, notes, clubs);
+  AppendMisses(out, players, results, ranking, clubs);
   out += PageEnd;
   return out;
+}
+
+}  // namespace
+
+std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results,
+                           const ResultPageHeading& heading) {
+  return PageText(players, results, RankPlayers(players, results), nullptr, heading);
+}
+
+std::string MergedResultPageText(const std::vector<Player>& players, const EveningResults& results,
+                                 const std::vector<RankingEntry>& ranking, const ResultPageClubs& clubs,
+                                 const ResultPageHeading& heading) {
+  return PageText(players, results, ranking, &clubs, heading);
 }
 
 std::string WithResultLink(std::string closingPage, std::string_view baseName) {

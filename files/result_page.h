@@ -54,6 +54,20 @@ struct ResultPageHeading {
 std::string ResultPageText(const std::vector<Player>& players, const EveningResults& results,
                            const ResultPageHeading& heading = {});
 
+// The clubs of players merged from several rooms.
+struct ResultPageClubs {
+  std::vector<std::string> names;                  // UTF-8, in the order their rankings are shown
+  std::vector<std::size_t> ofPlayer;               // per player: its club in names
+  std::vector<std::vector<RankingEntry>> rankings;  // per club: its players with their places in it
+};
+
+// The page of several rooms merged: ranking is RankPlayers of the results; a club column beside
+// the names, after the whole ranking the ranking of each club, and the club beside the names of
+// the notes and the misses.
+std::string MergedResultPageText(const std::vector<Player>& players, const EveningResults& results,
+                                 const std::vector<RankingEntry>& ranking, const ResultPageClubs& clubs,
+                                 const ResultPageHeading& heading);
+
 // The chain's closing page with the link to the result page put in before its "</BODY></HTML>".
 std::string WithResultLink(std::string closingPage, std::string_view baseName);
 

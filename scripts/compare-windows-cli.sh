@@ -76,6 +76,19 @@ compare answer-refused answer "$sample" avond.spelers Anna 3 "DOORZEND A1h"
 # The page is dated by --datum, not by the file's date in each run's time zone.
 compare results results "$sample" "$root/fuzz/seeds/players_file/evening.spelers" --per-beurt -o web/uitslag.html \
   --datum 2024-03-15
+# A simultaneous evening on the sample game: the prepared game and a room's result made by each
+# build, then two rooms (the same name in both, different answers) merged from inputs both share.
+compare prepare prepare "$sample" -o avond.simultaan --title "$(printf 'Clubavond \xc3\xa9\xc3\xa9n')" --date 2027-01-04
+RASTERBOK_HOME="$linux/home" "$linux/tools/cli/rasterbok-cli" prepare "$sample" -o "$work/avond.simultaan" \
+  --title Clubavond --date 2027-01-04
+printf 'Rasterbok spelers 1\nAnna\tZOEKT D8h\tCOUPEN E7v\t=25\nBert\t=20\tCOUPEN E7v\tCG F10v\neinde 2\n' >"$work/noord.spelers"
+printf 'Rasterbok spelers 1\nAnna\tZOEKT 8D\t=55\nDirk\tZOEKT D8v\t\tCG F10v\neinde 2\n' >"$work/zuid.spelers"
+compare room-result room-result "$work/avond.simultaan" "$work/noord.spelers" --club Noord -o avond_Noord.uitslag
+for club in Noord Zuid; do
+  RASTERBOK_HOME="$linux/home" "$linux/tools/cli/rasterbok-cli" room-result "$work/avond.simultaan" \
+    "$work/${club,,}.spelers" --club "$club" -o "$work/avond_$club.uitslag"
+done
+compare merge merge "$work/avond.simultaan" "$work/avond_Noord.uitslag" "$work/avond_Zuid.uitslag" -o totaal.html
 compare missing-game analyse absent.txt
 
 [[ $failed -eq 0 ]] || { echo "the Windows build of rasterbok-cli differs from the Linux build" >&2; exit 1; }

@@ -6,13 +6,8 @@
 #
 #   scripts/concurrent-save-test.sh [BUILD_FOLDER [PAIRS]]      (default: build, 200 pairs)
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
 pairs=${2:-200}
-cli="$build/tools/cli/rasterbok-cli"
-trie="$build/home/comp.trie"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/cli-test-common.sh" "${1:-build}"
 
 tool() { timeout 60 "$cli" --trie "$trie" --turns 30 "$@" >/dev/null; }
 

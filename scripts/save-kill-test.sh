@@ -6,13 +6,8 @@
 #
 #   scripts/save-kill-test.sh [BUILD_FOLDER [TRIES]]      (default: build, 40 tries)
 set -euo pipefail
-build=$(cd "${1:-build}" && pwd)
 tries=${2:-40}
-cli="$build/tools/cli/rasterbok-cli"
-trie="$build/home/comp.trie"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/cli-test-common.sh" "${1:-build}"
 
 tool() { timeout 60 "$cli" --trie "$trie" --turns 50 "$@" >/dev/null; }
 

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Renews docs/main-window.png: a few turns of a seeded game in the main window, on a virtual
 # 1600 x 1000 screen; then docs/answers-dialog.png and docs/ranking-window.png, five players'
-# answers to that game (the ranking window over the main window as the screen shows them), and
-# docs/room-display.png, the room display of that evening beside the main window; then
-# docs/ranking-printed.png, the first page of the printed ranking (through pdftoppm), and
-# docs/result-page.png, that evening's result page in Chromium.
+# answers to that game (the ranking window over the main window as the screen shows them);
+# then docs/ranking-printed.png, the first page of the printed ranking (through pdftoppm), and
+# docs/result-page.png, that evening's result page in Chromium. The same seeded evening is then
+# played again on a 1920 x 1080 screen for docs/room-display.png and docs/room-display-stop.png:
+# the room display full screen with twelve players, its clock running and then stopped with F3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" "$root/build"
 cmake --build "$root/build" --target rasterbok_screenshot
 mkdir -p "$root/docs"
+shot="$root/build/ui/rasterbok_screenshot"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s "-screen 0 1600x1000x24" "$root/build/ui/rasterbok_screenshot" "$root/build/home" "$root/docs/main-window.png" "${1:-4}" \
-  "$root/docs/answers-dialog.png" "$root/docs/ranking-window.png" "$root/docs/room-display.png" \
+xvfb-run -a -s "-screen 0 1600x1000x24" "$shot" "$root/build/home" "$root/docs/main-window.png" "${1:-4}" \
+  "$root/docs/answers-dialog.png" "$root/docs/ranking-window.png" "$work/room.png" "$work/room-stop.png" \
   "$work/klassement.pdf" "$work/clubavond.html"
 pdftoppm -png -r 60 -f 1 -l 1 -singlefile "$work/klassement.pdf" "$root/docs/ranking-printed"
 sandbox=()
@@ -21,5 +23,7 @@ sandbox=()
 chromium --headless --disable-gpu --no-first-run "${sandbox[@]}" --user-data-dir="$work/profile" \
   --window-size=1200,1400 --hide-scrollbars --screenshot="$root/docs/result-page.png" \
   "file://$work/clubavond_uitslag.html" 2>/dev/null
-echo "docs/main-window.png docs/answers-dialog.png docs/ranking-window.png docs/room-display.png" \
-  "docs/ranking-printed.png docs/result-page.png"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$shot" "$root/build/home" "$work/main.png" "${1:-4}" \
+  "$work/answers.png" "$work/ranking.png" "$root/docs/room-display.png" "$root/docs/room-display-stop.png"
+echo "docs/main-window.png docs/answers-dialog.png docs/ranking-window.png docs/ranking-printed.png" \
+  "docs/result-page.png docs/room-display.png docs/room-display-stop.png"

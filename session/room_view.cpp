@@ -42,8 +42,10 @@ RoomContent RoomContentOf(const GameState& state, const RoomClock& clock) {
   if (turnOpen) content.rack = state.currentRackText;
   if (clock.running) {
     content.clockSeconds = std::max(clock.seconds, 0);
-  } else if (turnOpen && clock.ranOut) {
-    content.clockSeconds = 0;  // ran out; the move is not laid yet
+  } else if (clock.ranOut || clock.stopped) {
+    // The room sees that the time is over until the next turn's clock starts.
+    content.clockSeconds = 0;
+    content.clockStopped = !clock.ranOut;
   }
   content.showLaidMove = !clock.running && !turnOpen && content.lastLaidTurn >= 0;
   return content;

@@ -16,13 +16,16 @@ namespace rasterbok {
 // The thinking clock as the room sees it.
 struct RoomClock {
   bool running = false;
-  int seconds = 0;      // left while it runs
-  bool ranOut = false;  // the last clock ran to its end (not stopped)
+  int seconds = 0;       // left while it runs
+  bool ranOut = false;   // the last clock ran to its end
+  bool stopped = false;  // the last clock was stopped before its end
 };
 
 struct RoomContent {
   std::string rack;                 // the tiles of the turn in progress; empty when none
-  std::optional<int> clockSeconds;  // while the clock runs, and 0 once it ran out
+  // While the clock runs; 0 once it ran out or was stopped, until it starts again.
+  std::optional<int> clockSeconds;
+  bool clockStopped = false;        // stopped before its end: the 0 comes with "STOP"
   int turnNumber = 0;               // 1-based: the turn in progress, else the last laid; 0 none
   int tilesInBag = 0;
   int lastLaidTurn = -1;            // its squares are marked; -1 none

@@ -130,10 +130,8 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
 
 int List(const std::filesystem::path& file) {
   WordList list;
-  if (const WordListError error = LoadWordList(file, list); error != WordListError::None) {
-    return Fail(error == WordListError::CannotOpen ? "kan de woordenlijst " + file.string() + " niet openen"
-                                                   : "de woordenlijst " + file.string() + " is beschadigd: " +
-                                                         cli::WordListDamageText(error));
+  if (const std::string message = cli::WordListLoadMessage(file, LoadWordListFile(file, list)); !message.empty()) {
+    return Fail(message);
   }
   std::string buffer;
   bool written = true;

@@ -3,6 +3,7 @@
 // start-up.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -36,6 +37,23 @@ std::string RankingHeading(const Evening& evening, const std::string& gamePath) 
     if (tops[t].counts) counted = static_cast<int>(t) + 1;
   }
   return "Klassement " + name + (counted > 0 ? " na beurt " + std::to_string(counted) : std::string());
+}
+
+// Moves a copy that could not be read whole out of the way, under the time of now, and says so.
+// False when it could not be moved.
+bool KeepDamagedCopyAside(Platform& platform, const std::filesystem::path& folder, const RecoveryCopyRead& copy) {
+  const QDateTime now = QDateTime::currentDateTime();
+  std::tm local{};
+  local.tm_year = now.date().year() - 1900;
+  local.tm_mon = now.date().month() - 1;
+  local.tm_mday = now.date().day();
+  local.tm_hour = now.time().hour();
+  local.tm_min = now.time().minute();
+  local.tm_sec = now.time().second();
+  const KeptAside kept = KeepRecoveryCopyAside(folder, local);
+  platform.ShowMessage(
+      {Utf8ToAnsi(RecoveryDamageText(copy, kept)), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+  return kept.error == 0;
 }
 
 }  // namespace
@@ -201,30 +219,36 @@ void MainWindow::OfferRecoveryCopy() {
   const std::filesystem::path& folder = ui_.programFolder;
   // A copy whose commit a crash cut short is finished first: the pair is read whole, old or new.
   if (!folder.empty()) FinishInterruptedCommits(folder);
+  bool keepCopy = true;
+  bool writeNow = false;
   if (!folder.empty() && RecoveryCopyExists(folder)) {
-    const std::optional<RecoveryRecord> record = ReadRecoveryRecord(folder);
-    const int recordedTurns = record ? record->turnCount : state_.turnCount;
-    if (platform_.ShowMessage({RecoveryQuestion(recordedTurns, state_.turnCount), "Rasterbok", MessageIcon::Question,
-                               MessageButtons::YesNo, true}) == MessageAnswer::Yes &&
-        LoadGame(state_, settings_, folder / RecoveryGameFile) == 0) {
+    const RecoveryCopyRead copy = ReadRecoveryCopy(folder, settings_);
+    if (!copy.damage.empty()) keepCopy = KeepDamagedCopyAside(platform_, folder, copy);
+    if ((copy.gameText || copy.record) &&
+        platform_.ShowMessage({Utf8ToAnsi(RecoveryQuestion(copy, state_.turnCount)), "Rasterbok", MessageIcon::Question,
+                               MessageButtons::YesNo, true}) == MessageAnswer::Yes) {
+      LoadGameText(state_, settings_, copy.gameText.value_or(std::string()));
       FillBestMoveList();
-      if (record) {
-        evening_.ReplacePlayers(record->players);
-        gamePath_ = record->gamePath;
-        lastGamePath_ = QFile::decodeName(QByteArray::fromStdString(record->gamePath));
-      } else {
-        evening_.ReplacePlayers({});
-      }
+      evening_.ReplacePlayers(copy.record ? copy.record->players : std::vector<Player>());
+      gamePath_ = copy.record ? copy.record->gamePath : std::string();
+      if (copy.record) lastGamePath_ = QFile::decodeName(QByteArray::fromStdString(gamePath_));
+      // The copy was moved aside: what came back of it is written anew at once.
+      writeNow = !copy.damage.empty();
     }
   }
-  // From here on every change is kept; what was there stays until the first one.
-  recoveryStarted_ = true;
+  // From here on every change is kept; what was there stays until the first one. A damaged copy
+  // that could not be moved is never written over nor removed.
+  recoveryStarted_ = keepCopy;
   evening_.Follow(state_, settings_);
   recoveryWritten_ = true;
   recoveryTurns_ = GameTurns(state_);
   recoveryRevision_ = evening_.Revision();
   recoveryPath_ = gamePath_;
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
+  if (writeNow && keepCopy) {
+    recoveryWritten_ = false;
+    WriteRecoveryIfChanged();
+  }
 }
 
 }  // namespace rasterbok

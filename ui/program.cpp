@@ -15,6 +15,8 @@
 
 #include "engine/wordlist.h"
 #include "files/colour_file.h"
+#include "files/failure_reason.h"
+#include "files/file_output.h"
 #include "files/file_set.h"
 #include "files/native_file.h"
 #include "files/settings_file.h"
@@ -41,6 +43,19 @@ std::pair<int, int> FullScreenClientSize() {
   const QRect area = screen->availableGeometry();
   const int caption = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
   return {area.width(), std::max(1, area.height() - caption)};
+}
+
+// The message that ends the start when the word list cannot be used: a list that cannot be opened
+// in the words the installer's users know, a checksum file that cannot be read with its reason,
+// damage named as damage.
+std::string WordListProblemText(const WordListLoad& load, const std::string& wordListAddress) {
+  std::string problem = "Kan woordenlijst niet openen";
+  if (load.error == WordListError::CannotOpen && load.checksumUnreadable) {
+    problem = "Kan " + FileNameText(WordListChecksumPath("comp.trie")) + " niet lezen: " + FailureReason(load.reason);
+  } else if (load.error != WordListError::CannotOpen) {
+    problem = "Woordenlijst is beschadigd: " + WordListDamageText(load.error);
+  }
+  return problem + " - voer de installatie opnieuw uit vanaf " + DownloadPageAddress(wordListAddress);
 }
 
 }  // namespace
@@ -92,11 +107,10 @@ std::optional<int> Program::StartUp() {
   std::filesystem::current_path(setup_.programFolder, ignored);
 
   auto words = std::make_shared<WordList>();
-  if (const WordListError error = LoadWordList(setup_.programFolder / "comp.trie", *words); error != WordListError::None) {
-    const bool damaged = error == WordListError::ChecksumMismatch || error == WordListError::NoWords;
-    platform_.ShowMessage({std::string(damaged ? "Woordenlijst is beschadigd" : "Kan woordenlijst niet openen") +
-                               " - voer de installatie opnieuw uit vanaf " + DownloadPageAddress(setup_.wordListAddress),
-                           "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, false});
+  if (const WordListLoad load = LoadWordListFile(setup_.programFolder / "comp.trie", *words);
+      load.error != WordListError::None) {
+    platform_.ShowMessage({WordListProblemText(load, setup_.wordListAddress), "Rasterbok probleem",
+                           MessageIcon::Exclamation, MessageButtons::Ok, false});
     return 1;
   }
   InitGameState(state_, std::move(words), turnCount);

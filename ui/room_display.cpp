@@ -1,5 +1,7 @@
 #include "ui/room_display.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,37 +35,86 @@ QString ClockText(int seconds) {
 }  // namespace
 
 RoomContent RoomContentOf(const GameState& state, const UiState& ui) {
-  return RoomContentOf(state, RoomClock{ui.ClockRunning(), ui.clockSeconds, ui.clockRanOut});
+  // The clock counts only while it runs: stopped with seconds left, it was stopped by hand.
+  const bool stopped = !ui.ClockRunning() && !ui.clockRanOut && ui.clockSeconds > 0;
+  return RoomContentOf(state, RoomClock{ui.ClockRunning(), ui.clockSeconds, ui.clockRanOut, stopped});
 }
 
 RoomLayout RoomLayoutFor(int width, int height) {
   RoomLayout layout;
   const int w = std::max(width, 1);
   const int h = std::max(height, 1);
-  const int margin = std::max(h / 60, 2);
-  layout.cell = std::max(std::min((h - 2 * margin) / 16, (w / 2) / 16), 1);
+  const int margin = std::max(h / 80, 2);
+  const int rightMinimum = w / 2;  // the ranking's names need the width
+  // Room under the board for a rack of tiles of 11 % of the height at least (letters of h / 12
+  // at 80 % of the tile), more where the board is narrowed by the width.
+  layout.cell = std::max(std::min((h - 3 * margin - h * 11 / 100) / 16, (w - 3 * margin - rightMinimum) / 16), 1);
   layout.boardOrigin = QPoint(margin, margin);
-  const int left = 2 * margin + 16 * layout.cell;
-  const int panelWidth = std::max(w - left - margin, 1);
-  int y = margin;
-  layout.header = QRect(left, y, panelWidth, h * 8 / 100);
-  y += layout.header.height() + margin;
-  const int tile = std::max(std::min(panelWidth * 10 / 46, h * 135 / 1000), 1);
+  const int board = 16 * layout.cell;
+
+  // Under the board: the rack of the turn in progress, in one row of seven or in two (four and
+  // three), whichever gives the larger tiles; once its move is laid, that move in its place.
+  const int rackTop = margin + board + margin;
+  const int underBoard = std::max(h - margin - rackTop, 1);
+  const int largest = h * 135 / 1000;
+  const int oneRow = std::min({largest, underBoard, board * 10 / (RackSize * 11 - 1)});  // gaps of a tenth
+  const int twoRows = std::min({largest, underBoard * 10 / 21, board * 10 / 43});
+  const int tile = std::max(std::max(oneRow, twoRows), 1);
+  const int perRow = twoRows > oneRow ? 4 : RackSize;
   for (int i = 0; i < RackSize; ++i) {
-    const int column = i < 4 ? i : i - 4;
-    const int row = i < 4 ? 0 : 1;
-    layout.tiles.emplace_back(left + column * tile * 115 / 100, y + row * tile * 110 / 100, tile, tile);
+    layout.tiles.emplace_back(margin + (i % perRow) * tile * 11 / 10, rackTop + (i / perRow) * tile * 11 / 10, tile, tile);
   }
   layout.tileLetterPixels = std::max(tile * 80 / 100, h / 12);
-  y += tile * 210 / 100 + margin;
-  layout.clock = QRect(left, y, panelWidth, h * 15 / 100);
+  layout.moveLines = QRect(margin, rackTop, board, std::min(underBoard, h / 3));
+
+  // The right column, from the top.
+  const int left = 2 * margin + board;
+  const int panelWidth = std::max(w - left - margin, 1);
+  int y = margin;
+  layout.header = QRect(left, y, panelWidth, h * 7 / 100);
+  y += layout.header.height() + margin;
+  layout.clock = QRect(left, y, panelWidth, h * 14 / 100);
   layout.clockPixels = h * 13 / 100;
-  y += layout.clock.height();
-  layout.moveLines = QRect(left, y, panelWidth, h * 10 / 100);
-  y += layout.moveLines.height() + margin;
+  y += layout.clock.height() + margin;
   layout.rankingRowHeight = std::max((h - margin - y) / RoomRankingRows, 1);
+  // Capitals of 1/30 of the height need a font of about h / 21; a larger one only squeezes names.
+  const int em = std::max(std::min(layout.rankingRowHeight * 78 / 100, h / 19), 1);
+  layout.rankingPixels = em;
   layout.ranking = QRect(left, y, panelWidth, RoomRankingRows * layout.rankingRowHeight);
+
+  // The ranking's columns, in ems of its font (digits are about 0.64 em wide): the rank ("10"),
+  // the name taking what the numbers leave, the total (four digits), and the percentage
+  // ("100,0 %") when the ranking is wide enough to keep the names readable beside it.
+  const int gap = std::max(em / 4, 1);
+  const int rankWidth = em * 3 / 2;
+  const int totalWidth = em * 29 / 10;
+  const int percentageWidth = panelWidth >= 16 * em ? em * 9 / 2 : 0;
+  const int row = layout.rankingRowHeight;
+  const int nameWidth = std::max(panelWidth - rankWidth - totalWidth - percentageWidth - gap, 1);
+  layout.rankColumn = QRect(left, y, std::max(rankWidth - gap, 1), row);
+  layout.nameColumn = QRect(left + rankWidth, y, nameWidth, row);
+  layout.totalColumn = QRect(left + panelWidth - percentageWidth - totalWidth, y, std::max(totalWidth - gap, 1), row);
+  if (percentageWidth > 0) {
+    layout.percentageColumn = QRect(left + panelWidth - percentageWidth, y, percentageWidth - gap, row);
+  }
   return layout;
+}
+
+FittedText FitText(const QFont& font, const QString& text, int width, int minPixels) {
+  QFont fitted = font;
+  const int own = std::max(font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(), 1);
+  const int advance = QFontMetrics(font).horizontalAdvance(text);
+  if (advance <= width) return {fitted, text};
+  // Widths grow about in proportion to the pixel height; hinting can need a pixel or two less.
+  const int smallest = std::clamp(minPixels, 1, own);
+  int pixels = std::clamp(own * width / std::max(advance, 1), smallest, own);
+  fitted.setPixelSize(pixels);
+  while (pixels > smallest && QFontMetrics(fitted).horizontalAdvance(text) > width) {
+    fitted.setPixelSize(--pixels);
+  }
+  const QFontMetrics metrics(fitted);
+  if (metrics.horizontalAdvance(text) <= width) return {fitted, text};
+  return {fitted, metrics.elidedText(text, Qt::ElideRight, width)};
 }
 
 RoomDisplay::RoomDisplay(const GameState& state, const Settings& settings, const UiState& ui, const Evening& evening,
@@ -166,7 +217,10 @@ void RoomDisplay::paintEvent(QPaintEvent*) {
   painter.drawText(layout.header, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Zak: %1").arg(content.tilesInBag));
 
   const QFont letterFont = fonts_.Get(Scaled(settings_.wordFont, layout.tileLetterPixels));
-  const QFont valueFont = fonts_.Get(Scaled(settings_.letterValueFont, layout.tileLetterPixels * 35 / 100));
+  // The value in the tile's corner, also where the letter is larger than 80 % of the tile.
+  const int tile = layout.tiles.front().width();
+  const QFont valueFont =
+      fonts_.Get(Scaled(settings_.letterValueFont, std::min(layout.tileLetterPixels * 35 / 100, tile * 30 / 100)));
   for (int i = 0; i < std::min(static_cast<int>(content.rack.size()), static_cast<int>(layout.tiles.size())); ++i) {
     const char letter = content.rack[static_cast<std::size_t>(i)];
     const int code = LetterCode(letter);
@@ -175,47 +229,64 @@ void RoomDisplay::paintEvent(QPaintEvent*) {
     PaintTile(painter, layout.tiles[static_cast<std::size_t>(i)], letter, value, settings_, letterFont, valueFont);
   }
 
-  if (content.clockSeconds) {
-    painter.setFont(fonts_.Get(Scaled(settings_.wordFont, layout.clockPixels)));
-    painter.setPen(*content.clockSeconds <= RoomClockRedFrom ? ClockRedColour : QColor(Qt::black));
-    painter.drawText(layout.clock, Qt::AlignLeft | Qt::AlignVCenter, ClockText(*content.clockSeconds));
-  }
+  if (content.clockSeconds) PaintClock(painter, layout, *content.clockSeconds, content.clockStopped);
 
   if (content.showLaidMove) {
     const Turn& turn = state_.turns[static_cast<std::size_t>(content.lastLaidTurn)];
     QRect line = layout.moveLines;
     line.setHeight(layout.moveLines.height() / 2);
-    painter.setFont(fonts_.Get(Scaled(settings_.wordFont, line.height() * 75 / 100)));
+    const int pixels = line.height() * 80 / 100;
+    const QFont font = fonts_.Get(Scaled(settings_.wordFont, pixels));
     painter.setPen(Qt::black);
     for (const std::string& text : LaidMoveLines(turn, laidTop_.turn == content.lastLaidTurn ? laidTop_.top : -1)) {
-      painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, Ansi(text));
+      const FittedText fitted = FitText(font, Ansi(text), line.width(), pixels / 2);
+      painter.setFont(fitted.font);
+      painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fitted.text);
       line.translate(0, line.height());
     }
   }
   PaintRanking(painter, layout);
 }
 
+void RoomDisplay::PaintClock(QPainter& painter, const RoomLayout& layout, int seconds, bool stopped) {
+  const QFont digits = fonts_.Get(Scaled(settings_.wordFont, layout.clockPixels));
+  const QString text = ClockText(seconds);
+  painter.setFont(digits);
+  painter.setPen(seconds <= RoomClockRedFrom ? ClockRedColour : QColor(Qt::black));
+  painter.drawText(layout.clock, Qt::AlignLeft | Qt::AlignVCenter, text);
+  if (!stopped) return;
+  // "STOP" after the digits, as large as the room left beside them allows.
+  const int gap = layout.clockPixels / 3;
+  QRect word = layout.clock;
+  word.setLeft(layout.clock.left() + QFontMetrics(digits).horizontalAdvance(text) + gap);
+  const FittedText fitted = FitText(digits, QStringLiteral("STOP"), word.width(), 1);
+  painter.setFont(fitted.font);
+  painter.drawText(word, Qt::AlignLeft | Qt::AlignVCenter, fitted.text);
+}
+
 void RoomDisplay::PaintRanking(QPainter& painter, const RoomLayout& layout) {
   const std::vector<RankingEntry>& ranking = evening_.Ranking();
   const int rowHeight = layout.rankingRowHeight;
   const QRect area = layout.ranking;
-  painter.setFont(fonts_.Get(Scaled(DefaultGuiFont(), rowHeight * 75 / 100)));
+  const QFont font = fonts_.Get(Scaled(DefaultGuiFont(), layout.rankingPixels));
+  const int smallest = layout.rankingPixels * 2 / 5;  // a long name shrinks this far before it is cut
   painter.setPen(Qt::black);
-  const int gap = std::max(rowHeight / 4, 1);
-  const int rankWidth = area.width() / 8;
-  const int numberWidth = area.width() / 5;
+  const auto cell = [&](const QRect& column, int row, const QString& text, Qt::Alignment alignment) {
+    const QRect place = column.translated(0, row * rowHeight);
+    const FittedText fitted = FitText(font, text, place.width(), smallest);
+    painter.setFont(fitted.font);
+    painter.drawText(place, alignment | Qt::AlignVCenter, fitted.text);
+  };
   for (int r = 0; r < std::min(static_cast<int>(ranking.size()), RoomRankingRows); ++r) {
     const RankingEntry& entry = ranking[static_cast<std::size_t>(r)];
-    const int y = area.top() + r * rowHeight;
-    painter.fillRect(QRect(area.left(), y, area.width(), rowHeight - 1), r % 2 == 0 ? PlainColour : QColor(Qt::white));
-    painter.drawText(QRect(area.left(), y, rankWidth - gap, rowHeight), Qt::AlignRight | Qt::AlignVCenter,
-                     QString::number(entry.rank));
-    painter.drawText(QRect(area.left() + rankWidth, y, area.width() - rankWidth - 2 * numberWidth, rowHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(evening_.Players()[entry.player].name));
-    painter.drawText(QRect(area.right() + 1 - 2 * numberWidth, y, numberWidth - gap, rowHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::number(entry.total));
-    painter.drawText(QRect(area.right() + 1 - numberWidth, y, numberWidth - gap, rowHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(entry.Percentage()) + QStringLiteral(" %"));
+    painter.fillRect(QRect(area.left(), area.top() + r * rowHeight, area.width(), rowHeight - 1),
+                     r % 2 == 0 ? PlainColour : QColor(Qt::white));
+    cell(layout.rankColumn, r, QString::number(entry.rank), Qt::AlignRight);
+    cell(layout.nameColumn, r, QString::fromStdString(evening_.Players()[entry.player].name), Qt::AlignLeft);
+    cell(layout.totalColumn, r, QString::number(entry.total), Qt::AlignRight);
+    if (layout.percentageColumn.isValid()) {
+      cell(layout.percentageColumn, r, QString::fromStdString(entry.Percentage()) + QStringLiteral(" %"), Qt::AlignRight);
+    }
   }
 }
 

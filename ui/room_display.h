@@ -1,14 +1,17 @@
 // "Zaalscherm" (F11): a second top-level window for a projector or a second screen, readable from
 // the back of the room. It shows the rack and the clock of the turn in progress in large tiles
-// and digits, the turn number and the tiles in the bag, the board as it stands with the last
-// laid move marked, that move and the turn's top once it is laid, and the first ten of the
-// ranking. It never shows an analysis of the turn in progress, and it never takes the keyboard
-// focus from the main window. Its place is kept in "zaalscherm.txt" in the program folder
-// (files/room_display_place.h); what it shows comes from session/room_view.h.
+// and digits (a red 0:00 once the time is over, with "STOP" when the clock was stopped before its
+// end, until the next clock starts), the turn number and the tiles in the bag, the board as it
+// stands with the last laid move marked, that move and the turn's top once it is laid, and the
+// first ten of the ranking. It never shows an analysis of the turn in progress, and it never
+// takes the keyboard focus from the main window. Its place is kept in "zaalscherm.txt" in the
+// program folder (files/room_display_place.h); what it shows comes from session/room_view.h.
 #pragma once
 
+#include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include <vector>
@@ -31,23 +34,40 @@ inline constexpr int RoomClockRedFrom = 30;  // the last seconds shown in red
 // What the window shows (session/room_view.h), with the clock as the window's state holds it.
 RoomContent RoomContentOf(const GameState& state, const UiState& ui);
 
-// Where each part goes in a window of width × height: the board on the left (at most half the
-// width), on the right the turn line, the rack's two rows of tiles, the clock, the laid move's
-// two lines and the ranking's ten rows. The rack's letters and the clock's digits are at least
-// 1/12 of the height.
+// Where each part goes in a window of width × height, all of it worked out here. On the left the
+// board (the right column keeps at least half the width) and under it the rack, seven large tiles
+// in one row or two; once the turn's move is laid (the rack is gone then) its two lines take the
+// rack's place. On the right, from the top: the turn line, the clock, and the ranking's rows
+// filling the rest. The rack's letters and the clock's digits are at least 1/12 of the height,
+// the ranking's capitals at least 1/30.
 struct RoomLayout {
   QPoint boardOrigin;
   int cell = 1;
-  QRect header;
-  std::vector<QRect> tiles;  // seven, four in the first row and three under them
+  std::vector<QRect> tiles;  // seven under the board, in one row or in two (four and three)
   int tileLetterPixels = 1;
+  QRect header;
   QRect clock;
   int clockPixels = 1;
-  QRect moveLines;  // two lines
+  QRect moveLines;  // two lines, under the board where the rack was
   QRect ranking;    // RoomRankingRows rows of rankingRowHeight
   int rankingRowHeight = 1;
+  int rankingPixels = 1;  // a text too wide for its column gets a smaller font
+  // The columns of the ranking's first row; each next row lies rankingRowHeight lower. A
+  // ranking narrower than 16 ems of its font leaves the percentage out (an empty rectangle).
+  QRect rankColumn;
+  QRect nameColumn;
+  QRect totalColumn;
+  QRect percentageColumn;
 };
 RoomLayout RoomLayoutFor(int width, int height);
+
+// A text in the font at the largest pixel height, up to the font's own, at which it fits the
+// width; a text that does not fit even at minPixels is cut there with an ellipsis.
+struct FittedText {
+  QFont font;
+  QString text;
+};
+FittedText FitText(const QFont& font, const QString& text, int width, int minPixels);
 
 class RoomDisplay final : public QWidget {
   Q_OBJECT
@@ -75,6 +95,7 @@ class RoomDisplay final : public QWidget {
  private:
   void ShowAtPlace(const RoomDisplayPlace& place);
   void KeepPlace();
+  void PaintClock(QPainter& painter, const RoomLayout& layout, int seconds, bool stopped);
   void PaintRanking(QPainter& painter, const RoomLayout& layout);
 
   const GameState& state_;

@@ -2,14 +2,14 @@
 // word list, each turn laid with its best move, the next rack drawn and its best moves listed,
 // the last laid turn selected. Run under a display (scripts/screenshot.sh uses xvfb-run).
 // With two more names, the same evening's answers dialog and ranking window as well: five
-// players' slips to every laid turn, the pictures taken after the main window's; with one more,
-// the room display of that evening beside the main window; with two more, the printed ranking
-// as a PDF file and the game saved as a web page with its result page beside it.
+// players' slips to every laid turn, the pictures taken after the main window's; with two more,
+// the room display full screen with twelve players, its clock running and then stopped; with two
+// more, the printed ranking of the five as a PDF file and the game saved as a web page with its
+// result page beside it (made before the room's players join).
 //   rasterbok_screenshot PROGRAM_FOLDER OUTPUT.png [TURNS [ANSWERS.png RANKING.png [ROOM.png
-//                        [RANKING.pdf PAGE.html]]]]
+//                        ROOM_STOP.png [RANKING.pdf PAGE.html]]]]
 #include <QApplication>
 #include <QComboBox>
-#include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QScreen>
@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -104,25 +105,47 @@ int PrintAndPublish(MainWindow& window, const GameState& state, const Settings& 
   return 0;
 }
 
-// The room display at 1280 × 720 to the right of the main window, drawn at the same height.
-int PictureRoomDisplay(MainWindow& window, const char* path) {
+// Seven more players for the room: twelve in all, some with long names, answering every turn.
+void AddRoomPlayers(MainWindow& window, GameState& state, const Settings& settings,
+                    const std::vector<BestMoveList>& moves) {
+  Evening& evening = window.Players();
+  const char* names[] = {"Annelies de Smet-Vander", "Jean-Pierre Vandenbroucke-Delacroix", "Fien",
+                         "Geert Van Hoorebeke", "Hanne", "Ilse Verstraete", "Jo"};
+  const std::size_t first = evening.Players().size();
+  for (const char* name : names) evening.AddPlayer(name);
+  for (int turn = 0; turn < static_cast<int>(moves.size()); ++turn) {
+    const BestMoveList& list = moves[static_cast<std::size_t>(turn)];
+    for (std::size_t p = 0; p < std::size(names); ++p) {
+      const Move& move = list[(p + static_cast<std::size_t>(turn)) % list.size()];
+      evening.SetAnswer(state, settings, first + p, turn, Slip(move));
+    }
+  }
+  window.EveningChanged();
+}
+
+bool SaveRoom(RoomDisplay& room, const char* path) {
+  room.update();
+  QTest::qWait(200);
+  return Save(room, path);
+}
+
+// The room display full screen (scripts/screenshot.sh runs it on a 1920 × 1080 screen), twelve players, the
+// next turn's clock running; then after F3, the clock stopped before its end.
+int PictureRoomDisplay(MainWindow& window, GameState& state, const Settings& settings,
+                       const std::vector<BestMoveList>& moves, const char* path, const char* stoppedPath) {
   window.Ranking()->hide();
+  AddRoomPlayers(window, state, settings, moves);
   window.Command(CommandRoomDisplay, false);
   RoomDisplay& room = *window.Room();
-  room.resize(1280, 720);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  room.setGeometry(screen->geometry());
+  if (!room.isFullScreen()) room.ToggleFullScreen();
+  room.setGeometry(screen->geometry());  // without a window manager nobody else sizes it
   static_cast<void>(QTest::qWaitForWindowExposed(&room));
-  QTest::qWait(100);
-  const QImage main = window.grab().toImage().scaledToHeight(720, Qt::SmoothTransformation);
-  const QImage shown = room.grab().toImage();
-  QImage both(main.width() + 16 + shown.width(), 720, QImage::Format_RGB32);
-  both.fill(QColor(64, 64, 64));
-  QPainter painter(&both);
-  painter.drawImage(0, 0, main);
-  painter.drawImage(main.width() + 16, 0, shown);
-  painter.end();
-  if (both.save(QString::fromLocal8Bit(path))) return 0;
-  std::fprintf(stderr, "cannot write %s\n", path);
-  return 1;
+  window.Command(CommandClockKey, false);  // the clock of the drawn rack starts
+  if (!SaveRoom(room, path)) return 1;
+  window.Command(CommandClockKey, false);  // and is stopped before its end
+  return SaveRoom(room, stoppedPath) ? 0 : 1;
 }
 
 }  // namespace
@@ -177,7 +200,10 @@ int main(int argc, char** argv) {
   if (!Save(window, argv[2])) return 1;
   if (argc <= 5 || laidMoves.empty()) return 0;
   if (const int failed = PictureEvening(window, state, settings, laidMoves, argv[4], argv[5])) return failed;
-  if (argc <= 6) return 0;
-  if (const int failed = PictureRoomDisplay(window, argv[6])) return failed;
-  return argc > 8 ? PrintAndPublish(window, state, settings, argv[7], argv[8]) : 0;
+  if (argc <= 7) return 0;
+  // The printed ranking and the result page of the five, before the room's players join.
+  if (argc > 9) {
+    if (const int failed = PrintAndPublish(window, state, settings, argv[8], argv[9])) return failed;
+  }
+  return PictureRoomDisplay(window, state, settings, laidMoves, argv[6], argv[7]);
 }

@@ -121,5 +121,19 @@ TEST(Utf8, EveryCodePointInEveryLengthOfForm) {
   }
 }
 
+// The encoder writes every code point in its shortest form, which the decoder reads back whole.
+TEST(Utf8Encoding, EveryCodePointReadsBack) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string text;
+    AppendUtf8(text, c);
+    const Utf8Sequence read = DecodeUtf8(text, 0);
+    ASSERT_EQ(read, (Utf8Sequence{c, static_cast<std::uint8_t>(text.size()), Utf8Fault::None}))
+        << std::hex << static_cast<std::uint32_t>(c);
+    ASSERT_EQ(text.size(), c < 0x80 ? 1u : c < 0x800 ? 2u : c < 0x10000 ? 3u : 4u);
+  }
+}
+
 }  // namespace
 }  // namespace rasterbok
+

@@ -80,8 +80,10 @@ TEST(PhonePageInBrowser, APhoneJoinsAnswersComesBackAndSeesItsResult) {
 
   server.SetClock({0, {{"H", 4}, {"E", 1}, {"E", 1}, {"R", 2}, {"S", 2}, {"T", 2}, {"?", 0}}, true, 90'000});
   ASSERT_EQ(AwaitValue(browser, Shown(Field("Antwoord")), "true"), "true");
-  EXPECT_EQ(browser.Evaluate("document.querySelectorAll('.tile').length"), "7");
-  EXPECT_EQ(browser.Evaluate("/^1:[0-5][0-9]$/.test(document.getElementById('clock').textContent)"), "true");
+  // The field, the tiles and the clock are drawn by separate steps of the page: each is awaited.
+  EXPECT_EQ(AwaitValue(browser, "document.querySelectorAll('.tile').length", "7"), "7");
+  const std::string clockShown = "/^1:[0-5][0-9]$/.test(document.getElementById('clock').textContent)";
+  EXPECT_EQ(AwaitValue(browser, clockShown, "true"), "true");
   EXPECT_NE(browser.Evaluate(Body).value_or("").find("een kleine letter is een blanco"), std::string::npos);
   browser.Evaluate(Field("Antwoord") + ".value = 'HEERSTEn A8v'");
   browser.Evaluate(Button("Versturen") + ".click()");

@@ -62,5 +62,27 @@ TEST(RoomView, ContentFollowsTheTurnInProgressAndTheClock) {
   EXPECT_FALSE(content.showLaidMove);
 }
 
+// Once the time is over the room sees 0, with "STOP" only when the clock was stopped early, and
+// next to the laid move; nothing when no clock ended.
+TEST(RoomView, AnEndedClockShowsZeroStoppedOrRunOut) {
+  GameState game;
+  const Settings settings;
+  LoadFiveTurnGame(game, settings);
+  struct Case {
+    RoomClock clock;
+    std::optional<int> seconds;
+    bool stopped;
+  };
+  for (const auto& [clock, seconds, stopped] : {Case{{false, 40, false, true}, 0, true},
+                                                Case{{false, 0, true, false}, 0, false},
+                                                Case{{true, 40, false, false}, 40, false},
+                                                Case{{false, 0, false, false}, std::nullopt, false}}) {
+    const RoomContent content = RoomContentOf(game, clock);
+    EXPECT_EQ(content.clockSeconds, seconds);
+    EXPECT_EQ(content.clockStopped, stopped);
+    EXPECT_EQ(content.showLaidMove, !clock.running);
+  }
+}
+
 }  // namespace
 }  // namespace rasterbok

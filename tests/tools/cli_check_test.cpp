@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -104,6 +109,69 @@ TEST_F(CliTest, MissingOrDamagedWordListIsStatusTwo) {
   WriteFile(home / "comp.trie", std::string(8 + 4 * 50, '\0'));
   EXPECT_EQ(Run({"check", "kat"}).err, "rasterbok-cli: de woordenlijst " + trie + " is beschadigd: er staat geen enkel woord in\n");
 }
+
+#ifndef _WIN32
+// A list or checksum file that cannot be read is named with the reason, in one line, and never
+// called damage; a link to nothing where the program folder's list belongs is refused like a
+// missing list, not passed over for the build's.
+TEST_F(CliTest, AWordListFileThatCannotBeReadIsNamedWithItsReason) {
+  const std::string trie = (home / "comp.trie").string();
+  const std::string checksum = trie + ".sha256";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"checksum folder", [&] { std::filesystem::create_directory(checksum); },
+       "kan " + checksum + " niet lezen (is een map)"},
+      {"checksum pipe", [&] { ASSERT_EQ(mkfifo(checksum.c_str(), 0600), 0); },
+       "kan " + checksum + " niet lezen (geen gewoon bestand)"},
+      {"checksum dangling link", [&] { std::filesystem::create_symlink(folder / "gone", checksum); },
+       "kan " + checksum + " niet lezen (koppeling naar iets dat niet bestaat)"},
+      {"list dangling link",
+       [&] {
+         std::filesystem::remove(trie);
+         std::filesystem::create_symlink(folder / "gone", trie);
+       },
+       "kan de woordenlijst " + trie + " niet openen (koppeling naar iets dat niet bestaat)"},
+      {"list pipe",
+       [&] {
+         std::filesystem::remove(trie);
+         ASSERT_EQ(mkfifo(trie.c_str(), 0600), 0);
+       },
+       "kan de woordenlijst " + trie + " niet openen (geen gewoon bestand)"},
+      {"truncated list",
+       [&] {
+         const std::string whole = ReadFile(trie);
+         WriteFile(trie, whole.substr(0, whole.size() - 1));
+       },
+       "de woordenlijst " + trie + " is beschadigd: het bestand houdt op midden in een knoop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(trie);
+    std::filesystem::remove_all(checksum);
+    WriteTrie(trie, {"kat"});
+    c.make();
+    const ProcessResult result = Run({"check", "kat"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "rasterbok-cli: " + c.message + "\n");
+  }
+}
+
+// Root reads a file without permission: run as a user in WordListFilesAsUser_tools_tests.
+TEST_F(CliTest, AChecksumFileWithoutPermissionIsNamed) {
+  const std::filesystem::path checksum = home / "comp.trie.sha256";
+  WriteFile(checksum, std::string(64, 'a') + "  comp.trie\n");
+  std::filesystem::permissions(checksum, std::filesystem::perms::none);
+  if (std::ifstream(checksum)) GTEST_SKIP() << "files without permission are read here (run as root)";
+  const ProcessResult result = Run({"check", "kat"});
+  EXPECT_EQ(result.exitStatus, 2);
+  EXPECT_EQ(result.err, "rasterbok-cli: kan " + checksum.string() + " niet lezen (geen toegang)\n");
+}
+#endif
 
 }  // namespace
 }  // namespace rasterbok::testing

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/wordlist.h"
@@ -117,7 +120,8 @@ TEST_F(ProgramTest, ASecondProgramWithTheSameFolderAsksAndThenKeepsNoRecoveryCop
   EXPECT_EQ(Make({}, false)->Start(), std::nullopt);
   ASSERT_EQ(platform_.messages.size(), 1u);
   EXPECT_NE(platform_.messages[0].text, question.text);
-  EXPECT_TRUE(platform_.messages[0].text.starts_with("De vorige partij werd niet afgesloten.")) << platform_.messages[0].text;
+  EXPECT_EQ(platform_.messages[0].text,
+            "De vorige partij (spel, 1 beurt, 0 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
 }
 
 // A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
@@ -157,27 +161,63 @@ TEST_F(ProgramTest, WithoutAWordListTheProgramEnds) {
   EXPECT_EQ(platform_.messages.size(), 1u);
 }
 
-// A list that its checksum file does not describe, or one without a single word (a file of zeros),
-// is refused as damaged.
-TEST_F(ProgramTest, ADamagedWordListEndsTheProgramWithItsOwnMessage) {
-  const std::string zeros(WordListHeaderSize + 4 * 100, '\0');
-  for (const bool withChecksum : {true, false}) {
-    SCOPED_TRACE(withChecksum);
-    if (withChecksum) {
-      folder_.Write("comp.trie.sha256", std::string(64, '0') + "  comp.trie\n");
-    } else {
-      std::filesystem::remove(folder_ / "comp.trie.sha256");
-      folder_.Write("comp.trie", zeros);
-    }
+// The one message of a word list that cannot be used, and the end of the start.
+void ExpectWordListMessage(Program& program, const ScriptedPlatform& platform, const std::string& problem) {
+  EXPECT_EQ(program.Start(), 1);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].text, problem + " - voer de installatie opnieuw uit vanaf http://127.0.0.1:9/s/KVL");
+  EXPECT_EQ(platform.messages[0].caption, "Rasterbok probleem");
+  EXPECT_EQ(program.Window(), nullptr);
+}
+
+// Damage is named as damage, whatever it is: a list that its checksum file does not describe, one
+// without a single word (a file of zeros), one cut off inside a record. A checksum file that
+// cannot be read is named with the reason; a list that cannot be opened keeps its own message.
+TEST_F(ProgramTest, AWordListThatCannotBeUsedEndsTheProgramWithItsOwnMessage) {
+  const std::string whole = TempFolder::Read(folder_ / "comp.trie");
+  const std::filesystem::path checksum = folder_ / "comp.trie.sha256";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"checksum of other bytes", [&] { folder_.Write("comp.trie.sha256", std::string(64, '0') + "  comp.trie\n"); },
+       "Woordenlijst is beschadigd: de controlesom ernaast klopt niet"},
+      {"zeros", [&] { folder_.Write("comp.trie", std::string(WordListHeaderSize + 4 * 100, '\0')); },
+       "Woordenlijst is beschadigd: er staat geen enkel woord in"},
+      {"truncated", [&] { folder_.Write("comp.trie", whole.substr(0, whole.size() - 1)); },
+       "Woordenlijst is beschadigd: het bestand houdt op midden in een knoop"},
+      {"checksum folder", [&] { std::filesystem::create_directory(checksum); },
+       "Kan comp.trie.sha256 niet lezen: is een map"},
+      {"checksum pipe", [&] { ASSERT_EQ(mkfifo(checksum.c_str(), 0600), 0); },
+       "Kan comp.trie.sha256 niet lezen: geen gewoon bestand"},
+      {"checksum dangling link", [&] { std::filesystem::create_symlink(folder_ / "gone", checksum); },
+       "Kan comp.trie.sha256 niet lezen: koppeling naar iets dat niet bestaat"},
+      {"list dangling link",
+       [&] {
+         std::filesystem::remove(folder_ / "comp.trie");
+         std::filesystem::create_symlink(folder_ / "gone", folder_ / "comp.trie");
+       },
+       "Kan woordenlijst niet openen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder_ / "comp.trie");
+    std::filesystem::remove_all(checksum);
+    folder_.Write("comp.trie", whole);
+    c.make();
     platform_.messages.clear();
-    auto program = Make({});
-    EXPECT_EQ(program->Start(), 1);
-    ASSERT_EQ(platform_.messages.size(), 1u);
-    EXPECT_EQ(platform_.messages[0].text,
-              "Woordenlijst is beschadigd - voer de installatie opnieuw uit vanaf http://127.0.0.1:9/s/KVL");
-    EXPECT_EQ(platform_.messages[0].caption, "Rasterbok probleem");
-    EXPECT_EQ(program->Window(), nullptr);
+    ExpectWordListMessage(*Make({}), platform_, c.problem);
   }
+}
+
+// Root reads a file without permission: run as a user in WordListFilesAsUser_ui_tests.
+TEST_F(ProgramTest, AChecksumFileWithoutPermissionIsNamed) {
+  const std::filesystem::path checksum = folder_.Write("comp.trie.sha256", std::string(64, '0') + "  comp.trie\n");
+  std::filesystem::permissions(checksum, std::filesystem::perms::none);
+  if (std::ifstream(checksum)) GTEST_SKIP() << "files without permission are read here (run as root)";
+  ExpectWordListMessage(*Make({}), platform_, "Kan comp.trie.sha256 niet lezen: geen toegang");
 }
 
 TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {

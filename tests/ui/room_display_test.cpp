@@ -4,7 +4,11 @@
 #include "ui/room_display.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTest>
+
+#include <tuple>
+#include <utility>
 
 #include "engine/analysis.h"
 #include "files/game_file.h"
@@ -12,6 +16,7 @@
 #include "tests/support/wordlists.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/board_painter.h"
+#include "ui/font_spec.h"
 #include "ui/shortcuts.h"
 #include "ui/startup_args.h"
 #include "ui/turn_list.h"
@@ -30,11 +35,11 @@ int CountPixels(const QImage& image, const QRect& area, const std::function<bool
 bool Dark(const QColor& c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
 bool Red(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
 
-// The rows from the first to the last that hold a dark pixel.
-int InkHeight(const QImage& image, const QRect& area) {
+// The rows from the first to the last that hold a dark (or a matching) pixel.
+int InkHeight(const QImage& image, const QRect& area, const std::function<bool(const QColor&)>& ink = Dark) {
   int first = -1, last = -1;
   for (int y = area.top(); y <= area.bottom(); ++y) {
-    if (CountPixels(image, QRect(area.left(), y, area.width(), 1), Dark) > 0) {
+    if (CountPixels(image, QRect(area.left(), y, area.width(), 1), ink) > 0) {
       if (first < 0) first = y;
       last = y;
     }
@@ -111,8 +116,12 @@ TEST_F(RoomDisplayTest, RackClockBoardAndRankingAtBothSizes) {
     EXPECT_EQ(image.pixelColor(Cell(layout, 1, 1).center()), TripleWordColour);
     EXPECT_EQ(image.pixelColor(Cell(layout, 1, 4).center()), DoubleLetterColour);
     EXPECT_EQ(image.pixelColor(Cell(layout, 2, 6).center()), TripleLetterColour);
-    // Two ranking rows, the first on the plain colour, with their text; no third.
+    // Two ranking rows, the first on the plain colour, with their text; no third. The capitals
+    // and digits of a row ("Anna", rank and total) at least 1/30 of the height.
     const int row = layout.rankingRowHeight;
+    EXPECT_GE(InkHeight(image, layout.nameColumn), size.height() / 30);
+    EXPECT_GE(InkHeight(image, layout.rankColumn), size.height() / 30);
+    EXPECT_GE(layout.rankingRowHeight * RoomRankingRows, layout.ranking.height());
     const QRect first(layout.ranking.left(), layout.ranking.top(), layout.ranking.width(), row - 1);
     EXPECT_GT(CountPixels(image, first, Dark), 20);
     EXPECT_GT(CountPixels(image, first, [](const QColor& c) { return c == PlainColour; }), first.width() * row / 3);
@@ -121,18 +130,130 @@ TEST_F(RoomDisplayTest, RackClockBoardAndRankingAtBothSizes) {
   }
 }
 
-TEST_F(RoomDisplayTest, TheClockEndsAtZeroInRed) {
-  Key(Qt::Key_F5);
-  Key(Qt::Key_F3);  // stopped by hand: no digits
-  EXPECT_EQ(RoomContentOf(state_, ui_).clockSeconds, std::nullopt);
-  Key(Qt::Key_F3);
-  ui_.clockSeconds = 1;
-  Window().ClockTick();  // the last second: the clock stops, the move is not laid yet
-  ASSERT_FALSE(ui_.ClockRunning());
-  EXPECT_EQ(RoomContentOf(state_, ui_).clockSeconds, std::optional<int>(0));
-  const RoomLayout layout = RoomLayoutFor(1024, 768);
-  const QImage image = Render(1024, 768);
-  EXPECT_GT(CountPixels(image, layout.clock, Red), 100);
+// The time over, the room sees a red "0:00" until the next clock starts: with "STOP" when F3
+// stopped it early, without when it ran to its end, also once the move is laid.
+TEST_F(RoomDisplayTest, TheClockEndsAtZeroInRedWithStopWhenStoppedEarly) {
+  for (const QSize size : {QSize(1920, 1080), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.width());
+    const RoomLayout layout = RoomLayoutFor(size.width(), size.height());
+    // The clock's rectangle from its left edge to the end of "0:00", and the rest where "STOP" goes.
+    const auto digitsAndWord = [&](const QImage& image) {
+      QRect digits = layout.clock;
+      digits.setWidth(layout.clockPixels * 26 / 10);
+      QRect word = layout.clock;
+      word.setLeft(digits.right() + 1);
+      return std::pair{CountPixels(image, digits, Red), CountPixels(image, word, Red)};
+    };
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(ui_.ClockRunning());
+    Key(Qt::Key_F3);  // stopped by hand
+    ASSERT_FALSE(ui_.ClockRunning());
+    RoomContent content = RoomContentOf(state_, ui_);
+    EXPECT_EQ(content.clockSeconds, std::optional<int>(0));
+    EXPECT_TRUE(content.clockStopped);
+    QImage image = Render(size.width(), size.height());
+    auto [digits, word] = digitsAndWord(image);
+    EXPECT_GT(digits, 1000);
+    EXPECT_GT(word, 1000);  // "STOP", in red as large as the digits where it fits
+    EXPECT_EQ(CountPixels(image, layout.clock, Dark), 0);
+    EXPECT_GE(InkHeight(image, layout.clock.adjusted(layout.clockPixels * 26 / 10, 0, 0, 0), Red), size.height() / 20);
+
+    Key(Qt::Key_F4);  // the move laid: the stopped clock stays beside it
+    ASSERT_TRUE(RoomContentOf(state_, ui_).showLaidMove);
+    EXPECT_TRUE(RoomContentOf(state_, ui_).clockStopped);
+    EXPECT_GT(digitsAndWord(Render(size.width(), size.height())).second, 1000);
+
+    Key(Qt::Key_F5);  // the next turn's clock: its digits in black, no "STOP"
+    ASSERT_TRUE(ui_.ClockRunning());
+    content = RoomContentOf(state_, ui_);
+    EXPECT_FALSE(content.clockStopped);
+    image = Render(size.width(), size.height());
+    EXPECT_EQ(CountPixels(image, layout.clock, Red), 0);
+
+    ui_.clockSeconds = 1;
+    Window().ClockTick();  // the last second: the clock stops by itself
+    ASSERT_FALSE(ui_.ClockRunning());
+    content = RoomContentOf(state_, ui_);
+    EXPECT_EQ(content.clockSeconds, std::optional<int>(0));
+    EXPECT_FALSE(content.clockStopped);
+    std::tie(digits, word) = digitsAndWord(Render(size.width(), size.height()));
+    EXPECT_GT(digits, 1000);
+    EXPECT_EQ(word, 0);
+    Key(Qt::Key_F4);
+  }
+}
+
+// Long names are shown whole in a smaller font, not cut; the numbers beside them keep theirs.
+TEST_F(RoomDisplayTest, LongNamesShrinkAndStayWhole) {
+  const QString names[] = {"Annelies de Smet-Vander", "Jean-Pierre Vandenbroucke-Delacroix", "Jo"};
+  for (const QString& name : names) Window().Players().AddPlayer(name.toStdString());
+  Window().EveningChanged();
+  for (const QSize size : {QSize(1920, 1080), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.width());
+    const RoomLayout layout = RoomLayoutFor(size.width(), size.height());
+    const QImage image = Render(size.width(), size.height());
+    FontSpec spec = DefaultGuiFont();
+    spec.lfHeight = -layout.rankingPixels;
+    spec.lfWidth = 0;
+    const QFont rowFont = FontFromSpec(spec);
+    const std::vector<RankingEntry>& ranking = Window().Players().Ranking();
+    for (int r = 0; r < static_cast<int>(ranking.size()); ++r) {
+      const QString name = QString::fromStdString(Window().Players().Players()[ranking[static_cast<std::size_t>(r)].player].name);
+      SCOPED_TRACE(name.toStdString());
+      const QRect column = layout.nameColumn.translated(0, r * layout.rankingRowHeight);
+      const FittedText fitted = FitText(rowFont, name, column.width(), layout.rankingPixels * 2 / 5);
+      EXPECT_EQ(fitted.text, name);
+      const int advance = QFontMetrics(fitted.font).horizontalAdvance(name);
+      EXPECT_LE(advance, column.width());
+      EXPECT_EQ(fitted.font.pixelSize() < layout.rankingPixels, name.size() > 2);
+      // The painted name reaches as far as the whole name does, and no further than its column.
+      int right = -1;
+      for (int x = column.left(); x < layout.totalColumn.left(); ++x) {
+        if (CountPixels(image, QRect(x, column.top(), 1, column.height()), Dark) > 0) right = x;
+      }
+      EXPECT_GE(right - column.left(), advance * 9 / 10);
+      EXPECT_LE(right, column.right());
+    }
+  }
+  // Beyond what shrinking can hold, a name is cut with an ellipsis at the smallest font.
+  QFont pointSized;
+  pointSized.setPointSize(20);
+  const FittedText cut = FitText(pointSized, QString(200, QChar('W')), 300, 6);
+  EXPECT_TRUE(cut.text.endsWith(QChar(0x2026)));
+  EXPECT_EQ(cut.font.pixelSize(), 6);
+}
+
+// Under the board the rack, in one row or two, and once the move is laid that move in its place,
+// reaching the bottom of the window; the ranking reaches it on the right.
+TEST_F(RoomDisplayTest, TheSpaceBelowTheBoardAndTheRackIsUsed) {
+  LoadGameText(state_, settings_, "RONRCDT ROT 8 H\n");
+  Window().Players().AddPlayer("Anna");
+  Window().EveningChanged();
+  for (const QSize size : {QSize(1920, 1080), QSize(1024, 768)}) {
+    SCOPED_TRACE(size.width());
+    const int h = size.height();
+    const RoomLayout layout = RoomLayoutFor(size.width(), h);
+    const int boardBottom = layout.boardOrigin.y() + 16 * layout.cell;
+    const int rackBottom = layout.tiles.back().bottom();
+    for (const QRect& tile : layout.tiles) {
+      EXPECT_GT(tile.top(), boardBottom);
+      EXPECT_LE(tile.right(), layout.boardOrigin.x() + 16 * layout.cell);
+    }
+    EXPECT_GE(layout.ranking.bottom(), h - h / 30);
+    EXPECT_GE(rackBottom, h - h / 8);
+    EXPECT_EQ(layout.moveLines.top(), layout.tiles.front().top());
+    EXPECT_GE(layout.moveLines.bottom(), h - h / 30);
+    const QImage image = Render(size.width(), h);
+    ASSERT_TRUE(RoomContentOf(state_, ui_).showLaidMove);
+    EXPECT_GT(CountPixels(image, layout.moveLines, Dark), 200);
+    // Capitals of the laid move's line about as large as the ranking's.
+    QRect first = layout.moveLines;
+    first.setHeight(layout.moveLines.height() / 2);
+    EXPECT_GE(InkHeight(image, first), h / 33);
+  }
+  // A board narrowed by the width leaves the height for two rows of larger tiles.
+  EXPECT_GT(RoomLayoutFor(1024, 768).tiles[4].top(), RoomLayoutFor(1024, 768).tiles[3].bottom());
+  EXPECT_GT(RoomLayoutFor(1024, 768).tiles[0].height(), RoomLayoutFor(1920, 1080).tiles[0].height() * 768 / 1080);
 }
 
 // Nothing of the turn's analysis until its move is laid, also with "/beste"; then the move with
@@ -149,7 +270,10 @@ TEST_F(RoomDisplayTest, NoBestMoveBeforeTheMoveIsLaid) {
     ASSERT_FALSE(state_.bestMoves.empty());
     const auto unchanged = [&](const QImage& image) {
       EXPECT_EQ(image.copy(BoardArea(layout)), before.copy(BoardArea(layout)));
-      EXPECT_EQ(CountPixels(image, layout.moveLines, Dark), 0);
+      // Under the board only the rack's tiles, where the laid move will come.
+      int inTiles = 0;
+      for (const QRect& tile : layout.tiles) inTiles += CountPixels(image, tile, Dark);
+      EXPECT_EQ(CountPixels(image, layout.moveLines, Dark), inTiles);
       EXPECT_EQ(RoomContentOf(state_, ui_).lastLaidTurn, laidBefore);
     };
     unchanged(Render(1024, 768));

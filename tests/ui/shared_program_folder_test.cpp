@@ -105,7 +105,8 @@ TEST(SharedProgramFolder, TwoProgramsPlayAtOnceAndTheFirstOnesCopyStaysWhole) {
     std::unique_ptr<Program> program = StartProgram(platform, folder.Path());
     ASSERT_NE(program, nullptr);
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_TRUE(platform.messages[0].text.starts_with("De vorige partij werd niet afgesloten.")) << platform.messages[0].text;
+    EXPECT_EQ(platform.messages[0].text,
+              "De vorige partij (nieuwe partij, 2 beurten, 2 spelers) werd niet afgesloten. Wenst U ze terug te halen?");
     ASSERT_EQ(testing::EveningText(*program), firstEvening);
     program.reset();
     std::filesystem::current_path(workingDirectory);

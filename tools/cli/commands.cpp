@@ -9,6 +9,7 @@
 #include "tools/cli/game_commands.h"
 #include "tools/cli/results_command.h"
 #include "tools/cli/settings_command.h"
+#include "tools/cli/simultaneous_commands.h"
 #include "tools/cli/text_path.h"
 #include "tools/cli/word_list_file.h"
 
@@ -70,6 +71,9 @@ int RunCommand(const CommandLine& commandLine, const Environment& environment, S
     case Command::Auto: return RunAuto(commandLine, environment, streams);
     case Command::Results: return RunResults(commandLine, environment, streams);
     case Command::Answer: return RunAnswer(commandLine, environment, streams);
+    case Command::Prepare: return RunPrepare(commandLine, environment, streams);
+    case Command::RoomResult: return RunRoomResult(commandLine, streams);
+    case Command::Merge: return RunMerge(commandLine, environment, streams);
   }
   return ExitFailure;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "files/players_file.h"
 #include "files/result_page.h"
 #include "resources/version.h"
 
@@ -19,7 +20,10 @@ constexpr CommandMask Bit(Command c) { return 1u << static_cast<unsigned>(c); }
 // The subcommands that load or replay a game.
 constexpr CommandMask GameCommands = Bit(Command::Analyse) | Bit(Command::Save) | Bit(Command::Draw) |
                                      Bit(Command::Auto) | Bit(Command::Validate) | Bit(Command::Results) |
-                                     Bit(Command::Answer);
+                                     Bit(Command::Answer) | Bit(Command::Prepare);
+// The subcommands that judge answers on a prepared game: its word list and settings only, the
+// game brings its own letters and turns.
+constexpr CommandMask JudgingCommands = GameCommands | Bit(Command::Merge);
 constexpr CommandMask DrawCommands = Bit(Command::Draw) | Bit(Command::Auto);
 
 struct CommandSpec {
@@ -84,6 +88,24 @@ constexpr CommandSpec Commands[] = {
      "een vakje in elke volgorde (\"HEERSTEN A8v\", \"8A WOORD\"), \"=N\" voor een score\n"
      "van de scheidsrechter, een zet gevolgd door \"=N\", of leeg. Toont de score\n"
      "(afsluitcode 0), of de reden van weigering (bewaard met 0 punten, afsluitcode 1).\n"},
+    {"prepare", Command::Prepare, 1, 1, "prepare SPEL -o NAAM.simultaan --title T --date JJJJ-MM-DD",
+     "Maakt van het spel een simultaanpartij om in meer zalen tegelijk te spelen: de letters\n"
+     "en de gelegde zet van elke beurt, de letterverdeling, de premievakjes, de SHA-256 van\n"
+     "de woordenlijst, de titel T en de datum, verzegeld met een SHA-256 van dat alles.\n"
+     "Weigert een spel met een niet gelezen regel of een beurt die het ingavevenster zou\n"
+     "weigeren (\"Beurt N: \" en de melding, afsluitcode 2).\n"},
+    {"room-result", Command::RoomResult, 2, 2, "room-result NAAM.simultaan SPELERS --club CLUB -o ZAAL.uitslag",
+     "Schrijft de uitslag van een zaal: de club CLUB, de SHA-256 van de simultaanpartij en\n"
+     "de spelers met hun antwoorden uit het spelersbestand SPELERS, zonder scores.\n"},
+    {"merge", Command::Merge, 2, Many, "merge NAAM.simultaan ZAAL.uitslag... [-o TOTAAL.html]",
+     "Beoordeelt elk antwoord van elke zaal opnieuw op de simultaanpartij en toont de\n"
+     "rangschikking van alle spelers samen, per speler een regel met plaats, naam, club,\n"
+     "totaal, verschil met de tops, percentage en aantal tops, gescheiden door tabs; dan\n"
+     "per club, na een lege regel, de rangschikking van die club in dezelfde kolommen.\n"
+     "Dezelfde naam in twee zalen zijn twee spelers. -o schrijft de uitslagpagina.\n"
+     "Een uitslag van een andere partij (\"BESTAND hoort bij een andere partij\"), een club\n"
+     "die twee keer voorkomt of een andere woordenlijst dan die van de partij geeft\n"
+     "afsluitcode 2, en er wordt niets geschreven.\n"},
     {"settings", Command::Settings, 0, 1, "settings [BESTAND]",
      "Leest een instellingenbestand zoals het programma bij het starten (zonder BESTAND:\n"
      "Tavik2002.cfg, of anders Rasterbok.cfg, in de programmamap) en toont elk veld als\n"
@@ -139,7 +161,7 @@ struct OptionSpec {
 };
 
 const OptionSpec Options[] = {
-    {"--trie", "PAD", GameCommands | Bit(Command::Check), "woordenlijst (standaard comp.trie in de programmamap)",
+    {"--trie", "PAD", JudgingCommands | Bit(Command::Check), "woordenlijst (standaard comp.trie in de programmamap)",
      [](CommandLine& c, std::string_view v) -> std::string {
        if (v.empty()) return "--trie verwacht een pad";
        c.engine.triePath = std::string(v);
@@ -152,7 +174,7 @@ const OptionSpec Options[] = {
        c.engine.turnCount = static_cast<int>(*n);
        return {};
      }},
-    {"--blank-symbol", "'*'|'+'", GameCommands, "teken voor een blanco in de letters ('*')",
+    {"--blank-symbol", "'*'|'+'", JudgingCommands, "teken voor een blanco in de letters ('*')",
      [](CommandLine& c, std::string_view v) -> std::string {
        if (v != "*" && v != "+") return "--blank-symbol verwacht '*' of '+', niet " + Quoted(v);
        c.engine.blankSymbol = v[0];
@@ -194,7 +216,7 @@ const OptionSpec Options[] = {
        c.engine.showMore = true;
        return {};
      }},
-    {"--settings", "BESTAND", GameCommands,
+    {"--settings", "BESTAND", JudgingCommands,
      "letterverdeling, blancoteken en alfabetische trekking uit dit instellingenbestand\n"
      "(de opties hierboven gaan voor); zonder --settings de standaardinstellingen",
      [](CommandLine& c, std::string_view v) -> std::string {
@@ -241,8 +263,10 @@ const OptionSpec Options[] = {
        c.draw.alphabeticDraw = true;
        return {};
      }},
-    {"-o", "UIT", DrawCommands | Bit(Command::Results),
-     "bewaar het spel als UIT (gekozen naar de naam; ook --output); bij results de\nuitslagpagina",
+    {"-o", "UIT", DrawCommands | Bit(Command::Results) | Bit(Command::Prepare) | Bit(Command::RoomResult) |
+                      Bit(Command::Merge),
+     "bewaar het spel als UIT (gekozen naar de naam; ook --output); bij results en merge\n"
+     "de uitslagpagina, bij prepare de simultaanpartij, bij room-result de uitslag van de zaal",
      [](CommandLine& c, std::string_view v) -> std::string {
        if (v.empty()) return "-o verwacht een bestandsnaam";
        c.draw.outputPath = std::string(v);
@@ -272,6 +296,24 @@ const OptionSpec Options[] = {
      [](CommandLine& c, std::string_view v) -> std::string {
        if (!ParseCalendarDate(v)) return "--datum verwacht een datum JJJJ-MM-DD, niet " + Quoted(v);
        c.resultDate = std::string(v);
+       return {};
+     }},
+    {"--title", "T", Bit(Command::Prepare), "de titel van de simultaanpartij (verplicht)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (!IsValidAnswerCell(v) || v.empty()) return "--title verwacht een tekst zonder tab of stuurteken, in UTF-8";
+       c.title = std::string(v);
+       return {};
+     }},
+    {"--date", "JJJJ-MM-DD", Bit(Command::Prepare), "de datum van de simultaanpartij (verplicht)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (!ParseCalendarDate(v)) return "--date verwacht een datum JJJJ-MM-DD, niet " + Quoted(v);
+       c.preparedDate = std::string(v);
+       return {};
+     }},
+    {"--club", "CLUB", Bit(Command::RoomResult), "de naam van de club van de zaal (verplicht)",
+     [](CommandLine& c, std::string_view v) -> std::string {
+       if (!IsValidPlayerName(v)) return "--club verwacht een naam zonder tab of stuurteken, in UTF-8";
+       c.club = std::string(v);
        return {};
      }},
     {"--skip-lookup", nullptr, Bit(Command::Validate), nullptr,
@@ -433,6 +475,15 @@ std::string CheckCommandLine(CommandLine& c, const CommandSpec* entry, const std
     return entry->name + std::string(" verwacht --seed S") + usage;
   }
   if (c.command == Command::Auto && !c.draw.outputPath) return "auto verwacht -o UIT" + usage;
+  if (c.command == Command::Prepare) {
+    if (!c.draw.outputPath) return "prepare verwacht -o NAAM.simultaan" + usage;
+    if (!c.title) return "prepare verwacht --title T" + usage;
+    if (c.preparedDate.empty()) return "prepare verwacht --date JJJJ-MM-DD" + usage;
+  }
+  if (c.command == Command::RoomResult) {
+    if (!c.club) return "room-result verwacht --club CLUB" + usage;
+    if (!c.draw.outputPath) return "room-result verwacht -o ZAAL.uitslag" + usage;
+  }
   if (c.command == Command::Validate) return ReadTurnEntry(c);
   if (c.command == Command::Answer) {
     auto turn = ReadNumber(c.operands[3], 1, c.engine.turnCount);

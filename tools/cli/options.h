@@ -15,7 +15,7 @@
 
 namespace rasterbok::cli {
 
-enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate, Results, Answer };
+enum class Command { Help, Analyse, Save, Draw, Auto, Check, Settings, Validate, Results, Answer, Prepare, RoomResult, Merge };
 
 constexpr int MaxLoops = 9999;     // the settings dialog's field holds four digits
 constexpr int MaxThreads = MaxWorkThreads;  // the draw's own limit
@@ -69,6 +69,9 @@ struct CommandLine {
   TurnEntry entry;                    // validate; answer: turn only
   bool perTurn = false;               // results --per-beurt
   std::string resultDate;             // results --datum: "JJJJ-MM-DD", checked; empty: the game file's date
+  std::optional<std::string> title;   // prepare --title
+  std::string preparedDate;           // prepare --date: "JJJJ-MM-DD", checked
+  std::optional<std::string> club;    // room-result --club
   // Command Help: --help of one subcommand (nothing: the whole text), or --version.
   std::optional<Command> helpTopic;
   bool version = false;

@@ -6,19 +6,28 @@
 #include <string>
 
 #include "engine/wordlist.h"
+#include "files/wordlist_file.h"
 #include "tools/cli/commands.h"
 
 namespace rasterbok::cli {
 
-// What is wrong with a damaged word list, in Dutch (mktrie says it the same way).
-std::string WordListDamageText(WordListError error);
+// What is wrong with a damaged word list, in Dutch (files/wordlist_file.h).
+using rasterbok::WordListDamageText;
 
-// comp.trie in the program folder; when it has none, the first spare list that is there (the
-// packaged one, or the build's); when there is none either, the program folder's again.
+// comp.trie in the program folder when anything is there by that name (a link to nothing too,
+// refused then as a missing list would be); when it has none, the first spare list that is there
+// (the packaged one, or the build's); when there is none either, the program folder's again.
 std::filesystem::path DefaultWordList(const Environment& environment);
 
-// The loaded list, or nullptr after one message on the messages stream (missing, unreadable or
-// damaged file).
+// The list a subcommand works with: --trie, else DefaultWordList.
+std::filesystem::path WordListPath(const EngineOptions& options, const Environment& environment);
+
+// The message for a list that could not be loaded, in the tools' form: the list or its checksum
+// file that cannot be read, with the reason, or the damage; empty when it loaded.
+std::string WordListLoadMessage(const std::filesystem::path& path, const WordListLoad& load);
+
+// The loaded list, or nullptr after one message on the messages stream: the list or its checksum
+// file that cannot be read, with the reason, or the damage.
 std::shared_ptr<const WordList> OpenWordList(const EngineOptions& options, const Environment& environment,
                                              Streams& streams);
 
