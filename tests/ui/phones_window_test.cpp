@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 
 #include "files/preferences_file.h"
 #include "files/recovery_copy.h"
@@ -132,6 +134,19 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   EXPECT_EQ(server.Port(), port);
   EXPECT_EQ(server.JoinAddress(), "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
   AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Cor")});
+
+  // scripts/screenshot.sh: the page as a phone first shows it, for docs/.
+  if (const char* picture = std::getenv("RASTERBOK_PHONE_PAGE_PICTURE")) {
+    TempFolder profile;
+    QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                             QStringLiteral("--hide-scrollbars"), QStringLiteral("--window-size=390,844"),
+                             QStringLiteral("--virtual-time-budget=3000"),
+                             QStringLiteral("--user-data-dir=") + QString::fromStdString(profile.Path().string()),
+                             QStringLiteral("--screenshot=") + QString::fromLocal8Bit(picture),
+                             QString::fromStdString(server.JoinAddress())};
+    if (::geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+    EXPECT_EQ(QProcess::execute(QString::fromStdString(chromium.string()), arguments), 0);
+  }
 
   const std::vector<std::string> names = {"Anna", "Bert", "Cor"};
   std::vector<std::unique_ptr<devtools::Browser>> phones;
