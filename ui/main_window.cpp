@@ -20,6 +20,7 @@
 #include "files/failure_reason.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
+#include "files/phone_room_file.h"
 #include "files/recovery_copy.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
@@ -407,7 +408,10 @@ bool MainWindow::ConfirmLeaving() {
   }
   if (!ConfirmClosing()) return false;
   // The evening ended as it should; a copy of what is still unsaved stays for the next start.
-  if (recoveryStarted_ && UnsavedQuestion().empty()) RemoveRecoveryCopy(ui_.programFolder);
+  if (recoveryStarted_ && UnsavedQuestion().empty()) {
+    RemoveRecoveryCopy(ui_.programFolder);
+    RemovePhoneRoomCopy(ui_.programFolder);
+  }
   return true;
 }
 

@@ -120,7 +120,9 @@ class MainWindow final : public QWidget {
   void OfferRecoveryCopy();
   // The phones' server (Ctrl+F8, "/telefoons="): started on the address and port (exactPort
   // false: the next port while one is taken); "" or why not, in Dutch.
-  std::string StartPhones(const std::string& address, std::uint16_t port, bool exactPort);
+  // restore: the room as the recovery copy kept it (its code and seats).
+  std::string StartPhones(const std::string& address, std::uint16_t port, bool exactPort,
+                          std::optional<RoomRecord> restore = std::nullopt);
   void StopPhones();
   PhoneLink* Phones() const { return phones_; }
   // Whether the player's cell of the turn holds the answer its phone sent.
@@ -223,6 +225,10 @@ class MainWindow final : public QWidget {
   void PhonesFollow();
   void PhonesNewGame();
   void ShowPhonesInRanking();
+  // The text of the phones' part of the recovery copy; empty while the server is off.
+  std::string PhoneRecoveryText() const;
+  // After "Ja" to the recovery question: the server again where the copy had it.
+  void RestartPhonesFromCopy();
   // The room display paints again whenever this window does, and at every change of the evening.
   void RoomDisplayFollows();
   // Hands the room display the top of the move it shows laid; analyse: the turn may be analysed
@@ -275,6 +281,7 @@ class MainWindow final : public QWidget {
   std::map<std::string, std::map<int, std::string>> phoneAnswers_;  // player, turn: the phone's answer
   std::optional<TurnResults> publishedResults_;
   int phoneClockSeconds_ = 0;  // since the phones last heard the clock
+  std::string recoveryPhoneText_;  // the phones' part as last written; empty: none
   std::function<PrinterChoice(QPrinter&, QWidget*)> rankingPrinterChooser_;
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;

@@ -13,6 +13,7 @@
 
 #include "files/file_set.h"
 #include "files/game_file.h"
+#include "files/phone_room_file.h"
 #include "files/recovery_copy.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
@@ -187,8 +188,9 @@ void MainWindow::PrintRanking() {
 void MainWindow::WriteRecoveryIfChanged() {
   if (!recoveryStarted_ || ui_.programFolder.empty()) return;
   std::vector<Turn> turns = GameTurns(state_);
+  std::string phoneText = PhoneRecoveryText();
   if (recoveryWritten_ && turns == recoveryTurns_ && evening_.Revision() == recoveryRevision_ &&
-      gamePath_ == recoveryPath_) {
+      gamePath_ == recoveryPath_ && phoneText == recoveryPhoneText_) {
     return;
   }
   const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players()};
@@ -196,6 +198,8 @@ void MainWindow::WriteRecoveryIfChanged() {
   for (FileSetItem& item : RecoveryCopyFiles(ui_.programFolder, state_, settings_, record)) {
     files.push_back({std::move(item.target), std::move(item.bytes)});
   }
+  // The phones' part goes with the rest while the server runs; once it is off, the copy has none.
+  if (!phoneText.empty()) files.push_back({ui_.programFolder / RecoveryPhonesFile, phoneText});
   if (const int error = platform_.ReplaceFiles(files); error != 0) {
     // Play goes on; the next change tries again. The user hears of it once.
     recoveryWritten_ = false;
@@ -206,6 +210,8 @@ void MainWindow::WriteRecoveryIfChanged() {
     }
     return;
   }
+  if (phoneText.empty()) RemovePhoneRoomCopy(ui_.programFolder);  // an old run's, or the server stopped
+  recoveryPhoneText_ = std::move(phoneText);
   recoveryWritten_ = true;
   recoveryTurns_ = std::move(turns);
   recoveryRevision_ = evening_.Revision();
@@ -234,6 +240,7 @@ void MainWindow::OfferRecoveryCopy() {
       if (copy.record) lastGamePath_ = QFile::decodeName(QByteArray::fromStdString(gamePath_));
       // The copy was moved aside: what came back of it is written anew at once.
       writeNow = !copy.damage.empty();
+      RestartPhonesFromCopy();  // on the same address, with the same code and seats
     }
   }
   // From here on every change is kept; what was there stays until the first one. A damaged copy
@@ -244,6 +251,7 @@ void MainWindow::OfferRecoveryCopy() {
   recoveryTurns_ = GameTurns(state_);
   recoveryRevision_ = evening_.Revision();
   recoveryPath_ = gamePath_;
+  recoveryPhoneText_ = PhoneRecoveryText();
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
   if (writeNow && keepCopy) {
     recoveryWritten_ = false;

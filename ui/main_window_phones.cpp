@@ -3,7 +3,9 @@
 // arrive as the evening's answers, exactly as typed slips are stored.
 #include <QString>
 
+#include "files/phone_room_file.h"
 #include "files/preferences_file.h"
+#include "platform/ansi_text.h"
 #include "session/phone_evening.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
@@ -27,18 +29,22 @@ PhoneLink& MainWindow::PhoneSide() {
   if (phones_ == nullptr) {
     phones_ = new PhoneLink(this);
     phones_->answersArrived = [this](const std::vector<RoomOutput::Answer>& answers) { PhoneAnswersArrived(answers); };
-    connect(phones_, &PhoneLink::roomChanged, this, [this] { ShowPhonesInRanking(); });
+    connect(phones_, &PhoneLink::roomChanged, this, [this] {
+      ShowPhonesInRanking();
+      WriteRecoveryIfChanged();  // a seat taken or freed, the server started or stopped
+    });
     const std::optional<std::string> rule = ReadPreferences(ui_.programFolder).Value(PhoneRuleKey);
     phoneRule_ = AnswerRuleFromKeyword(rule.value_or(""));
   }
   return *phones_;
 }
 
-std::string MainWindow::StartPhones(const std::string& address, std::uint16_t port, bool exactPort) {
+std::string MainWindow::StartPhones(const std::string& address, std::uint16_t port, bool exactPort,
+                                    std::optional<RoomRecord> restore) {
   PhoneLink& link = PhoneSide();
   link.Stop();
   phonePlayers_ = PlayerNames(evening_);
-  PhoneServerSetup setup{address, port, phoneRule_, phonePlayers_, std::nullopt};
+  PhoneServerSetup setup{address, port, phoneRule_, phonePlayers_, std::move(restore)};
   const std::string fault = exactPort ? link.Start(setup) : link.StartFrom(setup, PhonePortTries);
   if (fault.empty()) {
     publishedResults_.reset();
@@ -176,6 +182,25 @@ void MainWindow::ShowPhonesInRanking() {
     line = "Telefoons: " + std::to_string(arrived.size()) + " van " + std::to_string(claimed);
   }
   rankingWindow_->ShowPhones(evening_, line, arrived);
+}
+
+std::string MainWindow::PhoneRecoveryText() const {
+  if (phones_ == nullptr || !phones_->Running()) return {};
+  PhoneServer& server = phones_->Server();
+  PhoneRoomCopy copy{phones_->Address(), server.Port(), server.Code(), {}};
+  for (const RoomRecord::Seat& seat : phones_->Record().seats) copy.seats.push_back({seat.player, seat.token});
+  return PhoneRoomText(copy);
+}
+
+void MainWindow::RestartPhonesFromCopy() {
+  const std::optional<PhoneRoomCopy> copy = ReadPhoneRoomCopy(ui_.programFolder);
+  if (!copy) return;
+  RoomRecord record{copy->code, {}};
+  for (const PhoneRoomCopy::Seat& seat : copy->seats) record.seats.push_back({seat.player, seat.token});
+  const std::string fault = StartPhones(copy->address, copy->port, true, std::move(record));
+  if (!fault.empty()) {
+    platform_.ShowMessage({Utf8ToAnsi(fault), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+  }
 }
 
 }  // namespace rasterbok

@@ -22,6 +22,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "files/phone_room_file.h"
 #include "files/preferences_file.h"
 #include "files/recovery_copy.h"
 #include "tests/support/headless_browser.h"
@@ -241,6 +242,53 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   EXPECT_EQ(AwaitValue(*phones[2], Body + ".includes('Beurt 1: =5 5 punten')", "true"), "true")
       << phones[2]->Evaluate(Body).value_or("");
   EXPECT_EQ(phones[2]->Evaluate(Body + ".includes('" + top + "')"), "false");  // never another's answer
+}
+
+// A program that ends without the closing question (a crash) leaves the room in its recovery
+// copy; after "Ja" the server is back on the same address with the same code, and the phone takes
+// its seat again by itself.
+TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
+  const std::filesystem::path chromium = devtools::FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: no phone comes back";
+  // Started first: a child process started later would hold the server's socket as its own
+  // (asio's sockets are inherited), and the port would stay taken after the program ended.
+  devtools::Browser phone(chromium, {"--window-size=390,844"});
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert")});
+  const std::string code = program->Window()->Phones()->Server().Code();
+  ASSERT_TRUE(phone.Open(program->Window()->Phones()->Server().JoinAddress()));
+  ASSERT_EQ(AwaitValue(phone, "[...(" + Field("Naam") + ").options].some(o => o.value === 'Bert')", "true"), "true");
+  phone.Evaluate(Field("Naam") + ".value = 'Bert'");
+  phone.Evaluate(Button("Meedoen") + ".click()");
+  ASSERT_TRUE(Await([&] {
+    const std::optional<PhoneRoomCopy> kept = ReadPhoneRoomCopy(folder_.Path());
+    return kept && kept->seats.size() == 1 && kept->seats[0].player == "Bert";
+  }));
+  const std::optional<PhoneRoomCopy> kept = ReadPhoneRoomCopy(folder_.Path());
+  EXPECT_EQ(kept->address, "127.0.0.1");
+  EXPECT_EQ(kept->port, port);
+  EXPECT_EQ(kept->code, code);
+  program.reset();  // gone without the closing question
+
+  ScriptedPlatform again;
+  again.answers = {MessageAnswer::Yes};
+  std::unique_ptr<Program> restarted = StartWith(again, folder_.Path(), {});
+  ASSERT_NE(restarted, nullptr);
+  PhoneLink* phones = restarted->Window()->Phones();
+  ASSERT_TRUE(phones != nullptr && phones->Running())
+      << (again.messages.empty() ? std::string("no question") : again.messages.back().text);
+  EXPECT_EQ(phones->Server().Port(), port);
+  EXPECT_EQ(phones->Server().Code(), code);
+  EXPECT_TRUE(Await([&] {
+    const std::vector<SeatView>& seats = phones->Seats();
+    return std::any_of(seats.begin(), seats.end(), [](const SeatView& s) { return s.player == "Bert" && s.claimed && s.connected; });
+  })) << "the phone did not take its seat again";
+  EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", "Bert"), "Bert");
+  restarted->Window()->StopPhones();
+  EXPECT_TRUE(Await([&] { return !std::filesystem::exists(folder_ / RecoveryPhonesFile); }));
 }
 
 TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
