@@ -225,6 +225,8 @@ class MainWindow final : public QWidget {
   void PhonesFollow();
   void PhonesNewGame();
   void ShowPhonesInRanking();
+  // The room display's QR code and address while the server runs.
+  void ShowPhonesOnRoomDisplay();
   // The text of the phones' part of the recovery copy; empty while the server is off.
   std::string PhoneRecoveryText() const;
   // After "Ja" to the recovery question: the server again where the copy had it.

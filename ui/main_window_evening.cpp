@@ -69,7 +69,10 @@ void MainWindow::EveningChanged() {
 }
 
 void MainWindow::ToggleRoomDisplay() {
-  if (roomDisplay_ == nullptr) roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
+  if (roomDisplay_ == nullptr) {
+    roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
+    ShowPhonesOnRoomDisplay();
+  }
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   roomDisplay_->Toggle();
   HandRoomDisplayTop(!Busy());

@@ -31,6 +31,7 @@ PhoneLink& MainWindow::PhoneSide() {
     phones_->answersArrived = [this](const std::vector<RoomOutput::Answer>& answers) { PhoneAnswersArrived(answers); };
     connect(phones_, &PhoneLink::roomChanged, this, [this] {
       ShowPhonesInRanking();
+      ShowPhonesOnRoomDisplay();
       WriteRecoveryIfChanged();  // a seat taken or freed, the server started or stopped
     });
     const std::optional<std::string> rule = ReadPreferences(ui_.programFolder).Value(PhoneRuleKey);
@@ -182,6 +183,13 @@ void MainWindow::ShowPhonesInRanking() {
     line = "Telefoons: " + std::to_string(arrived.size()) + " van " + std::to_string(claimed);
   }
   rankingWindow_->ShowPhones(evening_, line, arrived);
+}
+
+void MainWindow::ShowPhonesOnRoomDisplay() {
+  if (roomDisplay_ == nullptr) return;
+  const bool running = phones_ != nullptr && phones_->Running();
+  roomDisplay_->ShowPhones(running ? QString::fromStdString(phones_->Server().JoinAddress()) : QString(),
+                           running ? QString::fromStdString(phones_->Server().Code()) : QString());
 }
 
 std::string MainWindow::PhoneRecoveryText() const {

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "ui/players_dialog.h"
 #include "ui/program.h"
 #include "ui/ranking_window.h"
+#include "ui/room_display.h"
 
 namespace rasterbok {
 namespace {
@@ -289,6 +291,50 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
   EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", "Bert"), "Bert");
   restarted->Window()->StopPhones();
   EXPECT_TRUE(Await([&] { return !std::filesystem::exists(folder_ / RecoveryPhonesFile); }));
+}
+
+// The room display shows the address the phones open as a QR code that a reader decodes to
+// exactly that address with its code, a quarter of the height at least, the ranking under it
+// keeping five rows at least.
+TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
+  const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+  if (reader.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed: the QR code is not read back";
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  PressKey(*program, Qt::Key_F11);
+  RoomDisplay* room = program->Window()->Room();
+  ASSERT_NE(room, nullptr);
+  room->showNormal();
+  room->resize(1280, 720);
+  QApplication::processEvents();
+  const RoomLayout layout = RoomLayoutFor(room->width(), room->height(), true);
+  EXPECT_GE(layout.rankingRows, 5);
+  EXPECT_LE(layout.ranking.bottom(), room->height());
+  EXPECT_GT(layout.qrCode.top(), layout.clock.bottom());
+  EXPECT_GT(layout.ranking.top(), layout.qrCode.bottom());
+  const char* keep = std::getenv("RASTERBOK_ROOM_QR_PICTURE");  // scripts/screenshot.sh, for docs/
+  const std::filesystem::path picture = keep != nullptr ? std::filesystem::path(keep) : folder_ / "zaal.png";
+  const QImage shot = room->grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(picture.string())));
+  QRect dark;  // the code as painted, without its white border
+  for (int y = layout.qrCode.top(); y <= layout.qrCode.bottom(); ++y) {
+    for (int x = layout.qrCode.left(); x <= layout.qrCode.right(); ++x) {
+      if (qGray(shot.pixel(x, y)) < 64) dark |= QRect(x, y, 1, 1);
+    }
+  }
+  EXPECT_GE(dark.height() * 4, room->height()) << dark.height();
+  QProcess zbar;
+  zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), QString::fromStdString(picture.string())});
+  ASSERT_TRUE(zbar.waitForFinished(30000));
+  const std::string decoded = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed().toStdString();
+  const PhoneServer& server = program->Window()->Phones()->Server();
+  EXPECT_EQ(decoded, "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
+  EXPECT_EQ(decoded, server.JoinAddress());
+
+  program->Window()->StopPhones();  // and the display is as before
+  EXPECT_EQ(RoomLayoutFor(room->width(), room->height()).rankingRows, RoomRankingRows);
 }
 
 TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
