@@ -174,6 +174,8 @@ struct GroupRatios {
   std::vector<double> today;      // GenerateBestMoveAgain / full analysis
   std::vector<double> oneSlot;    // new best-only with a table of one slot / full analysis
   std::vector<double> beatsBest;  // "beats S?" with S the rack's best score (answer no) / full analysis
+  std::vector<double> overToday;  // new best-only / GenerateBestMoveAgain, rack by rack
+  std::vector<std::string> racks;
 };
 std::map<std::pair<int, int>, GroupRatios>& GroupResults() {
   static std::map<std::pair<int, int>, GroupRatios> results;
@@ -249,6 +251,8 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
   ratios.bounded.push_back(best[2] / best[0]);
   ratios.oneSlot.push_back(best[3] / best[0]);
   ratios.beatsBest.push_back(best[4] / best[0]);
+  ratios.overToday.push_back(best[2] / best[1]);
+  ratios.racks.push_back(rack);
 }
 
 void BM_BestOnlyRatio(benchmark::State& bench) {
@@ -283,8 +287,8 @@ void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&)
   if (GroupResults().empty()) return;
   std::printf("\nBest-only call against a full analysis (capacity 80, square lists), medians over %d racks\n",
               RacksPerGroup);
-  std::printf("%5s %6s | %10s %12s | %s | %10s %10s\n", "laid", "blanks", "bounded", "today's", "aim for bounded    ",
-              "one slot", "beats top?");
+  std::printf("%5s %6s | %10s %12s | %s | %10s %10s | %s\n", "laid", "blanks", "bounded", "today's",
+              "aim for bounded    ", "one slot", "beats top?", "worst bounded / today's (rack)");
   const double aimFirst[] = {0.7, 0.15, 0.09};
   const double aimLater[] = {0.7, 0.12, 0.03};
   for (const auto& [key, r] : GroupResults()) {
@@ -295,8 +299,10 @@ void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&)
     }
     const double aim = (laid == 0 ? aimFirst : aimLater)[blanks];
     const double bounded = Median(r.bounded);
-    std::printf("%5d %6d | %10.3f %12.3f | <= %.2f %-11s | %10.3f %10.3f\n", laid, blanks, bounded, Median(r.today), aim,
-                bounded <= aim ? "met" : "not met", Median(r.oneSlot), Median(r.beatsBest));
+    const auto worst = std::max_element(r.overToday.begin(), r.overToday.end()) - r.overToday.begin();
+    std::printf("%5d %6d | %10.3f %12.3f | <= %.2f %-11s | %10.3f %10.3f | %.3f (%s)\n", laid, blanks, bounded,
+                Median(r.today), aim, bounded <= aim ? "met" : "not met", Median(r.oneSlot), Median(r.beatsBest),
+                r.overToday[static_cast<std::size_t>(worst)], r.racks[static_cast<std::size_t>(worst)].c_str());
   }
 }
 

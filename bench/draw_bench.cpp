@@ -8,16 +8,21 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_summary.h"
 #include "bench/dutch_list.h"
 #include "engine/analysis.h"
 #include "engine/autoplay.h"
 #include "engine/optimised_draw.h"
+#include "engine/thread_count.h"
+#include "platform/usable_cores.h"
 
 namespace rasterbok {
 namespace {
@@ -53,6 +58,7 @@ Settings DrawSettings(const benchmark::State& bench) {
   Settings settings;
   settings.optimisationLoops = static_cast<int>(bench.range(0));
   settings.threadCount = static_cast<int>(bench.range(1));
+  settings.usableCores = UsableCores();
   return settings;
 }
 
@@ -168,6 +174,97 @@ void ChooseRackArguments(benchmark::internal::Benchmark* b) {
   }
   b->ArgNames({"loops", "threads", "kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
+
+// --- Every core against one thread, interleaved ----------------------------------------------
+//
+// BM_AllCoresOverOne: the draw on the first turn and in the mid-game (every draw starts its own
+// threads, as one draw command does) and the automatic game (threads kept for the game), with
+// the default thread count (every usable core, threads only where the loops are worth them)
+// against one thread, timed in turns (one, all; all, one; ...) in one run. Arguments: case,
+// loops, rounds. The summary prints the ratios; the default must never be slower.
+
+constexpr const char* CoreCases[] = {"ChooseRack first turn", "ChooseRack mid-game", "automatic game"};
+
+double TimedRun(int which, int loops, int threads) {
+  Settings settings;
+  settings.optimisationLoops = loops;
+  settings.threadCount = threads;
+  settings.usableCores = UsableCores();  // as the program measures them at start
+  static const GameState first = FirstTurn();
+  GameState state = which == 1 ? MidGame() : first;
+  const int turn = AnalyseTurns(state, settings);
+  state.random.Seed(which == 2 ? 4711 : 12345);
+  timespec start{};
+  timespec end{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  if (which == 2) {
+    PlayAutomaticGame(state, settings);
+  } else {
+    benchmark::DoNotOptimize(ChooseRack(state, settings, turn));
+  }
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  return static_cast<double>(end.tv_sec - start.tv_sec) * 1e3 + static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e6;
+}
+
+struct CoreFigures {
+  double one = 0;
+  double all = 0;
+};
+std::map<std::pair<int, int>, CoreFigures>& CoreResults() {
+  static std::map<std::pair<int, int>, CoreFigures> results;
+  return results;
+}
+
+void BM_AllCoresOverOne(benchmark::State& bench) {
+  const int which = static_cast<int>(bench.range(0));
+  const int loops = static_cast<int>(bench.range(1));
+  const int rounds = static_cast<int>(bench.range(2));
+  CoreFigures figures;
+  TimedRun(which, loops, 0);  // the positions made, the word list's tables too
+  for (auto _ : bench) {
+    for (int round = 0; round < rounds; ++round) {
+      if (round % 2 == 0) {
+        figures.one += TimedRun(which, loops, 1);
+        figures.all += TimedRun(which, loops, 0);
+      } else {
+        figures.all += TimedRun(which, loops, 0);
+        figures.one += TimedRun(which, loops, 1);
+      }
+    }
+  }
+  const double n = static_cast<double>(rounds) * static_cast<double>(bench.iterations());
+  figures.one /= n;
+  figures.all /= n;
+  CoreResults()[{which, loops}] = figures;
+  bench.counters["one_thread_ms"] = figures.one;
+  bench.counters["all_cores_ms"] = figures.all;
+  bench.counters["speed-up"] = figures.one / figures.all;
+  bench.counters["cores"] = UsableCores();
+  bench.SetLabel(CoreCases[which]);
+}
+BENCHMARK(BM_AllCoresOverOne)
+    ->ArgNames({"case", "loops", "rounds"})
+    ->ArgsProduct({{0, 1}, {100, 1000, 9999}, {20}})
+    ->Args({2, 100, 4})
+    ->Args({2, 1000, 2})
+    ->Args({2, 9999, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void PrintCoreSummary(const std::vector<benchmark::BenchmarkReporter::Run>&) {
+  if (CoreResults().empty()) return;
+  std::printf("\nThe default thread count (%d usable cores) against one thread, interleaved (ms per run)\n",
+              UsableCores());
+  std::printf("%-24s %6s | %10s %10s %9s | %s\n", "case", "loops", "one thread", "all cores", "speed-up", "never slower");
+  for (const auto& [key, f] : CoreResults()) {
+    const double speedUp = f.one / f.all;
+    // Within the noise of one run on a shared machine: 3 %.
+    std::printf("%-24s %6d | %10.2f %10.2f %8.2fx | %s\n", CoreCases[key.first], key.second, f.one, f.all, speedUp,
+                speedUp >= 0.97 ? "met" : "NOT MET");
+  }
+}
+const bool coreSummary = bench::AddSummary(PrintCoreSummary);
 
 BENCHMARK(BM_ChooseRackFirstTurn)->Apply(ChooseRackArguments);
 BENCHMARK(BM_ChooseRackMidGame)->Apply(ChooseRackArguments);

@@ -1,6 +1,9 @@
 #include "engine/long_word_letters.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -199,8 +202,120 @@ bool LongWordLetters::MayBeWordWithMore(const LetterBag& bag, int more) const {
   return from(from, bag, more, 1);
 }
 
+namespace {
+
+// The form of the bytes: a magic text, then 64-bit little-endian numbers (the index's
+// fingerprint, the hash of what follows it, the bags, the sizes of the five tables), then the
+// tables one after another, each padded to 8 bytes.
+constexpr std::array<char, 8> LettersMagic = {'R', 'B', 'L', 'E', 'T', '0', '0', '1'};
+constexpr std::size_t LettersHeaderWords = 8;   // after the magic
+constexpr std::size_t LettersHeaderSize = LettersMagic.size() + 8 * LettersHeaderWords;
+
+// A quick hash of bytes (four lanes of multiply and rotate): it tells damage, not intent.
+std::uint64_t QuickHash(std::span<const std::uint8_t> bytes) {
+  std::array<std::uint64_t, 4> lanes = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                        0x27D4EB2F165667C5ull};
+  std::size_t i = 0;
+  const auto mix = [](std::uint64_t lane, std::uint64_t word) {
+    return std::rotl(lane ^ (word * 0x9FB21C651E98DF25ull), 29) * 0xBF58476D1CE4E5B9ull;
+  };
+  for (; i + 32 <= bytes.size(); i += 32) {
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + i + 8 * lane, 8);
+      lanes[lane] = mix(lanes[lane], word);
+    }
+  }
+  std::uint64_t h = bytes.size();
+  for (; i < bytes.size(); ++i) h = mix(h, bytes[i]);
+  for (const std::uint64_t lane : lanes) h = mix(h, lane);
+  return h ^ (h >> 31);
+}
+
+// Which index the tables belong to: its records, root and order.
+std::uint64_t IndexFingerprint(const WordIndex& index) {
+  std::vector<std::uint8_t> bytes(index.nodes.size() * sizeof(Node) + sizeof(Node) + 1);
+  for (std::size_t i = 0; i < index.nodes.size(); ++i) std::memcpy(&bytes[i * sizeof(Node)], &index.nodes[i].value, sizeof(Node));
+  std::memcpy(&bytes[index.nodes.size() * sizeof(Node)], &index.root.value, sizeof(Node));
+  bytes.back() = index.ascending ? 1 : 0;
+  return QuickHash(bytes);
+}
+
+bool LittleEndian() { return std::endian::native == std::endian::little; }
+
+template <typename T>
+void Append(std::vector<std::uint8_t>& out, const std::vector<T>& table) {
+  const std::size_t at = out.size();
+  out.resize(at + (table.size() * sizeof(T) + 7) / 8 * 8, 0);
+  if (!table.empty()) std::memcpy(out.data() + at, table.data(), table.size() * sizeof(T));
+}
+
+template <typename T>
+bool Take(std::span<const std::uint8_t>& from, std::uint64_t count, std::vector<T>& table) {
+  if (count > from.size() / sizeof(T)) return false;
+  const std::size_t padded = (static_cast<std::size_t>(count) * sizeof(T) + 7) / 8 * 8;
+  if (padded > from.size()) return false;
+  table.resize(static_cast<std::size_t>(count));
+  if (count > 0) std::memcpy(table.data(), from.data(), table.size() * sizeof(T));
+  from = from.subspan(padded);
+  return true;
+}
+
+// A table of open addressing whose size is a power of two and which has a free slot, so that
+// every probe ends.
+template <typename Slot>
+bool SoundTable(const std::vector<Slot>& table) {
+  return table.size() >= 16 && std::has_single_bit(table.size()) && std::find(table.begin(), table.end(), Slot{0}) != table.end();
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> LongWordLetters::Bytes(const WordIndex& index) const {
+  std::vector<std::uint8_t> out(LettersHeaderSize, 0);
+  if (!LittleEndian()) return {};
+  std::memcpy(out.data(), LettersMagic.data(), LettersMagic.size());
+  Append(out, table_);
+  Append(out, shortByOne_);
+  Append(out, bucketStart_);
+  Append(out, wordPrints_);
+  Append(out, words_);
+  const std::array<std::uint64_t, LettersHeaderWords> header = {
+      IndexFingerprint(index), QuickHash(std::span(out).subspan(LettersHeaderSize)), bags_, table_.size(),
+      shortByOne_.size(), bucketStart_.size(), wordPrints_.size(), words_.size()};
+  std::memcpy(out.data() + LettersMagic.size(), header.data(), sizeof(header));
+  return out;
+}
+
+std::shared_ptr<const LongWordLetters> LongWordLetters::FromBytes(std::span<const std::uint8_t> bytes, const WordIndex& index) {
+  if (!LittleEndian() || bytes.size() < LettersHeaderSize || std::memcmp(bytes.data(), LettersMagic.data(), LettersMagic.size()) != 0) {
+    return nullptr;
+  }
+  std::array<std::uint64_t, LettersHeaderWords> header{};
+  std::memcpy(header.data(), bytes.data() + LettersMagic.size(), sizeof(header));
+  std::span<const std::uint8_t> body = bytes.subspan(LettersHeaderSize);
+  if (header[0] != IndexFingerprint(index) || header[1] != QuickHash(body)) return nullptr;
+  std::shared_ptr<LongWordLetters> letters(new LongWordLetters());
+  letters->bags_ = static_cast<std::size_t>(header[2]);
+  if (!Take(body, header[3], letters->table_) || !Take(body, header[4], letters->shortByOne_) ||
+      !Take(body, header[5], letters->bucketStart_) || !Take(body, header[6], letters->wordPrints_) ||
+      !Take(body, header[7], letters->words_) || !body.empty()) {
+    return nullptr;
+  }
+  const std::vector<std::uint32_t>& starts = letters->bucketStart_;
+  if (!SoundTable(letters->table_) || !SoundTable(letters->shortByOne_) ||
+      starts.size() != (std::size_t{1} << BucketBits) + 1 || starts.front() != 0 ||
+      !std::is_sorted(starts.begin(), starts.end()) || starts.back() != letters->words_.size() ||
+      letters->wordPrints_.size() != letters->words_.size()) {
+    return nullptr;
+  }
+  return letters;
+}
+
 const LongWordLetters& LongWordLettersOf(const WordIndex& index) {
-  std::call_once(index.longWordsMade, [&] { index.longWords = std::make_shared<const LongWordLetters>(index); });
+  std::call_once(index.longWordsMade, [&] {
+    if (index.list && index.list->letterTable) index.longWords = LongWordLetters::FromBytes(index.list->letterTable(), index);
+    if (!index.longWords) index.longWords = std::make_shared<const LongWordLetters>(index);
+  });
   return *index.longWords;
 }
 

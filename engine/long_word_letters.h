@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/basics.h"
@@ -75,7 +77,17 @@ class LongWordLetters {
 
   std::size_t Bags() const { return bags_; }
 
+  // The tables as bytes, for keeping them beside the list (mktrie writes them as
+  // comp.trie.letters), with a fingerprint of the index they were made from and a hash of the
+  // rest, so that FromBytes takes them only for that list and only undamaged.
+  std::vector<std::uint8_t> Bytes(const WordIndex& index) const;
+  // The tables of Bytes(index) again; none when the bytes are not Bytes of this very list, are
+  // damaged or are of another form. Far quicker than making them.
+  static std::shared_ptr<const LongWordLetters> FromBytes(std::span<const std::uint8_t> bytes, const WordIndex& index);
+
  private:
+  LongWordLetters() = default;
+
   static std::uint64_t Hash(const LetterBag& bag);
 
   std::vector<std::uint32_t> table_;   // open addressing by the low bits of a hash, its high
@@ -104,7 +116,8 @@ bool LongWordLetters::AnyWord(const LetterBag& bag, Fits&& fits) const {
   return false;
 }
 
-// The long words' letters of the index, made on the first call (safe from several threads).
+// The long words' letters of the index, made on the first call (safe from several threads): taken
+// from the list's letterTable when that holds them (FromBytes), else made from the words.
 const LongWordLetters& LongWordLettersOf(const WordIndex& index);
 
 }  // namespace rasterbok

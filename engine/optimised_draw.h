@@ -42,6 +42,10 @@ struct ChooseRackOptions {
   // Threads to analyse on; without them the draw starts min(DrawThreadCount, loops) of its own.
   DrawThreadPool* threads = nullptr;
   LoopSearch loopSearch = LoopSearch::Bounded;
+  // With threadCount 0 the loops start one by one and go over to threads once the time they
+  // took tells that the loops left are worth it (DrawWorkers). For a test: go over after this
+  // many loops, on every usable core, whatever the time.
+  int threadsAfterLoops = -1;
 };
 
 // Draws and analyses racks for turn `turn` (0-based, the current turn) and returns the kept one.
@@ -63,7 +67,16 @@ void DrawNextTurn(GameState& state, const Settings& settings, DrawThreadPool* th
 bool ChangeRackBlanks(std::string& rack, const std::string& bestWord, const Bag& bag, char blankSymbol);
 
 // Threads that analyse the loops: threadCount, or every core when it is 0 or less, and never
-// more than the machine has cores (EffectiveThreadCount).
+// more than the process may use (EffectiveThreadCount).
 int DrawThreadCount(const Settings& settings);
+
+// With threadCount 0: how many threads the loops left are worth, given the time that loops
+// done so far took (the first, which analyses the turn in full, left out); 1: go on one by one.
+// At most `cores`. Threads pay only where each has several milliseconds of work (waking them
+// costs about that) and where a loop costs many times what the deciding thread does for each
+// loop alone (drawing it, handing it out, taking its result in loop order): the bounded search's
+// loops of a few microseconds are quicker one by one. A loop drawn ahead is also searched
+// against an older, lower best score than it would be one by one.
+int DrawWorkers(double millisecondsSoFar, int loopsDone, int loopsLeft, int cores);
 
 }  // namespace rasterbok

@@ -138,10 +138,12 @@ struct TaskList {
 // analysis leaves, and the generator is put back to where the last loop reached left it.
 class ParallelLoops {
  public:
-  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool, LoopSearch search)
+  ParallelLoops(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool, int workers,
+                LoopSearch search, const LoopsSoFar& soFar)
       : state_(state), settings_(settings), turn_(turn), pool_(pool), search_(search),
+        workers_(std::clamp(workers, 1, pool.Size())),
         loops_(settings.optimisationLoops),
-        window_(std::min(loops_, pool.Size() * RacksAheadPerThread)),
+        window_(std::max(1, std::min(loops_ - soFar.choice.loopsDone, workers_ * RacksAheadPerThread))),
         base_(WorkingCopy(state)),
         prepared_(base_),
         // The replay only asks whether the turn holds a full rack; every analysis loads its own.
@@ -150,6 +152,8 @@ class ParallelLoops {
         // words only.
         replayBag_(prepared_.bag),
         replayBagText_(BagText(replayBag_, settings.blankSymbol)),
+        soFar_(soFar),
+        drawnCount_(soFar.choice.loopsDone),
         slots_(std::make_unique<LoopSlot[]>(static_cast<std::size_t>(window_))),
         doneMarks_(static_cast<std::size_t>(window_)) {
     for (std::atomic<int>& mark : doneMarks_) mark.store(-1, std::memory_order_relaxed);
@@ -162,7 +166,7 @@ class ParallelLoops {
     const bool spread = quick_ && turn_ != 0 && search_ == LoopSearch::EveryMove;
     for (int blanks = 0; blanks <= 2; ++blanks) {
       generationRuns_[static_cast<std::size_t>(blanks)] =
-          spread ? SplitGeneration(prepared_, false, std::min(pool.Size(), RunsForBlanks[blanks]))
+          spread ? SplitGeneration(prepared_, false, std::min(workers_, RunsForBlanks[blanks]))
                  : std::vector<int>{0, WholeGeneration};
     }
     std::size_t mostRuns = 1;
@@ -175,8 +179,9 @@ class ParallelLoops {
 
   RackChoice Run(const ChooseRackOptions& options) {
     StartWorkers();
-    RackChoice choice;
-    RackKeeper keeper(settings_);
+    RackChoice choice = soFar_.choice;
+    RackKeeper keeper = soFar_.keeper;
+    decidedBest_.store(keeper.Best(), std::memory_order_relaxed);
     std::optional<GameState> deciderCopy;
     std::optional<LoopAnalyser> deciderAnalyser;
     RandomGenerator randomAfterDecided = state_.random;
@@ -284,7 +289,8 @@ class ParallelLoops {
   // depends on its tiles alone, and the earlier loop is decided first.
   void DrawAhead(int decided, int bestSoFar) {
     while (!exhausted_ && drawnCount_ < loops_ && drawnCount_ < decided + window_) {
-      // The first draw sees the bag as the caller left it, every later one the replayed bag.
+      // The first draw sees the bag as the caller left it, every later one the replayed bag (that
+    // the one-by-one loops left in the state's).
       std::string rack = drawnCount_ == 0 ? DrawRack(state_.bag, settings_, state_.random)
                                           : DrawRackFromBagText(replayBagText_, settings_, state_.random);
       if (rack.empty()) {
@@ -357,6 +363,8 @@ class ParallelLoops {
   // One worker: analyses the published racks in loop order on its own copy of the state until the
   // loops are finished. Never throws: a failure is handed to the calling thread.
   void Work() {
+    // The pool may have more threads than this draw is worth.
+    if (workersStarted_.fetch_add(1) >= workers_) return;
     try {
       GameState copy = quick_ ? prepared_ : base_;
       LoopAnalyser analyser(copy, settings_, turn_, quick_, search_);
@@ -487,7 +495,7 @@ class ParallelLoops {
     state_.turns[turn_].rack = rack;
     const bool quickerWhole = BlanksOf(rack, settings_.blankSymbol) < (turn_ == 0 ? 2u : 1u);
     // Nothing else runs by now: every worker takes a run.
-    const std::vector<int> bounds = quick_ && !quickerWhole ? SplitGeneration(prepared_, turn_ == 0, pool_.Size())
+    const std::vector<int> bounds = quick_ && !quickerWhole ? SplitGeneration(prepared_, turn_ == 0, workers_)
                                                             : std::vector<int>{0, WholeGeneration};
     const int runs = static_cast<int>(bounds.size()) - 1;
     if (runs < 2 || ReplayForRacks(state_, settings_) != turn_) {
@@ -558,6 +566,7 @@ class ParallelLoops {
   const int turn_;
   DrawThreadPool& pool_;
   const LoopSearch search_;
+  const int workers_;
   const int loops_;
   const int window_;
   const GameState base_;
@@ -570,6 +579,7 @@ class ParallelLoops {
   std::array<std::vector<int>, 3> generationRuns_;
 
   // Calling thread only.
+  const LoopsSoFar soFar_;
   int drawnCount_ = 0;
   bool exhausted_ = false;
   bool workersRunning_ = false;
@@ -587,6 +597,7 @@ class ParallelLoops {
   std::vector<LoopTask> batch_;              // calling thread only: the batch being drawn
   std::atomic<int> awaited_{-1};             // the loop the calling thread sleeps for
   std::atomic<int> waitingWorkers_{0};
+  std::atomic<int> workersStarted_{0};
   std::atomic<bool> finished_{false};
   // The score to beat after the loops decided so far. A worker's bounded search asks whether a
   // rack beats the higher of this and the score at its draw: the higher the bar, the less it
@@ -601,9 +612,9 @@ class ParallelLoops {
 
 }  // namespace
 
-RackChoice ChooseRackOnThreads(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool,
-                               const ChooseRackOptions& options) {
-  return ParallelLoops(state, settings, turn, pool, options.loopSearch).Run(options);
+RackChoice ChooseRackOnThreads(GameState& state, const Settings& settings, int turn, DrawThreadPool& pool, int workers,
+                               const ChooseRackOptions& options, const LoopsSoFar& soFar) {
+  return ParallelLoops(state, settings, turn, pool, workers, options.loopSearch, soFar).Run(options);
 }
 
 }  // namespace rasterbok

@@ -99,6 +99,7 @@ struct Settings {
   bool replaceFirstBlank = true;
   std::int32_t bagLineHeight = 0;    // |bagFont.lfHeight| * 1.5, truncated
   std::int32_t threadCount = 0;      // threads of the optimised draw; 0 all cores, 1 one by one
+  std::int32_t usableCores = 0;      // cores the process may use, measured at start; 0 the machine's
 };
 
 }  // namespace rasterbok

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ struct WordList {
   LinkedTree linked;
   // The tree node that each three-letter start reaches, {0, 0} where there is none (157 KB).
   std::vector<TreeNode> threeLetterNodes;
+  // Where the loader found the list, the way to the long words' letter tables kept beside it
+  // (LongWordLetters::Bytes), asked only when they are first needed; their bytes are taken only
+  // when they belong to this list and are whole, else the tables are made anew. None: made.
+  std::function<std::vector<std::uint8_t>()> letterTable;
 
   Node At(std::uint32_t index) const { return nodes[index]; }
   std::uint32_t FirstList() const { return NodeFirstChild(root); }

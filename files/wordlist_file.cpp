@@ -55,7 +55,32 @@ int ReadChecksumFile(const fs::path& checksum, std::span<const std::uint8_t> byt
 
 WordListLoad Unreadable(int reason, bool checksum) { return {WordListError::CannotOpen, checksum, reason}; }
 
+// The letter tables beside a list, empty when there are none or they cannot be read: they are
+// only a head start.
+std::vector<std::uint8_t> ReadLetterTables(const fs::path& path) noexcept try {
+  // Larger than any list's tables could be.
+  constexpr std::uintmax_t MostLetterBytes = std::uintmax_t{1} << 30;
+  FileHandle file;
+  if (OpenForReading(path, file) != 0) return {};
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size == 0 || size > MostLetterBytes) return {};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::size_t filled = 0;
+  if (ReadUpTo(file, reinterpret_cast<char*>(bytes.data()), bytes.size(), filled) != 0) return {};
+  bytes.resize(filled);
+  return bytes;
+} catch (...) {
+  return {};
+}
+
 }  // namespace
+
+fs::path WordListLettersPath(const fs::path& list) {
+  fs::path letters = list;
+  letters += ".letters";
+  return letters;
+}
 
 fs::path WordListChecksumPath(const fs::path& list) {
   fs::path checksum = list;
@@ -86,7 +111,10 @@ WordListLoad LoadWordListFile(const fs::path& path, WordList& list) {
     return Unreadable(failure, true);
   }
   if (!agrees) return {WordListError::ChecksumMismatch};
-  return {TakeWordListBytes(bytes, list)};
+  const WordListError taken = TakeWordListBytes(bytes, list);
+  // Read when the first draw needs them: a single analysis never does.
+  if (taken == WordListError::None) list.letterTable = [letters = WordListLettersPath(path)] { return ReadLetterTables(letters); };
+  return {taken};
 }
 
 WordListError LoadWordList(const fs::path& path, WordList& list) { return LoadWordListFile(path, list).error; }

@@ -15,6 +15,11 @@ namespace rasterbok {
 // in the text form of sha256sum. mktrie writes it; lists from elsewhere may come without one.
 std::filesystem::path WordListChecksumPath(const std::filesystem::path& list);
 
+// The long words' letter tables beside a list: the list's path with ".letters" added
+// ("comp.trie.letters"). mktrie writes them; the program never does, and makes them itself
+// when they are missing or not the list's (engine/long_word_letters.h).
+std::filesystem::path WordListLettersPath(const std::filesystem::path& list);
+
 // The most of a checksum file that is read: its first line is far shorter.
 constexpr std::size_t ChecksumFileReadBytes = 256;
 
@@ -35,7 +40,8 @@ struct WordListLoad {
 // it holds no word at all, or when a checksum file lies beside it that does not name its bytes;
 // a checksum file that is there (a dangling link too) but cannot be read is not damage but a file
 // that cannot be read, as is a list that is missing, a dangling link, unreadable or no regular
-// file.
+// file. list.letterTable reads the letter tables beside it when asked (empty when there are
+// none or they cannot be read).
 WordListLoad LoadWordListFile(const std::filesystem::path& path, WordList& list);
 
 // LoadWordListFile's error alone.

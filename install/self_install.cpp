@@ -1,5 +1,7 @@
 #include "install/self_install.h"
 
+#include <algorithm>
+#include <fstream>
 #include <system_error>
 
 #include "install/folder_listing.h"
@@ -35,7 +37,49 @@ void RemoveWhatWasMade(const InstallTrace& trace, const std::filesystem::path& f
   if (trace.madeFolder) std::filesystem::remove(folder, ignored);  // only when empty
 }
 
+// Copies one file into the program folder as the installer copies the program: an earlier,
+// read-only copy is replaced. Tells the user when it fails.
+bool CopyIntoFolder(Platform& platform, const std::filesystem::path& from, const std::filesystem::path& target) {
+  platform.SetNormalAttributes(target);  // there may be no earlier copy
+  const CopyResult copy = platform.CopyFile(from, target);
+  if (!copy.ok) {
+    Tell(platform, "Installatie van " + PathToAnsi(target) + " mislukt. Fout=" + std::to_string(copy.errorCode),
+         MessageIcon::Stop);
+    return false;
+  }
+  platform.SetNormalAttributes(target);
+  return true;
+}
+
+// A drive ("C:") or a stream name (":") is outside the folder too, on every system.
+bool StaysInsideTheFolder(const std::filesystem::path& relative) {
+  if (relative.empty() || relative.has_root_name() || relative.has_root_directory()) return false;
+  if (relative.string().find(':') != std::string::npos) return false;
+  return std::none_of(relative.begin(), relative.end(), [](const std::filesystem::path& part) {
+    return part == ".." || part == ".";
+  });
+}
+
 }  // namespace
+
+std::vector<std::filesystem::path> ProgramCompanions(const std::filesystem::path& programFile) {
+  std::vector<std::filesystem::path> companions;
+  std::ifstream list(programFile.parent_path() / ProgramFilesListName, std::ios::binary);
+  if (!list) return companions;
+  companions.emplace_back(ProgramFilesListName);
+  std::string line;
+  while (std::getline(list, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::replace(line.begin(), line.end(), '\\', '/');
+    const std::filesystem::path relative = std::filesystem::path(line).lexically_normal();
+    if (!StaysInsideTheFolder(relative) || relative == programFile.filename() || relative == ProgramCopyName() || relative == "comp.trie" ||
+        relative == "comp.trie.sha256" || relative == ProgramFilesListName) {
+      continue;
+    }
+    companions.push_back(relative);
+  }
+  return companions;
+}
 
 const char* ProgramCopyName() {
 #ifdef _WIN32
@@ -75,15 +119,17 @@ SelfInstallResult SelfInstall(Platform& platform, const SelfInstallSetup& setup)
 
   AppendFolderListing(setup.programFolder, setup.programFolder / "morvo.txt");  // not checked
 
-  const std::filesystem::path target = setup.programFolder / ProgramCopyName();
-  platform.SetNormalAttributes(target);  // there may be no earlier copy
-  const CopyResult copy = platform.CopyFile(setup.modulePath, target);
-  if (!copy.ok) {
-    Tell(platform, "Installatie van " + PathToAnsi(target) + " mislukt. Fout=" + std::to_string(copy.errorCode),
-         MessageIcon::Stop);
+  if (!CopyIntoFolder(platform, setup.modulePath, setup.programFolder / ProgramCopyName())) {
     return SelfInstallResult::CopyFailed;
   }
-  platform.SetNormalAttributes(target);
+  // The Windows program cannot start without its DLLs and Qt's plugins beside it.
+  for (const std::filesystem::path& companion : ProgramCompanions(setup.modulePath)) {
+    const std::filesystem::path target = setup.programFolder / companion;
+    if (companion.has_parent_path()) platform.CreateFolder(target.parent_path());
+    if (!CopyIntoFolder(platform, setup.modulePath.parent_path() / companion, target)) {
+      return SelfInstallResult::CopyFailed;
+    }
+  }
   Tell(platform, InstalledMessage(setup.programFolder), MessageIcon::None);
   return SelfInstallResult::Installed;
 }

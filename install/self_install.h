@@ -1,10 +1,12 @@
 // The self-installer: started when the program does not run from its program folder, it offers
 // to install, downloads the word list into the folder, appends a listing of the folder to
-// "morvo.txt" and copies the running program file there. It never starts the copy.
+// "morvo.txt" and copies the running program file there, with the files it needs beside it when
+// the build listed them (the Windows program's DLLs and Qt's plugins). It never starts the copy.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -12,6 +14,16 @@ namespace rasterbok {
 
 // "Tavik2002.exe" on Windows, "Tavik2002" elsewhere.
 const char* ProgramCopyName();
+
+// The list of the program's files that the Windows build lays beside the program (one path
+// relative to the program's folder a line, with backslashes; itself not among them).
+constexpr char ProgramFilesListName[] = "rasterbok-files.txt";
+
+// The files to copy with the program: those of the list beside programFile, the list itself
+// among them, relative to its folder; not the program (copied under its own name), nor the word
+// list and its checksum (downloaded instead). Empty without a list. A line that would reach
+// outside the folder is passed over.
+std::vector<std::filesystem::path> ProgramCompanions(const std::filesystem::path& programFile);
 
 struct SelfInstallSetup {
   std::filesystem::path programFolder;  // where to install

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs a cross-built Windows program under Wine the same way on every machine: no display, no
-# Wine messages, nothing fetched for a new prefix, the prefix given (a throw-away one in the
-# build folder), an English-language locale with UTF-8 names on this side, which gives Windows
-# the ANSI code page 1252 of the program's texts.
+# Runs a cross-built Windows program under Wine the same way on every machine: no display (unless
+# RASTERBOK_WINE_DISPLAY names one), no Wine messages, nothing fetched for a new prefix, the
+# prefix given (a throw-away one in the build folder), an English-language locale with UTF-8
+# names on this side, which gives Windows the ANSI code page 1252 of the program's texts.
 #
 #   scripts/wine-run.sh PREFIX PROGRAM.exe [ARGUMENT...]
 #   scripts/wine-run.sh PREFIX --init     # makes the prefix, once, before programs run in parallel
@@ -18,7 +18,9 @@ export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+# A program that is to show its window gets the display named by RASTERBOK_WINE_DISPLAY.
+if [[ -n ${RASTERBOK_WINE_DISPLAY:-} ]]; then export DISPLAY=$RASTERBOK_WINE_DISPLAY; else unset DISPLAY; fi
 
 wine=$(command -v wine64 || command -v wine || true)
 [[ -n "$wine" ]] || { echo "$0: Wine is not installed (Debian packages wine, wine64)" >&2; exit 2; }

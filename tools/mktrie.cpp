@@ -9,12 +9,15 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "engine/long_word_letters.h"
 #include "engine/sha256.h"
+#include "engine/word_index.h"
 #include "engine/wordlist.h"
 #include "files/file_set.h"
 #include "files/wordlist_file.h"
@@ -114,14 +117,21 @@ int Build(const std::filesystem::path& input, const std::filesystem::path& outpu
   }
   std::size_t distinct = 0;
   ForEachWord(list, [&](std::string_view) { ++distinct; });
-  // The list and its checksum are replaced as one set: a run stopped halfway never leaves a list
-  // beside a checksum of other bytes, nor a damaged comp.trie.
+  // The long words' letter tables, so that the program need not make them at its first draw.
+  const std::shared_ptr<const WordIndex> index = BuildWordIndex(std::make_shared<const WordList>(list));
+  const std::vector<std::uint8_t> letters = LongWordLetters(*index).Bytes(*index);
+  // The list, its letter tables and their checksums are replaced as one set: a run stopped
+  // halfway never leaves a list beside a checksum of other bytes, nor a damaged comp.trie.
   const std::filesystem::path checksum = WordListChecksumPath(output);
+  const std::filesystem::path lettersPath = WordListLettersPath(output);
   const FileSetItem files[] = {{output, std::string(image.begin(), image.end())},
-                               {checksum, Sha256SumLine(image, output.filename().string())}};
+                               {lettersPath, std::string(letters.begin(), letters.end())},
+                               {checksum, Sha256SumLine(image, output.filename().string()) +
+                                              Sha256SumLine(letters, lettersPath.filename().string())}};
   if (const FileSetResult written = ReplaceFileSet(files); written.error != 0) {
-    return Fail(written.failedPath == checksum ? "kan " + checksum.string() + " niet schrijven" + Reason(written.error)
-                                               : "kan " + output.string() + " niet vervangen" + Reason(written.error));
+    const std::filesystem::path& failed = written.failedPath;
+    return Fail(failed == checksum || failed == lettersPath ? "kan " + failed.string() + " niet schrijven" + Reason(written.error)
+                                                           : "kan " + output.string() + " niet vervangen" + Reason(written.error));
   }
   std::printf("mktrie: %zu regels, %zu verschillende woorden, %zu knopen (%zu bytes) geschreven naar %s\n", read.lines, distinct,
               list.nodes.size(), image.size(), output.string().c_str());

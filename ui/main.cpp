@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "install/wordlist_address.h"
+#include "platform/program_folder.h"
 #include "platform/qt_platform.h"
 #include "ui/program.h"
 #include "ui/startup_args.h"
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
 
   rasterbok::ProgramSetup setup;
   for (int i = 1; i < argc; ++i) setup.arguments.emplace_back(argv[i]);
-  setup.programFolder = rasterbok::ProgramFolder(std::getenv("RASTERBOK_HOME"), std::getenv("HOME"));
+  setup.programFolder =
+      rasterbok::ProgramFolder(rasterbok::EnvironmentPath("RASTERBOK_HOME"), rasterbok::EnvironmentPath("HOME"));
   setup.wordListAddress = rasterbok::WordListAddress(std::getenv("RASTERBOK_WORDLIST_URL"));
 
   rasterbok::QtPlatform platform;

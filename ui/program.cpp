@@ -25,6 +25,7 @@
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
 #include "platform/ansi_text.h"
+#include "platform/usable_cores.h"
 #include "ui/main_window.h"
 #include "ui/shortcuts.h"
 #include "ui/startup_args.h"
@@ -200,6 +201,7 @@ void Program::InitSettingsForScreen() {
   ui_.settingsEnvironment.fullScreenWidth = width;
   ui_.settingsEnvironment.fullScreenHeight = height;
   InitSettings(settings_, state_.letterTable, ui_.settingsEnvironment);
+  settings_.usableCores = UsableCores();
 }
 
 }  // namespace rasterbok

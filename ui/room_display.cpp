@@ -1,6 +1,8 @@
 #include "ui/room_display.h"
 
+#ifdef RASTERBOK_WITH_QR
 #include <qrencode.h>
+#endif
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -112,6 +114,10 @@ RoomLayout RoomLayoutFor(int width, int height, bool withPhones) {
 
 std::vector<bool> QrModules(const std::string& text, int& size) {
   size = 0;
+#ifndef RASTERBOK_WITH_QR
+  static_cast<void>(text);
+  return {};
+#else
   QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
   if (code == nullptr) return {};
   size = code->width;
@@ -119,6 +125,7 @@ std::vector<bool> QrModules(const std::string& text, int& size) {
   for (std::size_t i = 0; i < modules.size(); ++i) modules[i] = (code->data[i] & 1) != 0;
   QRcode_free(code);
   return modules;
+#endif
 }
 
 FittedText FitText(const QFont& font, const QString& text, int width, int minPixels) {

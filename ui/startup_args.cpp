@@ -128,10 +128,4 @@ FolderCheck PosixFolderCheck(const std::filesystem::path& modulePath, const std:
   return same && !error && fixedDrive ? FolderCheck::RunHere : FolderCheck::SelfInstall;
 }
 
-std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home) {
-  if (rasterbokHome != nullptr && *rasterbokHome != '\0') return rasterbokHome;
-  if (home != nullptr && *home != '\0') return std::filesystem::path(home) / "Rasterbok";
-  return std::filesystem::path("Rasterbok");
-}
-
 }  // namespace rasterbok

@@ -70,8 +70,4 @@ std::string WindowsProgramFolder(std::string_view modulePath);
 FolderCheck PosixFolderCheck(const std::filesystem::path& modulePath, const std::filesystem::path& programFolder,
                              bool fixedDrive);
 
-// The program folder outside Windows: RASTERBOK_HOME when set and not empty, else "Rasterbok"
-// in the home folder (the working directory when there is no home either).
-std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home);
-
 }  // namespace rasterbok

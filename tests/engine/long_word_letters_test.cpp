@@ -1,7 +1,9 @@
 #include "engine/long_word_letters.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,6 +94,56 @@ TEST_F(LongWordLettersTest, HandsTheWordsOfABagWithTheirLettersInPlace) {
   // Bags of lengths not kept may be any word's.
   for (const char* letters : {"abc", "abcdefghijklmnop"}) {
     EXPECT_TRUE(words_.AnyWord(BagOf(letters), [](std::uint64_t) { return false; })) << letters;
+  }
+}
+
+// The tables kept as bytes beside the list (comp.trie.letters) are taken again only for that very
+// list and only whole; otherwise the tables are made from the words, with the same answers.
+TEST_F(LongWordLettersTest, TablesKeptAsBytesAreTakenOnlyForTheirListAndWhole) {
+  const std::vector<std::uint8_t> bytes = words_.Bytes(*index_);
+  const auto expectAnswersOfTheWords = [](const LongWordLetters& tables, const std::string& label) {
+    EXPECT_EQ(tables.Bags(), 3u) << label;
+    for (const char* bag : {"retskap", "aaeeknrr", "zwaluwen"}) EXPECT_TRUE(tables.MayBeWord(BagOf(bag))) << label << bag;
+    for (const char* bag : {"kapstes", "zwaluwenn"}) EXPECT_FALSE(tables.MayBeWord(BagOf(bag))) << label << bag;
+    EXPECT_TRUE(tables.MayBeWordWithMore(BagOf("rekaar"), 2)) << label;
+    EXPECT_FALSE(tables.MayBeWordWithMore(BagOf("zzzzz"), 2)) << label;
+    EXPECT_TRUE(tables.AnyWord(BagOf("retskap"), [](std::uint64_t) { return true; })) << label;
+    EXPECT_FALSE(tables.AnyWord(BagOf("kapstes"), [](std::uint64_t) { return true; })) << label;
+  };
+  const auto taken = LongWordLetters::FromBytes(bytes, *index_);
+  ASSERT_NE(taken, nullptr);
+  expectAnswersOfTheWords(*taken, "taken: ");
+  EXPECT_EQ(taken->Bytes(*index_), bytes);
+
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> refused;
+  refused.push_back({"empty", {}});
+  refused.push_back({"cut short", {bytes.begin(), bytes.end() - 8}});
+  refused.push_back({"one byte more", bytes});
+  refused.back().second.push_back(0);
+  for (const std::size_t at : {std::size_t{0}, std::size_t{9}, std::size_t{40}, bytes.size() / 2, bytes.size() - 1}) {
+    refused.push_back({"byte " + std::to_string(at) + " changed", bytes});
+    refused.back().second[at] ^= 0x20;
+  }
+  for (const auto& [label, damaged] : refused) EXPECT_EQ(LongWordLetters::FromBytes(damaged, *index_), nullptr) << label;
+  // Another list's tables.
+  const auto other = BuildWordIndex(MakeWordList({"kapster", "rekenaar", "zwaluwen", "abd", "overwinningen"}));
+  EXPECT_EQ(LongWordLetters::FromBytes(bytes, *other), nullptr);
+
+  // Through the list: taken when whole, made anew when damaged.
+  for (const bool damage : {false, true}) {
+    auto list = std::make_shared<WordList>(*MakeWordList({"kapster", "rekenaar", "zwaluwen", "abc", "overwinningen"}));
+    std::vector<std::uint8_t> kept = bytes;
+    if (damage) kept[bytes.size() / 3] ^= 1;
+    int asked = 0;
+    list->letterTable = [&asked, kept] {
+      ++asked;
+      return kept;
+    };
+    const auto withTables = BuildWordIndex(list);
+    EXPECT_EQ(asked, 0) << "asked before they were needed";
+    expectAnswersOfTheWords(LongWordLettersOf(*withTables), damage ? "damaged: " : "whole: ");
+    LongWordLettersOf(*withTables);
+    EXPECT_EQ(asked, 1);
   }
 }
 

@@ -298,15 +298,41 @@ TEST(DrawNextTurn, AFullGameDrawsNothing) {
 }
 
 TEST(DrawThreadCount, SettingOrEveryCoreButNeverMoreThanTheCores) {
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  Settings settings;
-  EXPECT_EQ(DrawThreadCount(settings), std::min(cores, 256));
-  for (const int asked : {1, 2, 3, 256, 1000000}) {
-    settings.threadCount = asked;
-    EXPECT_EQ(DrawThreadCount(settings), std::min({asked, cores, 256})) << asked;
+  for (const int cores : {1, 2, 15, 300}) {
+    Settings settings;
+    settings.usableCores = cores;
+    EXPECT_EQ(DrawThreadCount(settings), std::min(cores, 256)) << cores;
+    for (const int asked : {1, 2, 3, 256, 1000000}) {
+      settings.threadCount = asked;
+      EXPECT_EQ(DrawThreadCount(settings), std::min({asked, cores, 256})) << cores << " " << asked;
+    }
+    EXPECT_EQ(EffectiveThreadCount(-5, cores), cores);
+    EXPECT_EQ(EffectiveThreadCount(cores + 1, cores), cores);
   }
-  EXPECT_EQ(EffectiveThreadCount(-5), cores);
-  EXPECT_EQ(EffectiveThreadCount(cores + 1), cores);
+  // Cores not measured: the machine's count.
+  const int machine = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(EffectiveThreadCount(0, 0), machine);
+  EXPECT_EQ(EffectiveThreadCount(machine + 1, 0), machine);
+}
+
+// The default count's choice: threads only for loops left that give each several milliseconds
+// and for loops far longer than what the deciding thread does for each, never more than the
+// cores, and none before a loop was timed.
+TEST(DrawThreadCount, WorkersOnlyWhereTheLoopsLeftAreWorthThem) {
+  struct Case {
+    double milliseconds;
+    int done;
+    int left;
+    int cores;
+    int workers;
+  };
+  for (const Case& c : {Case{10.0, 100, 900, 15, 15}, Case{10.0, 100, 100, 15, 2}, Case{2.0, 10, 9989, 15, 15},
+                        Case{2.0, 10, 9989, 1, 1}, Case{2.0, 0, 9989, 15, 1}, Case{10.0, 50, 0, 15, 1},
+                        Case{12.0, 1, 3, 8, 8}, Case{1.0, 100, 9899, 15, 1}, Case{0.6, 10, 9989, 15, 15},
+                        Case{0.35, 5, 9994, 30, 17}}) {
+    EXPECT_EQ(DrawWorkers(c.milliseconds, c.done, c.left, c.cores), c.workers)
+        << c.milliseconds << " ms " << c.done << " done " << c.left << " left " << c.cores << " cores";
+  }
 }
 
 
@@ -322,12 +348,12 @@ struct Outcome {
   int repeatedRacks = 0;  // racks drawn with the same tiles as an earlier one (PlainChooseRack)
 };
 
-Outcome RunChooseRack(const GameState& start, const Settings& settings, int stopAfter) {
+Outcome RunChooseRack(const GameState& start, const Settings& settings, int stopAfter, const ChooseRackOptions& options = {}) {
   Outcome outcome{{}, start, {}};
   GameState& state = outcome.state;
   state.callbacks.progress = [&](const EngineProgress& p) { outcome.progress.push_back(p.loopsDone); };
   state.callbacks.stopRequested = [&] { return stopAfter > 0 && static_cast<int>(outcome.progress.size()) >= stopAfter; };
-  outcome.choice = ChooseRack(state, settings, AnalyseTurns(state, settings));
+  outcome.choice = ChooseRack(state, settings, AnalyseTurns(state, settings), options);
   return outcome;
 }
 
@@ -405,7 +431,13 @@ TEST(ChooseRack, ParallelLoopsGiveTheOneByOneResult) {
         const Outcome one = RunChooseRack(start, settings, stopAfter);
         settings.threadCount = 2 + s % 3 * 3;  // 2, 5, 8
         const Outcome many = RunChooseRack(start, settings, stopAfter);
-        ExpectSame(one, many, name + " options " + std::to_string(options) + " seed " + std::to_string(seed));
+        const std::string label = name + " options " + std::to_string(options) + " seed " + std::to_string(seed);
+        ExpectSame(one, many, label);
+        // The default count: one by one first, then on threads from where those loops left off.
+        settings.threadCount = 0;
+        const int after = 1 + static_cast<int>(seed % 5);
+        ExpectSame(one, RunChooseRack(start, settings, stopAfter, {.threadsAfterLoops = after}),
+                   label + " threads after " + std::to_string(after) + " loops");
         if (one.choice.loopsDone < settings.optimisationLoops && !one.choice.stopped) ++zevenzetStops;
       }
     }

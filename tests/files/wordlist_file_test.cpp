@@ -3,6 +3,7 @@
 // checksum file that cannot be read is told with its reason.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -68,6 +69,21 @@ TEST_F(WordListChecksum, ZerosAreRefusedWithOrWithoutChecksum) {
                                                             zeros.size()),
                                                   "comp.trie"));
   EXPECT_EQ(Load(zeros), WordListError::NoWords);
+}
+
+// The letter tables beside the list are read only when asked for, and none where there is no
+// file of them to read.
+TEST_F(WordListChecksum, TheLetterTablesBesideTheListAreReadWhenAsked) {
+  folder_.Write("comp.trie", AsText(image_));
+  WordList list;
+  ASSERT_EQ(LoadWordList(folder_ / "comp.trie", list), WordListError::None);
+  ASSERT_TRUE(list.letterTable);
+  EXPECT_TRUE(list.letterTable().empty());
+  folder_.Write("comp.trie.letters", "tabellen");
+  EXPECT_EQ(AsText(list.letterTable()), "tabellen");
+  std::filesystem::remove(folder_ / "comp.trie.letters");
+  std::filesystem::create_directory(folder_ / "comp.trie.letters");
+  EXPECT_TRUE(list.letterTable().empty());
 }
 
 TEST_F(WordListChecksum, AChecksumFileThatDoesNotNameTheBytesIsDamage) {

@@ -1,6 +1,8 @@
 #include "install/self_install.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <fstream>
@@ -86,6 +88,31 @@ TEST_F(SelfInstallTest, YesCreatesDownloadsListsAndCopies) {
                                       "SetNormalAttributes " + Target().string()}));
 }
 
+// The Windows program's folder lists the DLLs and plugins it needs beside it: they go with it,
+// the word list is downloaded all the same, and nothing outside the folder is reached.
+TEST_F(SelfInstallTest, TheFilesListedBesideTheProgramGoWithIt) {
+  platform_.answers = {MessageAnswer::Yes};
+  machine_.Write("elsewhere/rasterbok-files.txt", std::string(ProgramCopyName()) +
+                 "\r\nQt6Core.dll\r\nplatforms\\qwindows.dll\r\ncomp.trie\r\n..\\outside.dll\r\nC:\\x.dll\r\n\r\n");
+  machine_.Write("elsewhere/Qt6Core.dll", "core");
+  std::filesystem::create_directory(machine_ / "elsewhere/platforms");
+  machine_.Write("elsewhere/platforms/qwindows.dll", "platform");
+  machine_.Write("elsewhere/comp.trie", "an old list");
+  machine_.Write("outside.dll", "not the program's");
+
+  EXPECT_EQ(ProgramCompanions(setup_.modulePath),
+            (std::vector<std::filesystem::path>{"rasterbok-files.txt", "Qt6Core.dll", "platforms/qwindows.dll"}));
+  EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::Installed);
+  EXPECT_EQ(TempFolder::Read(Target()), "the program");
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "Qt6Core.dll"), "core");
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "platforms/qwindows.dll"), "platform");
+  EXPECT_TRUE(std::filesystem::exists(setup_.programFolder / "rasterbok-files.txt"));
+  EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the word list");
+  EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(setup_.programFolder),
+                          std::filesystem::recursive_directory_iterator()),
+            7);  // the program, the list, two DLLs, their folder, the word list, morvo.txt
+}
+
 TEST_F(SelfInstallTest, FailedDownloadTellsAndCopiesNothing) {
   setup_.wordListAddress = server_.Address("http", "/s/KVL/missing.trie").toStdString();
   platform_.answers = {MessageAnswer::Yes};
@@ -152,8 +179,13 @@ TEST_F(SelfInstallTest, FailedCopyNamesTheTargetAndTheError) {
   platform_.answers = {MessageAnswer::Yes};
   EXPECT_EQ(SelfInstall(platform_, setup_), SelfInstallResult::CopyFailed);
   ASSERT_EQ(platform_.messages.size(), 2u);
+#ifdef _WIN32
+  constexpr int FolderInTheWay = 5;  // ERROR_ACCESS_DENIED
+#else
+  constexpr int FolderInTheWay = EISDIR;
+#endif
   EXPECT_EQ(platform_.messages[1].text,
-            "Installatie van " + Target().string() + " mislukt. Fout=" + std::to_string(EISDIR));
+            "Installatie van " + Target().string() + " mislukt. Fout=" + std::to_string(FolderInTheWay));
   EXPECT_EQ(platform_.messages[1].icon, MessageIcon::Stop);
   EXPECT_EQ(TempFolder::Read(setup_.programFolder / "comp.trie"), "the word list");
 }
@@ -177,8 +209,10 @@ TEST(FolderListing, ListsEveryEntryAndAppends) {
   EXPECT_EQ(TempFolder::Read(log), twice + twice);
   EXPECT_EQ(FolderListing(folder / "absent"), " Directory of " + (folder / "absent").string() + "\r\n\r\nFile Not Found\r\n");
   EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "resultaten"));  // a folder is no log file
+#ifndef _WIN32  // Windows has no named pipes in a folder
   ASSERT_EQ(mkfifo((folder / "pijp.txt").c_str(), 0600), 0);
   EXPECT_FALSE(AppendFolderListing(folder.Path(), folder / "pijp.txt"));  // nor a pipe: it would wait for ever
+#endif
 }
 
 TEST(WordListAddress, BuildOptionEnvironmentAndDownloadPage) {

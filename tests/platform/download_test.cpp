@@ -54,6 +54,9 @@ TEST(Download, HttpsRefusesACertificateNobodyTrusts) {
   EXPECT_FALSE(result.ok);
   EXPECT_FALSE(std::filesystem::exists(folder / "comp.trie"));
 
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' schannel, which Qt's TLS uses there, takes no certificate authority from the program";
+#endif
   // Once the system trusts the certificate, the same download goes through.
   const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
   QSslConfiguration trusting = original;

@@ -11,6 +11,9 @@ namespace rasterbok {
 namespace {
 
 TEST(FileServices, CopyReplacesAnEarlierFileAndKeepsTheProgramExecutable) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no execute bit";
+#endif
   TempFolder folder;
   const auto source = folder.Write("source", "new program");
   std::filesystem::permissions(source, std::filesystem::perms::owner_all);
@@ -23,6 +26,9 @@ TEST(FileServices, CopyReplacesAnEarlierFileAndKeepsTheProgramExecutable) {
 }
 
 TEST(FileServices, CopyFailuresCarryTheSystemError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the expected numbers are POSIX error numbers; on Windows they are GetLastError's";
+#endif
   TempFolder folder;
   const auto source = folder.Write("source", "x");
   std::filesystem::create_directory(folder / "folder");

@@ -30,6 +30,16 @@ class ScriptedPlatform final : public Platform {
   std::function<bool(const std::filesystem::path&)> playResult;  // empty: the file exists
 
   std::filesystem::path programPath = "/opt/elsewhere/Tavik2002";
+  // The program file of a program started from its folder: on Windows the folder check asks for
+  // C:\Rasterbok, whatever folder the test's program works in.
+  static std::filesystem::path ProgramIn(const std::filesystem::path& folder) {
+#ifdef _WIN32
+    (void)folder;
+    return "C:\\Rasterbok\\Tavik2002.exe";
+#else
+    return folder / "Tavik2002";
+#endif
+  }
   bool fixedDrive = true;
 
   // Files the simulated system holds as read-only: copying over one fails with EACCES until

@@ -54,7 +54,8 @@ TEST_F(CliTest, CheckFindsTheWordListByTheProgramFolderRule) {
   const ProcessResult fromHome = RunProcess(tool.string(), {"check", "huis"},
                                             {folder, {{"RASTERBOK_HOME", std::nullopt}, {"HOME", folder.string()}}});
   EXPECT_EQ(fromHome.exitStatus, 2);
-  EXPECT_EQ(fromHome.err, "rasterbok-cli: kan de woordenlijst C:\\Rasterbok\\comp.trie niet openen\n");
+  EXPECT_EQ(fromHome.err,
+            "rasterbok-cli: kan de woordenlijst C:\\Rasterbok\\comp.trie niet openen (bestand of map bestaat niet)\n");
 #else
   std::filesystem::create_directory(folder / "Rasterbok");
   WriteTrie(folder / "Rasterbok" / "comp.trie", {"huis"});

@@ -11,11 +11,15 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "files/wordlist_file.h"
 #include "tests/support/run_process.h"
+#include "engine/long_word_letters.h"
 #include "engine/sha256.h"
+#include "engine/word_index.h"
 #include "resources/version.h"
 #include "tests/support/wordlists.h"
 
@@ -323,15 +327,28 @@ TEST_F(MktrieProcess, BuildsFromADirtyListAndListsItBack) {
   EXPECT_EQ(Out(), "cafe\nfiets\nideeen\nkat\n");
 }
 
-// The checksum beside the list is the one sha256sum writes and checks; a new run replaces it.
+// The checksum beside the list is the one sha256sum writes and checks, with a line for the long
+// words' letter tables, which lie beside it too and are the list's; a new run replaces all three.
 TEST_F(MktrieProcess, WritesTheChecksumOfTheListBesideIt) {
   const auto output = folder_ / "comp.trie";
   Write("comp.trie.sha256", "oud\n");
-  for (const char* words : {"kat\npoes\n", "kat\nkater\n"}) {
+  Write("comp.trie.letters", "oud\n");
+  const auto asBytes = [](const std::string& text) {
+    return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  };
+  for (const char* words : {"kat\npoes\nkapsters\n", "kat\nkater\nrekenaar\n"}) {
     ASSERT_EQ(Run(Write("words.txt", words).string() + " " + output.string()), 0) << Err();
     const std::string bytes = Read(output);
+    const std::string letters = Read(folder_ / "comp.trie.letters");
     EXPECT_EQ(Read(folder_ / "comp.trie.sha256"),
-              Sha256SumLine(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "comp.trie"));
+              Sha256SumLine(asBytes(bytes), "comp.trie") + Sha256SumLine(asBytes(letters), "comp.trie.letters"));
+    WordList loaded;
+    ASSERT_EQ(LoadWordList(output, loaded), WordListError::None);
+    ASSERT_TRUE(loaded.letterTable);
+    const std::vector<std::uint8_t> table = loaded.letterTable();
+    EXPECT_EQ(std::string(table.begin(), table.end()), letters);
+    const auto index = BuildWordIndex(std::make_shared<const WordList>(std::move(loaded)));
+    EXPECT_NE(LongWordLetters::FromBytes(table, *index), nullptr);
 #ifndef _WIN32  // no sha256sum there
     const std::string check = "cd " + folder_.string() + " && sha256sum --check --status comp.trie.sha256";
     EXPECT_EQ(std::system(check.c_str()), 0);

@@ -27,7 +27,7 @@ namespace rasterbok::testing {
 // The program started from folder as the user starts it, the platform scripted; nullptr when it
 // ended before its window.
 inline std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
-  platform.programPath = folder / "Tavik2002";
+  platform.programPath = ScriptedPlatform::ProgramIn(folder);
   auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
   if (program->Start()) return nullptr;
   return program;

@@ -5,8 +5,10 @@
 #include <QFileSystemModel>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <iostream>
 #include <set>
@@ -107,17 +109,22 @@ TEST_F(GameFilesTest, AGameThatCannotBeReadIsToldAndChangesNothing) {
   std::vector<Case> cases;
   std::filesystem::create_directories(folder_ / "map.txt");
   cases.push_back({folder_ / "map.txt", "Kan map.txt niet lezen: is een map"});
+#ifndef _WIN32  // Windows has no dangling links a user can make, no pipes in a folder, no devices
   std::filesystem::create_symlink(folder_ / "weg.txt", folder_ / "los.txt");
   cases.push_back({folder_ / "los.txt", "Kan los.txt niet lezen: bestand of map bestaat niet"});
   ASSERT_EQ(mkfifo((folder_ / "pijp.txt").c_str(), 0600), 0);
   cases.push_back({folder_ / "pijp.txt", "Kan pijp.txt niet lezen: geen gewoon bestand"});
   cases.push_back({"/dev/zero", "Kan zero niet lezen: geen gewoon bestand"});
+#endif
   std::string randomBytes;
   for (int i = 0; i < 4000; ++i) randomBytes.push_back(static_cast<char>((i * 7919 + 13) % 251));
   folder_.Write("ruis.txt", randomBytes);
   cases.push_back({folder_ / "ruis.txt", "Kan ruis.txt niet lezen: geen beurten gelezen"});
   folder_.Write("lang.txt", "AAPKESS " + std::string(100u << 20, 'A') + "\n");
   cases.push_back({folder_ / "lang.txt", "Kan lang.txt niet lezen: regel te lang"});
+#ifdef _WIN32
+  std::cout << "skipped: a file without read permission (Windows has no such mode bits)\n";
+#else
   if (geteuid() != 0) {
     folder_.Write("dicht.txt", "AAPKESS\r\n");
     std::filesystem::permissions(folder_ / "dicht.txt", std::filesystem::perms::none);
@@ -125,6 +132,7 @@ TEST_F(GameFilesTest, AGameThatCannotBeReadIsToldAndChangesNothing) {
   } else {
     std::cout << "skipped: a file without read permission (root reads it all the same)\n";
   }
+#endif
   const GameState before = state_;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());

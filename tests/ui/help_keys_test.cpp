@@ -27,7 +27,7 @@ class HelpKeysTest : public ::testing::Test {
   HelpKeysTest() : workingDirectory_(std::filesystem::current_path()) {
     const std::vector<std::uint8_t> trie = BuildTrieFile({"aap", "kaas", "kees"});
     folder_.Write("comp.trie", std::string(trie.begin(), trie.end()));
-    platform_.programPath = folder_ / "Tavik2002";
+    platform_.programPath = ScriptedPlatform::ProgramIn(folder_.Path());
     program_ = std::make_unique<Program>(platform_, ProgramSetup{{}, folder_.Path(), "http://127.0.0.1:9/comp.trie"});
   }
   ~HelpKeysTest() override {

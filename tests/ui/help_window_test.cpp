@@ -227,6 +227,9 @@ TEST_F(HelpWindowTest, TheFirstLineStandsOneLineBelowTheTop) {
 }
 
 TEST_F(HelpWindowTest, PrintsEveryLineOnceOverSeveralPagesWithoutThePrintHint) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the printed PDF is read back with Linux's pdftotext";
+#endif
   const std::filesystem::path pdf = folder_ / "help.pdf";
   PrintTo(pdf);
   host_.OpenHelpWindow(500);

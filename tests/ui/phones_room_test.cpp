@@ -18,6 +18,7 @@
 #include "tests/support/scripted_platform.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/evening_play.h"
+#include "tests/ui/phone_page_script.h"
 #include "ui/main_window.h"
 #include "ui/phone_link.h"
 #include "ui/players_dialog.h"
@@ -102,22 +103,21 @@ TEST(PhonesRoomNetwork, Phone) {
   const auto await = [&](const std::string& expression) {
     return AwaitFor(90, [&] { return phone.Evaluate(expression).value_or("") == "true"; });
   };
-  const std::string name = "[...document.querySelectorAll('label')].find(l => l.textContent === 'Naam').control";
-  const std::string answer = "[...document.querySelectorAll('label')].find(l => l.textContent === 'Antwoord').control";
-  const auto button = [](const std::string& text) {
-    return "[...document.querySelectorAll('button')].find(b => b.textContent === '" + text + "')";
-  };
-  ASSERT_TRUE(await("[...(" + name + ").options].some(o => o.value === '" + player + "')"));
+  using testing::Button;
+  using testing::Field;
+  const std::string name = Field("Naam");
+  const std::string answer = Field("Antwoord");
+  ASSERT_TRUE(await(testing::Offered(player)));
   phone.Evaluate(name + ".value = '" + player + "'");
-  phone.Evaluate(button("Meedoen") + ".click()");
+  phone.Evaluate(Button("Meedoen") + ".click()");
   ASSERT_TRUE(await("document.getElementById('player').textContent === '" + player + "'"));
   // The turn's rack has come: the clock runs.
-  ASSERT_TRUE(await("document.querySelectorAll('.tile').length > 0 && (" + answer + ").offsetParent !== null"))
+  ASSERT_TRUE(await("document.querySelectorAll('.tile').length > 0 && " + testing::Shown(answer)))
       << "the clock never started";
   phone.Evaluate(answer + ".value = '" + AnswerOf(player) + "'");
-  phone.Evaluate(button("Versturen") + ".click()");
-  EXPECT_TRUE(await("document.getElementById('status').textContent === 'Ontvangen: " + AnswerOf(player) + "'"))
-      << phone.Evaluate("document.getElementById('status').textContent").value_or("");
+  phone.Evaluate(Button("Versturen") + ".click()");
+  EXPECT_TRUE(await(testing::Status + " === 'Ontvangen: " + AnswerOf(player) + "'"))
+      << phone.Evaluate(testing::Status).value_or("");
   // Stays connected until the server has what it needs.
   EXPECT_TRUE(AwaitFor(90, [&] { return std::filesystem::exists(folder / "klaar"); }));
 }

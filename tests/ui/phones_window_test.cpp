@@ -31,6 +31,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/evening_play.h"
+#include "tests/ui/phone_page_script.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
 #include "ui/phone_link.h"
@@ -44,7 +45,13 @@ namespace rasterbok {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing::Body;
+using testing::Button;
+using testing::Field;
+using testing::Offered;
 using testing::PressKey;
+using testing::Shown;
+using testing::Status;
 using testing::WhenModalOpens;
 
 // A port nobody listens on now, on loopback.
@@ -83,17 +90,6 @@ std::string AwaitValue(devtools::Browser& phone, const std::string& expression, 
   });
   return value;
 }
-
-// JavaScript that finds the page's elements by their visible texts, as a person does.
-std::string Field(const std::string& label) {
-  return "[...document.querySelectorAll('label')].find(l => l.textContent === '" + label + "').control";
-}
-std::string Button(const std::string& text) {
-  return "[...document.querySelectorAll('button')].find(b => b.textContent === '" + text + "')";
-}
-std::string Shown(const std::string& element) { return "(" + element + ").offsetParent !== null"; }
-const std::string Status = "document.getElementById('status').textContent";
-const std::string Body = "document.body.innerText";
 
 void Answer(devtools::Browser& phone, const std::string& text) {
   phone.Evaluate(Field("Antwoord") + ".value = '" + text + "'");
@@ -160,8 +156,7 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
     ASSERT_TRUE(phone.Started());
     ASSERT_TRUE(phone.Open(server.JoinAddress()));
     // The free seats only: those claimed before are gone from the list.
-    const std::string offered = "[...(" + Field("Naam") + ").options].some(o => o.value === '" + name + "')";
-    ASSERT_EQ(AwaitValue(phone, offered, "true"), "true");
+    ASSERT_EQ(AwaitValue(phone, Offered(name), "true"), "true");
     phone.Evaluate(Field("Naam") + ".value = '" + name + "'");
     phone.Evaluate(Button("Meedoen") + ".click()");
     EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", name), name);
@@ -262,7 +257,7 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
   AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert")});
   const std::string code = program->Window()->Phones()->Server().Code();
   ASSERT_TRUE(phone.Open(program->Window()->Phones()->Server().JoinAddress()));
-  ASSERT_EQ(AwaitValue(phone, "[...(" + Field("Naam") + ").options].some(o => o.value === 'Bert')", "true"), "true");
+  ASSERT_EQ(AwaitValue(phone, Offered("Bert"), "true"), "true");
   phone.Evaluate(Field("Naam") + ".value = 'Bert'");
   phone.Evaluate(Button("Meedoen") + ".click()");
   ASSERT_TRUE(Await([&] {
@@ -299,6 +294,9 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
 TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
   const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
   if (reader.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed: the QR code is not read back";
+#ifndef RASTERBOK_WITH_QR
+  GTEST_SKIP() << "built without libqrencode: the room display shows no QR code";
+#endif
   const std::uint16_t port = FreePort();
   ASSERT_NE(port, 0);
   std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <fstream>
 #include <functional>
@@ -26,7 +28,7 @@ class ProgramTest : public ::testing::Test {
   ProgramTest() : workingDirectory_(std::filesystem::current_path()) {
     const std::vector<std::uint8_t> trie = BuildTrieFile({"aap", "kaas", "kees"});
     folder_.Write("comp.trie", std::string(trie.begin(), trie.end()));
-    platform_.programPath = folder_ / "Tavik2002";
+    platform_.programPath = ScriptedPlatform::ProgramIn(folder_.Path());
   }
   ~ProgramTest() override { std::filesystem::current_path(workingDirectory_); }
 
@@ -126,11 +128,15 @@ TEST_F(ProgramTest, ASecondProgramWithTheSameFolderAsksAndThenKeepsNoRecoveryCop
 
 // A pipe as colour file would keep the window from ever appearing: it counts as no colour file.
 TEST_F(ProgramTest, APipeAsColourFileIsPassedOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in a folder";
+#else
   ASSERT_EQ(mkfifo((folder_ / "kleur.txt").c_str(), 0600), 0);
   auto program = Make({});
   ASSERT_EQ(program->Start(), std::nullopt);
   EXPECT_NE(program->Window(), nullptr);
   EXPECT_EQ(program->Ui().colours.notFound, UnsetColour);
+#endif
 }
 
 TEST_F(ProgramTest, ColourFileAndTheInstallersLog) {
@@ -190,6 +196,7 @@ TEST_F(ProgramTest, AWordListThatCannotBeUsedEndsTheProgramWithItsOwnMessage) {
        "Woordenlijst is beschadigd: het bestand houdt op midden in een knoop"},
       {"checksum folder", [&] { std::filesystem::create_directory(checksum); },
        "Kan comp.trie.sha256 niet lezen: is een map"},
+#ifndef _WIN32  // Windows has no pipes in a folder, and no links a user can make
       {"checksum pipe", [&] { ASSERT_EQ(mkfifo(checksum.c_str(), 0600), 0); },
        "Kan comp.trie.sha256 niet lezen: geen gewoon bestand"},
       {"checksum dangling link", [&] { std::filesystem::create_symlink(folder_ / "gone", checksum); },
@@ -200,6 +207,7 @@ TEST_F(ProgramTest, AWordListThatCannotBeUsedEndsTheProgramWithItsOwnMessage) {
          std::filesystem::create_symlink(folder_ / "gone", folder_ / "comp.trie");
        },
        "Kan woordenlijst niet openen"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -221,6 +229,9 @@ TEST_F(ProgramTest, AChecksumFileWithoutPermissionIsNamed) {
 }
 
 TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' folder rules are tested on their own (FolderCheck) and by the installed program";
+#endif
   platform_.programPath = "/usr/local/bin/Tavik2002";
   platform_.answers = {MessageAnswer::No};
   auto program = Make({});
@@ -241,6 +252,9 @@ TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
 // A program of the package (here unpacked into a scratch root): no question, the user's program
 // folder made with the packaged list in it, the window up.
 TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensTheWindow) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Debian package's program is for Linux";
+#endif
   const std::vector<std::uint8_t> trie = BuildTrieFile({"huis", "kaas"});
   std::filesystem::create_directories(folder_ / "root/usr/bin");
   std::filesystem::create_directories(folder_ / "root/usr/share/rasterbok");

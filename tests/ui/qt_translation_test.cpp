@@ -28,6 +28,9 @@ QStringList ActionTexts(const QMenu& menu) {
 }
 
 TEST(QtDutch, TheSystemTranslationIsLoadedAndQtsTextsAreDutch) {
+#ifdef _WIN32
+  GTEST_SKIP() << "it needs the system's qtbase_nl.qm, which a Qt on Windows has not (the program takes the copy beside it)";
+#endif
   TempFolder programDirectory;  // nothing beside the program
   QTranslator translator;
   const std::filesystem::path loaded = LoadQtDutchTranslation(translator, programDirectory.Path());
@@ -55,6 +58,9 @@ TEST(QtDutch, TheSystemTranslationIsLoadedAndQtsTextsAreDutch) {
 }
 
 TEST(QtDutch, TheCopyBesideTheProgramComesFirstAndADamagedOneIsPassedOver) {
+#ifdef _WIN32
+  GTEST_SKIP() << "it needs the system's qtbase_nl.qm, which a Qt on Windows has not (the program takes the copy beside it)";
+#endif
   QTranslator system;
   TempFolder nothing;
   const std::filesystem::path systemFile = LoadQtDutchTranslation(system, nothing.Path());

@@ -159,6 +159,9 @@ std::string PdfText(const std::filesystem::path& pdf) {
 }
 
 TEST_F(RankingWindowTest, F9InTheActiveRankingWindowPrintsItAndWithoutAPrinterWritesAPdf) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the printed PDF is read back with Linux's pdftotext";
+#endif
   if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   Start();
   F12();

@@ -15,10 +15,12 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <thread>
+#ifndef _WIN32
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 #include "engine/analysis.h"
 #include "engine/optimised_draw.h"
@@ -67,8 +69,15 @@ class RecoveryTest : public ::testing::Test {
   }
   ~RecoveryTest() override { std::filesystem::current_path(workingDirectory_); }
 
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the killed run's child is started with fork, which Windows has not";
+#endif
+  }
+
   // Starts this test program as the child, waits until it has played, and kills it.
   void PlayAndKill() {
+#ifndef _WIN32
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -88,6 +97,7 @@ class RecoveryTest : public ::testing::Test {
     waitpid(child, &status, 0);
     ASSERT_TRUE(played) << "the child never finished its evening";
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+#endif
   }
 
   std::filesystem::path workingDirectory_;

@@ -85,10 +85,6 @@ TEST(FolderCheck, ElsewhereTheProgramFolderOnAFixedDrive) {
   EXPECT_EQ(PosixFolderCheck(temp / "Tavik2002", temp, false), FolderCheck::SelfInstall);
   EXPECT_EQ(PosixFolderCheck(temp / "Tavik2002", temp / "absent-rasterbok-folder", true), FolderCheck::SelfInstall);
   EXPECT_EQ(PosixFolderCheck("/usr/bin/Tavik2002", temp, true), FolderCheck::SelfInstall);
-
-  EXPECT_EQ(ProgramFolder("/srv/rb", "/home/a"), std::filesystem::path("/srv/rb"));
-  EXPECT_EQ(ProgramFolder("", "/home/a"), std::filesystem::path("/home/a/Rasterbok"));
-  EXPECT_EQ(ProgramFolder(nullptr, nullptr), std::filesystem::path("Rasterbok"));
 }
 
 }  // namespace

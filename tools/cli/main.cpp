@@ -11,6 +11,7 @@
 
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
+#include "platform/program_folder.h"
 #include "tools/cli/program_folder.h"
 #include "tools/cli/text_path.h"
 
@@ -25,11 +26,8 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) {
     Fail(streams, parsed.error + " (zie rasterbok-cli --help)");
   } else {
-    std::string rasterbokHome, home;
-    const bool hasRasterbokHome = EnvironmentText("RASTERBOK_HOME", rasterbokHome);
-    const bool hasHome = EnvironmentText("HOME", home);
-    const Environment environment{ProgramFolder(hasRasterbokHome ? rasterbokHome.c_str() : nullptr,
-                                                hasHome ? home.c_str() : nullptr),
+    const Environment environment{rasterbok::ProgramFolder(rasterbok::EnvironmentPath("RASTERBOK_HOME"),
+                                                           rasterbok::EnvironmentPath("HOME")),
                                   SpareWordLists(RunningExecutable(), RASTERBOK_CLI_BUILD_FOLDER, RASTERBOK_BUILD_WORDLIST)};
     status = RunCommand(parsed.commandLine, environment, streams);
   }

@@ -10,17 +10,6 @@
 
 namespace rasterbok::cli {
 
-std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home) {
-  if (rasterbokHome != nullptr && *rasterbokHome != '\0') return PathFromText(rasterbokHome);
-#ifdef _WIN32
-  (void)home;
-  return "C:\\Rasterbok";
-#else
-  const std::filesystem::path base = home != nullptr && *home != '\0' ? home : ".";
-  return base / "Rasterbok";
-#endif
-}
-
 std::vector<std::filesystem::path> SpareWordLists(const std::filesystem::path& executable,
                                                   const std::filesystem::path& buildFolder,
                                                   const std::filesystem::path& buildList) {

@@ -1,17 +1,11 @@
-// The program folder: the folder named by RASTERBOK_HOME; without it, on Windows C:\Rasterbok,
-// elsewhere "Rasterbok" in the user's home folder. comp.trie and the settings file are looked
-// for there.
+// Where the tool finds its word list when the program folder (platform/program_folder.h) has
+// none, and the running program file.
 #pragma once
 
 #include <filesystem>
 #include <vector>
 
 namespace rasterbok::cli {
-
-// rasterbokHome and home are the values of RASTERBOK_HOME and HOME (UTF-8), nullptr when unset;
-// an empty value counts as unset. Outside Windows, without either, the folder is "Rasterbok" in
-// the working directory.
-std::filesystem::path ProgramFolder(const char* rasterbokHome, const char* home);
 
 // The word lists to take when the program folder has none, for the tool at executable: the one a
 // package puts beside it (../share/rasterbok/comp.trie, so an unpacked package works the same),

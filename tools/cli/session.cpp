@@ -9,6 +9,7 @@
 #include "files/html_export.h"
 #include "files/players_file.h"
 #include "files/result_page.h"
+#include "platform/usable_cores.h"
 #include "tools/cli/settings_source.h"
 #include "tools/cli/text_path.h"
 #include "tools/cli/word_list_file.h"
@@ -42,6 +43,7 @@ void ApplyFlags(const CommandLine& c, Session& session) {
   if (e.blankSymbol) settings.blankSymbol = *e.blankSymbol;
   if (e.replaceFirstBlank) settings.replaceFirstBlank = *e.replaceFirstBlank;
   if (e.threadCount) settings.threadCount = *e.threadCount;
+  settings.usableCores = UsableCores();
   state.blankStays = e.blankStays;
   state.bag = state.letterTable.counts;
   if (c.command == Command::Draw || c.command == Command::Auto) {

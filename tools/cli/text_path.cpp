@@ -1,7 +1,5 @@
 #include "tools/cli/text_path.h"
 
-#include <cstdlib>
-
 #ifdef _WIN32
 #include <windows.h>
 #include <shellapi.h>
@@ -17,14 +15,6 @@ std::string Utf8Of(const wchar_t* text) {
   if (size <= 1) return {};
   std::string out(static_cast<std::size_t>(size - 1), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::wstring WideOf(const char* text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (size <= 1) return {};
-  std::wstring out(static_cast<std::size_t>(size - 1), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
   return out;
 }
 
@@ -52,12 +42,6 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return arguments;
 }
 
-bool EnvironmentText(const char* name, std::string& value) {
-  const wchar_t* text = _wgetenv(WideOf(name).c_str());
-  if (text == nullptr) return false;
-  value = Utf8Of(text);
-  return true;
-}
 
 #else
 
@@ -66,13 +50,6 @@ std::filesystem::path PathFromText(const std::string& text) { return text; }
 std::string TextFromPath(const std::filesystem::path& path) { return path.string(); }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
-
-bool EnvironmentText(const char* name, std::string& value) {
-  const char* text = std::getenv(name);
-  if (text == nullptr) return false;
-  value = text;
-  return true;
-}
 
 #endif
 

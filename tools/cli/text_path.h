@@ -17,7 +17,4 @@ std::string TextFromPath(const std::filesystem::path& path);
 // from the system's UTF-16 command line (argv holds them in the ANSI code page).
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// An environment variable as UTF-8 text into value; false when it is not set.
-bool EnvironmentText(const char* name, std::string& value);
-
 }  // namespace rasterbok::cli
