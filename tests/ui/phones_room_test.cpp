@@ -2,11 +2,17 @@
 // network namespace of its own: the program with its phones' server on a veth address, and phones
 // in headless Chromium reaching it over the namespaces' bridge as phones reach a laptop in a room.
 // Skipped unless the script starts them.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(PhonesRoomNetwork, NeedsLinuxNamespaces) { GTEST_SKIP() << "network namespaces are Linux's"; }
+
+#else
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -124,3 +130,5 @@ TEST(PhonesRoomNetwork, Phone) {
 
 }  // namespace
 }  // namespace rasterbok
+
+#endif

@@ -21,12 +21,16 @@
 
 #include <chrono>
 #include <thread>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "files/phone_room_file.h"
 #include "files/preferences_file.h"
 #include "files/recovery_copy.h"
-#include "tests/support/headless_browser.h"
+#ifndef _WIN32
+#include "tests/support/headless_browser.h"  // Linux only: the phones run in its browser
+#endif
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
@@ -71,7 +75,7 @@ std::unique_ptr<Program> StartWith(ScriptedPlatform& platform, const std::filesy
 }
 
 // Waits at most 30 seconds, the window's events running, until the condition holds.
-bool Await(const std::function<bool()>& condition) {
+[[maybe_unused]] bool Await(const std::function<bool()>& condition) {
   const auto deadline = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < deadline) {
     QApplication::processEvents();
@@ -79,21 +83,6 @@ bool Await(const std::function<bool()>& condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return condition();
-}
-
-// The page's value of expression once it is wanted (or the last one after 30 seconds).
-std::string AwaitValue(devtools::Browser& phone, const std::string& expression, const std::string& wanted) {
-  std::string value;
-  Await([&] {
-    value = phone.Evaluate(expression).value_or("<fault>");
-    return value == wanted;
-  });
-  return value;
-}
-
-void Answer(devtools::Browser& phone, const std::string& text) {
-  phone.Evaluate(Field("Antwoord") + ".value = '" + text + "'");
-  phone.Evaluate(Button("Versturen") + ".click()");
 }
 
 class PhonesWindowTest : public ::testing::Test {
@@ -118,6 +107,26 @@ class PhonesWindowTest : public ::testing::Test {
   TempFolder folder_;
   ScriptedPlatform platform_;
 };
+
+#ifdef _WIN32
+TEST_F(PhonesWindowTest, PhonesNeedTheLinuxBrowser) {
+  GTEST_SKIP() << "the phones are played in the Linux build's headless Chromium";
+}
+#else
+// The page's value of expression once it is wanted (or the last one after 30 seconds).
+std::string AwaitValue(devtools::Browser& phone, const std::string& expression, const std::string& wanted) {
+  std::string value;
+  Await([&] {
+    value = phone.Evaluate(expression).value_or("<fault>");
+    return value == wanted;
+  });
+  return value;
+}
+
+void Answer(devtools::Browser& phone, const std::string& text) {
+  phone.Evaluate(Field("Antwoord") + ".value = '" + text + "'");
+  phone.Evaluate(Button("Versturen") + ".click()");
+}
 
 TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   const std::filesystem::path chromium = devtools::FindChromium();
@@ -287,6 +296,8 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
   restarted->Window()->StopPhones();
   EXPECT_TRUE(Await([&] { return !std::filesystem::exists(folder_ / RecoveryPhonesFile); }));
 }
+
+#endif
 
 // The room display shows the address the phones open as a QR code that a reader decodes to
 // exactly that address with its code, a quarter of the height at least, the ranking under it
