@@ -27,6 +27,7 @@ mkdir -p "$folder/translations"
 cp "$@" "$folder/"
 cp "$word_list" "$folder/comp.trie"
 [[ -f $word_list.sha256 ]] && cp "$word_list.sha256" "$folder/comp.trie.sha256"
+[[ -f $word_list.letters ]] && cp "$word_list.letters" "$folder/comp.trie.letters"
 cp "$translation" "$folder/translations/qtbase_nl.qm"
 for plugin in "${plugins[@]}"; do
   [[ -f $qt/plugins/$plugin ]] || { echo "$0: Qt has no plugin $plugin" >&2; exit 1; }

@@ -250,7 +250,7 @@ TEST_F(ProgramTest, StartedFromElsewhereTheInstallerRuns) {
 }
 
 // A program of the package (here unpacked into a scratch root): no question, the user's program
-// folder made with the packaged list in it, the window up.
+// folder made with the packaged list (and the long words' letters made with it) in it, the window up.
 TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensTheWindow) {
 #ifdef _WIN32
   GTEST_SKIP() << "the Debian package's program is for Linux";
@@ -259,6 +259,7 @@ TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensThe
   std::filesystem::create_directories(folder_ / "root/usr/bin");
   std::filesystem::create_directories(folder_ / "root/usr/share/rasterbok");
   folder_.Write("root/usr/share/rasterbok/comp.trie", std::string(trie.begin(), trie.end()));
+  folder_.Write("root/usr/share/rasterbok/comp.trie.letters", "letters of the list");
   platform_.programPath = folder_ / "root/usr/bin/rasterbok";
   const std::filesystem::path home = folder_ / "home/gebruiker/Rasterbok";
 
@@ -267,6 +268,7 @@ TEST_F(ProgramTest, APackagedProgramMakesItsFolderWithThePackagedListAndOpensThe
   EXPECT_TRUE(platform_.messages.empty());
   EXPECT_TRUE(platform_.fileCalls.empty());
   EXPECT_EQ(TempFolder::Read(home / "comp.trie"), std::string(trie.begin(), trie.end()));
+  EXPECT_EQ(TempFolder::Read(home / "comp.trie.letters"), "letters of the list");  // travels with the list
   EXPECT_FALSE(std::filesystem::exists(home / "comp.trie.part"));
   EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), home));
   ASSERT_NE(program->Window(), nullptr);
