@@ -1,6 +1,7 @@
 #include "files/preferences_file.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "files/file_output.h"
 
@@ -50,6 +51,7 @@ Preferences Preferences::Parse(std::string_view text) {
 }
 
 Preferences ReadPreferencesFile(const std::filesystem::path& folder) {
+  if (folder.empty()) return {};  // no program folder: nothing is kept, never the working folder's file
   std::vector<std::string> lines;
   if (ReadTextLines(folder / PreferencesFileName, MaxPreferenceLines, lines) != 0) return {};
   std::string text;
@@ -58,6 +60,7 @@ Preferences ReadPreferencesFile(const std::filesystem::path& folder) {
 }
 
 int WritePreferencesFile(const std::filesystem::path& folder, const Preferences& preferences) {
+  if (folder.empty()) return ENOENT;
   return ReplaceTextFile(folder / PreferencesFileName, preferences.Text());
 }
 

@@ -16,6 +16,11 @@ namespace rasterbok {
 
 constexpr char PreferencesFileName[] = "voorkeuren.txt";
 
+// "Telefoons": which of a player's answers counts ("laatste" or "eerste").
+inline constexpr char PhoneRuleKey[] = "telefoons-regel";
+// The club's name on a room's result.
+inline constexpr char ClubKey[] = "club";
+
 class Preferences {
  public:
   // The value of key; nothing when the file has no such line.
@@ -33,9 +38,10 @@ class Preferences {
   std::vector<std::pair<std::string, std::string>> entries_;
 };
 
-// Reads folder/voorkeuren.txt; empty preferences when it is missing or cannot be read.
+// Reads folder/voorkeuren.txt; empty preferences when it is missing or cannot be read, or when
+// there is no program folder (folder empty).
 Preferences ReadPreferencesFile(const std::filesystem::path& folder);
-// Writes it whole or not at all. Returns 0 or the error code.
+// Writes it whole or not at all. Returns 0 or the error code (ENOENT without a program folder).
 int WritePreferencesFile(const std::filesystem::path& folder, const Preferences& preferences);
 
 }  // namespace rasterbok

@@ -15,11 +15,12 @@
 set -euo pipefail
 
 # ---- The program's packages: compiler and build tools, Qt 6 with its Dutch translation, Boost's
-# headers (the phones' transport), the Dutch word list, fonts.
+# headers (the phones' transport), the QR code library (the phones' address on the room display),
+# the Dutch word list, fonts.
 PROGRAM_PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-multimedia-dev libqt6opengl6-dev qt6-qpa-plugins libxkbcommon-dev
-  libboost1.74-dev
+  libboost1.74-dev libqrencode-dev
   wdutch fonts-liberation2 fonts-dejavu-core qt6-translations-l10n
 )
 
@@ -28,11 +29,11 @@ PROGRAM_PACKAGES=(
 # its window lister and a window manager, the Debian package's checker, and the MinGW-w64 cross
 # compiler and Wine of the Windows build; for the Windows program with its window, Qt's sources'
 # unpacker, the host's shader tool and Qt's Dutch texts, NSIS, and the key sender and picture
-# converter of its test.
+# converter of its test; the QR code reader that checks the room display's code.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  chromium xvfb xauth x11-utils poppler-utils openbox
+  chromium xvfb xauth x11-utils poppler-utils openbox zbar-tools
   lintian
   g++-mingw-w64-x86-64-posix wine wine64
   dpkg-dev qt6-shadertools-dev qt6-translations-l10n nsis xdotool imagemagick

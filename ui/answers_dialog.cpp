@@ -16,6 +16,8 @@ namespace {
 
 constexpr char TopMark[] = "  TOP";
 
+}  // namespace
+
 // A pasted answer may carry tabs or line breaks: the players file holds none.
 std::string CellText(const QString& typed) {
   QString text = typed;
@@ -24,6 +26,8 @@ std::string CellText(const QString& typed) {
   }
   return text.trimmed().toStdString();
 }
+
+namespace {
 
 const AnswerResult* ResultOf(const Evening& evening, int player, int turn) {
   const EveningResults& results = evening.Results();
@@ -57,8 +61,14 @@ std::string AnswersTitle(int turn, const Evening& evening) {
 }
 
 AnswersDialog::AnswersDialog(Evening& evening, const GameState& game, const Settings& settings, int turn,
-                             std::function<void()> changed, QWidget* owner)
-    : QDialog(owner), evening_(evening), game_(game), settings_(settings), turn_(turn), changed_(std::move(changed)) {
+                             std::function<void()> changed, QWidget* owner, PhoneAnswerMark fromPhone)
+    : QDialog(owner),
+      evening_(evening),
+      game_(game),
+      settings_(settings),
+      turn_(turn),
+      changed_(std::move(changed)),
+      fromPhone_(std::move(fromPhone)) {
   setObjectName(QStringLiteral("answersDialog"));
   setWindowTitle(QString::fromStdString(AnswersTitle(turn, evening)));
   auto* outer = new QVBoxLayout(this);
@@ -78,7 +88,7 @@ AnswersDialog::AnswersDialog(Evening& evening, const GameState& game, const Sett
   auto* sheet = new QWidget(area);
   auto* grid = new QGridLayout(sheet);
   const QStringList headings = {QStringLiteral("Speler"), QStringLiteral("Antwoord"), QStringLiteral("Score"),
-                                QString()};
+                                QString(), QString()};
   for (int column = 0; column < headings.size(); ++column) grid->addWidget(new QLabel(headings[column], sheet), 0, column);
   const std::vector<Player>& players = evening.Players();
   for (std::size_t p = 0; p < players.size(); ++p) {
@@ -93,11 +103,13 @@ AnswersDialog::AnswersDialog(Evening& evening, const GameState& game, const Sett
     row.message = new QLabel(sheet);
     row.message->setWordWrap(true);
     row.message->setMinimumWidth(260);
+    row.phone = new QLabel(sheet);
     const int line = static_cast<int>(p) + 1;
     grid->addWidget(row.name, line, 0);
     grid->addWidget(row.answer, line, 1);
     grid->addWidget(row.score, line, 2);
     grid->addWidget(row.message, line, 3);
+    grid->addWidget(row.phone, line, 4);
     rows_.push_back(row);
     ShowResult(static_cast<int>(p));
   }
@@ -114,8 +126,13 @@ bool AnswersDialog::RowMarkedTop(int row) const {
   return result != nullptr && result->reachedTop && result->kind != ParsedAnswer::Kind::None;
 }
 
+bool AnswersDialog::RowFromPhone(int row) const {
+  return fromPhone_ && row >= 0 && row < Rows() && fromPhone_(static_cast<std::size_t>(row), turn_);
+}
+
 void AnswersDialog::ShowResult(int row) {
   const Row& shown = rows_[static_cast<std::size_t>(row)];
+  shown.phone->setText(RowFromPhone(row) ? QStringLiteral("(telefoon)") : QString());
   const AnswerResult* result = ResultOf(evening_, row, turn_);
   if (result == nullptr || result->kind == ParsedAnswer::Kind::None) {
     shown.score->setText(result == nullptr ? QString() : QStringLiteral("0"));

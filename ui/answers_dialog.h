@@ -31,13 +31,19 @@ inline constexpr char LowerCaseAnswerHint[] = "Typ het woord in hoofdletters (ee
 std::string ShownRefusal(const std::string& answer, const std::string& rack, char blankSymbol,
                          const std::string& message);
 
+// The typed text as the cell keeps it: control characters as spaces, the ends trimmed.
+std::string CellText(const QString& typed);
+
+// Whether a row's answer came from the player's phone (and the game master did not type over it).
+using PhoneAnswerMark = std::function<bool(std::size_t player, int turn)>;
+
 class AnswersDialog final : public QDialog {
   Q_OBJECT
 
  public:
   // changed: told after every answer that was entered.
   AnswersDialog(Evening& evening, const GameState& game, const Settings& settings, int turn,
-                std::function<void()> changed, QWidget* owner);
+                std::function<void()> changed, QWidget* owner, PhoneAnswerMark fromPhone = {});
 
   int Rows() const { return static_cast<int>(rows_.size()); }
   QLineEdit* AnswerField(int row) const { return rows_[static_cast<std::size_t>(row)].answer; }
@@ -45,6 +51,8 @@ class AnswersDialog final : public QDialog {
   QLabel* MessageLabel(int row) const { return rows_[static_cast<std::size_t>(row)].message; }
   QLabel* RackLabel() const { return rack_; }
   bool RowMarkedTop(int row) const;
+  // The row's answer is shown marked as the phone's.
+  bool RowFromPhone(int row) const;
 
   // Stores and judges the answer of the row, then shows its result.
   void Enter(int row);
@@ -61,6 +69,7 @@ class AnswersDialog final : public QDialog {
     QLineEdit* answer = nullptr;
     QLabel* score = nullptr;
     QLabel* message = nullptr;
+    QLabel* phone = nullptr;
   };
   void ShowResult(int row);
   // Enter for a row whose field differs from the answer stored.
@@ -72,6 +81,7 @@ class AnswersDialog final : public QDialog {
   const Settings& settings_;
   int turn_;
   std::function<void()> changed_;
+  PhoneAnswerMark fromPhone_;
   std::vector<Row> rows_;
   QLabel* rack_ = nullptr;
 };

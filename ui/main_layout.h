@@ -36,6 +36,7 @@ enum Command : int {
   CommandRanking = 22,        // F12: "Klassement"
   CommandRoomDisplay = 23,    // F11: "Zaalscherm"
   CommandRoomFullScreen = 24, // Shift+F11
+  CommandPhones = 25,         // Ctrl+F8: "Telefoons"
 };
 
 struct ButtonSpec {

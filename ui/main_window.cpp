@@ -20,11 +20,13 @@
 #include "files/failure_reason.h"
 #include "files/game_file.h"
 #include "files/players_file.h"
+#include "files/phone_room_file.h"
 #include "files/recovery_copy.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
 #include "ui/best_move_browser.h"
 #include "ui/board_painter.h"
+#include "ui/phone_link.h"
 #include "ui/players_dialog.h"
 #include "ui/ranking_window.h"
 #include "ui/room_display.h"
@@ -98,6 +100,8 @@ MainWindow::MainWindow(GameState& state, Settings& settings, UiState& ui, Platfo
 }
 
 MainWindow::~MainWindow() {
+  delete phones_;  // the server's thread ends before the evening goes
+  phones_ = nullptr;
   delete roomDisplay_;  // it reads the evening, which goes before the child windows do
   roomDisplay_ = nullptr;
   state_.callbacks = EngineCallbacks{};
@@ -265,6 +269,7 @@ void MainWindow::Command(int command, bool altDown) {
     case CommandHelp: OpenHelpWindow(MainHelpTextId); break;
     case CommandPlayers: OpenPlayersDialog(); break;
     case CommandAnswers: OpenAnswersDialog(); break;
+    case CommandPhones: OpenPhonesDialog(); break;
     default: break;
   }
   // While the clock runs the answers wait (the turn's slips come after it); the game is kept.
@@ -284,6 +289,7 @@ void MainWindow::NewGameCommand() {
   preparedPath_.clear();
   NewGame(state_, settings_);  // empties the turns and their turn-list cells, then analyses
   evening_.ClearAnswers();     // the same people play on
+  PhonesNewGame();             // and so do their phones
   gamePath_.clear();
   MarkSaved(false);            // the question before it warned: nothing of the old game is asked for
   update();
@@ -423,7 +429,10 @@ bool MainWindow::ConfirmLeaving() {
   }
   if (!ConfirmClosing()) return false;
   // The evening ended as it should; a copy of what is still unsaved stays for the next start.
-  if (recoveryStarted_ && UnsavedQuestion().empty()) RemoveRecoveryCopy(ui_.programFolder);
+  if (recoveryStarted_ && UnsavedQuestion().empty()) {
+    RemoveRecoveryCopy(ui_.programFolder);
+    RemovePhoneRoomCopy(ui_.programFolder);
+  }
   return true;
 }
 

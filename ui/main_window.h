@@ -17,7 +17,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/game_state.h"
 #include "engine/optimised_draw.h"
@@ -25,6 +29,7 @@
 #include "platform/platform.h"
 #include "session/evening.h"
 #include "session/prepared_play.h"
+#include "session/room.h"
 #include "session/room_view.h"
 #include "ui/font_spec.h"
 #include "ui/help_window.h"
@@ -43,6 +48,7 @@ class QTimer;
 namespace rasterbok {
 
 class BestMoveBrowser;
+class PhoneLink;
 class RankingWindow;
 class RoomDisplay;
 class TurnListView;
@@ -114,6 +120,15 @@ class MainWindow final : public QWidget {
   // Start-up, after the games of the command line: offers the recovery copy of a run that did
   // not end through the closing question, then writes one after every change.
   void OfferRecoveryCopy();
+  // The phones' server (Ctrl+F8, "/telefoons="): started on the address and port (exactPort
+  // false: the next port while one is taken); "" or why not, in Dutch.
+  // restore: the room as the recovery copy kept it (its code and seats).
+  std::string StartPhones(const std::string& address, std::uint16_t port, bool exactPort,
+                          std::optional<RoomRecord> restore = std::nullopt);
+  void StopPhones();
+  PhoneLink* Phones() const { return phones_; }
+  // Whether the player's cell of the turn holds the answer its phone sent.
+  bool AnswerFromPhone(std::size_t player, int turn) const;
   // The path the file dialogs offer next.
   const QString& LastGamePath() const { return lastGamePath_; }
   // The prepared game being played (main_window_simultaneous.cpp); null in an ordinary game.
@@ -211,6 +226,24 @@ class MainWindow final : public QWidget {
   void OpenPlayersDialog();
   void OpenAnswersDialog();
   void ToggleRankingWindow();
+  void OpenPhonesDialog();
+  // The phones' side (main_window_phones.cpp), made at its first use.
+  PhoneLink& PhoneSide();
+  void PhoneAnswersArrived(const std::vector<RoomOutput::Answer>& answers);
+  void TellPhonesClock();
+  void PhoneClockTick();
+  void TellPhonesResults();
+  void TellPhonesPlayers();
+  // The players, the laid turn's results and the ranking's marks after a change of the evening.
+  void PhonesFollow();
+  void PhonesNewGame();
+  void ShowPhonesInRanking();
+  // The room display's QR code and address while the server runs.
+  void ShowPhonesOnRoomDisplay();
+  // The text of the phones' part of the recovery copy; empty while the server is off.
+  std::string PhoneRecoveryText() const;
+  // After "Ja" to the recovery question: the server again where the copy had it.
+  void RestartPhonesFromCopy();
   // The room display paints again whenever this window does, and at every change of the evening.
   void RoomDisplayFollows();
   // Hands the room display the top of the move it shows laid; analyse: the turn may be analysed
@@ -278,6 +311,13 @@ class MainWindow final : public QWidget {
   std::uint64_t recoveryRevision_ = 0;
   std::string recoveryPath_;
   std::string recoveryPreparedPath_;
+  PhoneLink* phones_ = nullptr;  // a child, made at the first use
+  AnswerRule phoneRule_ = AnswerRule::LastBeforeStop;
+  std::vector<std::string> phonePlayers_;  // the names the room last heard
+  std::map<std::string, std::map<int, std::string>> phoneAnswers_;  // player, turn: the phone's answer
+  std::optional<TurnResults> publishedResults_;
+  int phoneClockSeconds_ = 0;  // since the phones last heard the clock
+  std::string recoveryPhoneText_;  // the phones' part as last written; empty: none
   std::function<PrinterChoice(QPrinter&, QWidget*)> rankingPrinterChooser_;
   GameFileDialogRunner fileDialogRunner_;
   AutomaticGameRunner automaticGameRunner_;

@@ -13,6 +13,7 @@
 
 #include "files/file_set.h"
 #include "files/game_file.h"
+#include "files/phone_room_file.h"
 #include "files/recovery_copy.h"
 #include "platform/ansi_text.h"
 #include "ui/answers_dialog.h"
@@ -63,11 +64,15 @@ void MainWindow::EveningChanged() {
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
   HandRoomDisplayTop(!Busy());
   RoomDisplayFollows();
+  PhonesFollow();
   WriteRecoveryIfChanged();
 }
 
 void MainWindow::ToggleRoomDisplay() {
-  if (roomDisplay_ == nullptr) roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
+  if (roomDisplay_ == nullptr) {
+    roomDisplay_ = new RoomDisplay(state_, settings_, ui_, evening_, this);
+    ShowPhonesOnRoomDisplay();
+  }
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   roomDisplay_->Toggle();
   HandRoomDisplayTop(!Busy());
@@ -101,7 +106,8 @@ void MainWindow::OpenAnswersDialog() {
     platform_.MessageBeep(SystemSound::Simple);
     return;
   }
-  AnswersDialog dialog(evening_, state_, settings_, turn, [this] { EveningChanged(); }, this);
+  AnswersDialog dialog(evening_, state_, settings_, turn, [this] { EveningChanged(); }, this,
+                       [this](std::size_t player, int t) { return AnswerFromPhone(player, t); });
   dialog.exec();
 }
 
@@ -121,6 +127,7 @@ void MainWindow::ToggleRankingWindow() {
   if (rankingWindow_ == nullptr) rankingWindow_ = new RankingWindow(this, platform_, ui_.programFolder);
   if (!Busy()) evening_.Follow(state_, settings_);  // long work: as it stood when the work began
   rankingWindow_->Refill(evening_);
+  ShowPhonesInRanking();
   const QRect turnList(turnList_->mapToGlobal(QPoint(0, 0)), turnList_->size());
   // Over the lower right part of this window, above the best-move list and the bag line.
   const int aboveControls = bestMoveList_->height() > 0 ? bestMoveList_->y() : height();
@@ -184,8 +191,9 @@ void MainWindow::PrintRanking() {
 void MainWindow::WriteRecoveryIfChanged() {
   if (!recoveryStarted_ || ui_.programFolder.empty()) return;
   std::vector<Turn> turns = GameTurns(state_);
+  std::string phoneText = PhoneRecoveryText();
   if (recoveryWritten_ && turns == recoveryTurns_ && evening_.Revision() == recoveryRevision_ &&
-      gamePath_ == recoveryPath_ && preparedPath_ == recoveryPreparedPath_) {
+      gamePath_ == recoveryPath_ && preparedPath_ == recoveryPreparedPath_ && phoneText == recoveryPhoneText_) {
     return;
   }
   const RecoveryRecord record{gamePath_, state_.turnCount, evening_.Players(), preparedPath_};
@@ -193,6 +201,8 @@ void MainWindow::WriteRecoveryIfChanged() {
   for (FileSetItem& item : RecoveryCopyFiles(ui_.programFolder, state_, settings_, record)) {
     files.push_back({std::move(item.target), std::move(item.bytes)});
   }
+  // The phones' part goes with the rest while the server runs; once it is off, the copy has none.
+  if (!phoneText.empty()) files.push_back({ui_.programFolder / RecoveryPhonesFile, phoneText});
   if (const int error = platform_.ReplaceFiles(files); error != 0) {
     // Play goes on; the next change tries again. The user hears of it once.
     recoveryWritten_ = false;
@@ -203,6 +213,8 @@ void MainWindow::WriteRecoveryIfChanged() {
     }
     return;
   }
+  if (phoneText.empty()) RemovePhoneRoomCopy(ui_.programFolder);  // an old run's, or the server stopped
+  recoveryPhoneText_ = std::move(phoneText);
   recoveryWritten_ = true;
   recoveryTurns_ = std::move(turns);
   recoveryRevision_ = evening_.Revision();
@@ -233,6 +245,7 @@ void MainWindow::OfferRecoveryCopy() {
       if (copy.record && !copy.record->preparedGamePath.empty()) ResumePreparedGame(copy.record->preparedGamePath);
       // The copy was moved aside: what came back of it is written anew at once.
       writeNow = !copy.damage.empty();
+      RestartPhonesFromCopy();  // on the same address, with the same code and seats
     }
   }
   // From here on every change is kept; what was there stays until the first one. A damaged copy
@@ -244,6 +257,7 @@ void MainWindow::OfferRecoveryCopy() {
   recoveryRevision_ = evening_.Revision();
   recoveryPath_ = gamePath_;
   recoveryPreparedPath_ = preparedPath_;
+  recoveryPhoneText_ = PhoneRecoveryText();
   if (rankingWindow_ != nullptr) rankingWindow_->Refill(evening_);
   if (writeNow && keepCopy) {
     recoveryWritten_ = false;

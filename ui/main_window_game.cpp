@@ -135,6 +135,8 @@ void MainWindow::ToggleClock() {
     update(QRect(QPoint(0, rackRowTop), rect().bottomRight()));  // the rack row and the clock go
   }
   LayoutMainWindow();  // the clock button moves beside the digits, or back
+  TellPhonesClock();
+  ShowPhonesInRanking();
 }
 
 void MainWindow::ShowControlsForClock() {
@@ -149,6 +151,7 @@ void MainWindow::ClockTick() {
   const bool timeUp = clock_.Tick();
   update();  // the digits
   RoomDisplayFollows();
+  PhoneClockTick();
   if (timeUp) {
     ui_.clockRanOut = true;
     ToggleClock();

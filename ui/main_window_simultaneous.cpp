@@ -27,7 +27,6 @@ namespace rasterbok {
 namespace {
 
 // The preference that holds the club's name of the room's results.
-constexpr char ClubPreference[] = "club";
 
 std::string LowerExtension(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -202,7 +201,7 @@ void MainWindow::SaveRoomResult() {
   const auto problem = [this](const std::string& text) { TellProblem(platform_, text); };
   // Without a program folder nothing is kept: the name is asked at every save.
   Preferences preferences = ui_.programFolder.empty() ? Preferences() : ReadPreferencesFile(ui_.programFolder);
-  std::string club = preferences.Get(ClubPreference).value_or(std::string());
+  std::string club = preferences.Get(ClubKey).value_or(std::string());
   if (!IsValidPlayerName(club)) {
     bool given = false;
     const QString answer = QInputDialog::getText(this, QStringLiteral("Rasterbok"),
@@ -213,7 +212,7 @@ void MainWindow::SaveRoomResult() {
       problem("Zonder geldige naam van de club is de uitslag van deze zaal niet bewaard");
       return;
     }
-    preferences.Set(ClubPreference, club);
+    preferences.Set(ClubKey, club);
     if (!ui_.programFolder.empty()) {
       if (const int error = WritePreferencesFile(ui_.programFolder, preferences); error != 0) {
         problem("Kan " + std::string(PreferencesFileName) + " niet bewaren: " + FailureReason(error));

@@ -24,6 +24,7 @@
 #include "install/packaged_start.h"
 #include "install/self_install.h"
 #include "install/wordlist_address.h"
+#include "platform/ansi_text.h"
 #include "platform/usable_cores.h"
 #include "ui/main_window.h"
 #include "ui/shortcuts.h"
@@ -142,6 +143,14 @@ std::optional<int> Program::StartUp() {
   }
   window_->OfferRecoveryCopy();
   if (RoomDisplayFromArguments(setup_.arguments)) window_->ToggleRoomDisplay();
+  if (const std::optional<PhonesSwitch> phones = PhonesFromArguments(setup_.arguments)) {
+    // Exactly the address asked for: a taken port is told, never replaced by another.
+    const std::string fault = phones->fault.empty() ? window_->StartPhones(phones->address, phones->port, true)
+                                                    : phones->fault;
+    if (!fault.empty()) {
+      platform_.ShowMessage({Utf8ToAnsi(fault), "Rasterbok probleem", MessageIcon::Exclamation, MessageButtons::Ok, true});
+    }
+  }
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -154,6 +155,10 @@ RankingWindow::RankingWindow(QWidget* owner, Platform& platform, std::filesystem
   // The game master types on in the main window; a click makes this one active (F9 prints it).
   setAttribute(Qt::WA_ShowWithoutActivating);
   auto* layout = new QVBoxLayout(this);
+  phonesLine_ = new QLabel(this);
+  phonesLine_->setObjectName(QStringLiteral("rankingPhones"));
+  phonesLine_->hide();
+  layout->addWidget(phonesLine_);
   table_ = new QTableWidget(0, RankingColumns, this);
   table_->setObjectName(QStringLiteral("rankingTable"));
   table_->setHorizontalHeaderLabels(RankingHeadings());
@@ -193,6 +198,29 @@ void RankingWindow::FillTable(const QStringList& headings, const std::vector<QSt
       table_->setItem(row, column, item);
     }
   }
+}
+
+void RankingWindow::ShowPhones(const Evening& evening, const std::string& line, const std::set<std::string>& arrived) {
+  phonesLine_->setText(QString::fromStdString(line));
+  phonesLine_->setVisible(!line.empty());
+  const std::vector<RankingEntry>& ranking = evening.Ranking();
+  for (int row = 0; row < table_->rowCount() && static_cast<std::size_t>(row) < ranking.size(); ++row) {
+    const std::size_t player = ranking[static_cast<std::size_t>(row)].player;
+    const bool marked = !line.empty() && player < evening.Players().size() &&
+                        arrived.count(evening.Players()[player].name) > 0;
+    QTableWidgetItem* name = table_->item(row, NameColumn);
+    if (name == nullptr) continue;
+    QFont font = name->font();
+    font.setBold(marked);
+    name->setFont(font);
+    name->setBackground(marked ? QBrush(QColor(0xc8, 0xf0, 0xc8)) : QBrush());
+    name->setData(Qt::UserRole, marked);
+  }
+}
+
+bool RankingWindow::RowMarkedArrived(int row) const {
+  const QTableWidgetItem* name = table_->item(row, NameColumn);
+  return name != nullptr && name->data(Qt::UserRole).toBool();
 }
 
 void RankingWindow::ShowAtPlace(const QRect& firstPlace) {

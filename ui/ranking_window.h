@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "files/room_display_place.h"
@@ -22,6 +24,7 @@
 #include "session/evening.h"
 #include "session/merged_ranking.h"
 
+class QLabel;
 class QPrinter;
 class QTableWidget;
 
@@ -71,6 +74,12 @@ class RankingWindow final : public QWidget {
   void ShowMerged(const MergedRanking& merged, std::uint64_t eveningRevision);
   QTableWidget* Table() const { return table_; }
 
+  // While the clock runs with the phones' server on: "Telefoons: N van M" above the table and
+  // the rows of the players whose answer arrived marked. An empty line takes it all away.
+  void ShowPhones(const Evening& evening, const std::string& line, const std::set<std::string>& arrived);
+  QLabel* PhonesLine() const { return phonesLine_; }
+  bool RowMarkedArrived(int row) const;
+
   // Shows it at its kept place, or at firstPlace when none is kept; shown again where it was.
   void ShowAtPlace(const QRect& firstPlace);
   // The kept place from the window as it stands now.
@@ -88,6 +97,7 @@ class RankingWindow final : public QWidget {
   std::filesystem::path programFolder_;
   QTableWidget* table_ = nullptr;
   std::optional<std::uint64_t> mergedRevision_;  // while the combined ranking is shown
+  QLabel* phonesLine_ = nullptr;
   bool shownOnce_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "ui/room_display.h"
 
+#ifdef RASTERBOK_WITH_QR
+#include <qrencode.h>
+#endif
+
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -40,7 +44,7 @@ RoomContent RoomContentOf(const GameState& state, const UiState& ui) {
   return RoomContentOf(state, RoomClock{ui.ClockRunning(), ui.clockSeconds, ui.clockRanOut, stopped});
 }
 
-RoomLayout RoomLayoutFor(int width, int height) {
+RoomLayout RoomLayoutFor(int width, int height, bool withPhones) {
   RoomLayout layout;
   const int w = std::max(width, 1);
   const int h = std::max(height, 1);
@@ -76,11 +80,19 @@ RoomLayout RoomLayoutFor(int width, int height) {
   layout.clock = QRect(left, y, panelWidth, h * 14 / 100);
   layout.clockPixels = h * 13 / 100;
   y += layout.clock.height() + margin;
-  layout.rankingRowHeight = std::max((h - margin - y) / RoomRankingRows, 1);
+  if (withPhones) {
+    // With its white border of four modules, the code itself keeps a quarter of the height.
+    const int side = std::min(std::max(h * 3 / 8, 1), panelWidth);
+    layout.qrCode = QRect(left, y, side, side);
+    layout.joinText = QRect(left + side + margin, y, std::max(panelWidth - side - margin, 1), side);
+    y += side + margin;
+    layout.rankingRows = RoomRankingRowsWithPhones;
+  }
+  layout.rankingRowHeight = std::max((h - margin - y) / layout.rankingRows, 1);
   // Capitals of 1/30 of the height need a font of about h / 21; a larger one only squeezes names.
   const int em = std::max(std::min(layout.rankingRowHeight * 78 / 100, h / 19), 1);
   layout.rankingPixels = em;
-  layout.ranking = QRect(left, y, panelWidth, RoomRankingRows * layout.rankingRowHeight);
+  layout.ranking = QRect(left, y, panelWidth, layout.rankingRows * layout.rankingRowHeight);
 
   // The ranking's columns, in ems of its font (digits are about 0.64 em wide): the rank ("10"),
   // the name taking what the numbers leave, the total (four digits), and the percentage
@@ -98,6 +110,22 @@ RoomLayout RoomLayoutFor(int width, int height) {
     layout.percentageColumn = QRect(left + panelWidth - percentageWidth, y, percentageWidth - gap, row);
   }
   return layout;
+}
+
+std::vector<bool> QrModules(const std::string& text, int& size) {
+  size = 0;
+#ifndef RASTERBOK_WITH_QR
+  static_cast<void>(text);
+  return {};
+#else
+  QRcode* code = QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+  if (code == nullptr) return {};
+  size = code->width;
+  std::vector<bool> modules(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  for (std::size_t i = 0; i < modules.size(); ++i) modules[i] = (code->data[i] & 1) != 0;
+  QRcode_free(code);
+  return modules;
+#endif
 }
 
 FittedText FitText(const QFont& font, const QString& text, int width, int minPixels) {
@@ -198,9 +226,46 @@ void RoomDisplay::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
 }
 
+void RoomDisplay::ShowPhones(const QString& joinAddress, const QString& code) {
+  if (joinAddress == joinAddress_ && code == joinCode_) return;
+  joinAddress_ = joinAddress;
+  joinCode_ = code;
+  update();
+}
+
+void RoomDisplay::PaintPhones(QPainter& painter, const RoomLayout& layout) {
+  int size = 0;
+  const std::vector<bool> modules = QrModules(joinAddress_.toStdString(), size);
+  if (size > 0) {
+    // Four modules of white around it, as readers need; whole pixels per module, centred.
+    const int module = std::max(layout.qrCode.width() / (size + 8), 1);
+    const int offset = (layout.qrCode.width() - module * size) / 2;
+    painter.fillRect(layout.qrCode, Qt::white);
+    for (int row = 0; row < size; ++row) {
+      for (int column = 0; column < size; ++column) {
+        if (!modules[static_cast<std::size_t>(row * size + column)]) continue;
+        painter.fillRect(layout.qrCode.left() + offset + column * module, layout.qrCode.top() + offset + row * module, module,
+                         module, Qt::black);
+      }
+    }
+  }
+  QRect line = layout.joinText;
+  line.setHeight(layout.joinText.height() / 3);
+  painter.setPen(Qt::black);
+  const QFont font = fonts_.Get(Scaled(settings_.wordFont, line.height() * 45 / 100));
+  const QString address = QString(joinAddress_).section(QLatin1Char('/'), 0, 2);  // "http://ADRES:POORT"
+  for (const QString& text : {address, QStringLiteral("Code: ") + joinCode_}) {
+    const FittedText fitted = FitText(font, text, line.width(), std::max(line.height() / 5, 1));
+    painter.setFont(fitted.font);
+    painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fitted.text);
+    line.translate(0, line.height());
+  }
+}
+
 void RoomDisplay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const RoomLayout layout = RoomLayoutFor(width(), height());
+  const RoomLayout layout = RoomLayoutFor(width(), height(), !joinAddress_.isEmpty());
+  if (!joinAddress_.isEmpty()) PaintPhones(painter, layout);
   const RoomContent content = RoomContentOf(state_, ui_);
   const int cell = layout.cell;
   Settings boardLook = settings_;
@@ -277,7 +342,7 @@ void RoomDisplay::PaintRanking(QPainter& painter, const RoomLayout& layout) {
     painter.setFont(fitted.font);
     painter.drawText(place, alignment | Qt::AlignVCenter, fitted.text);
   };
-  for (int r = 0; r < std::min(static_cast<int>(ranking.size()), RoomRankingRows); ++r) {
+  for (int r = 0; r < std::min(static_cast<int>(ranking.size()), layout.rankingRows); ++r) {
     const RankingEntry& entry = ranking[static_cast<std::size_t>(r)];
     painter.fillRect(QRect(area.left(), area.top() + r * rowHeight, area.width(), rowHeight - 1),
                      r % 2 == 0 ? PlainColour : QColor(Qt::white));

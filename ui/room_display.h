@@ -29,6 +29,7 @@ class QPainter;
 namespace rasterbok {
 
 inline constexpr int RoomRankingRows = 10;
+inline constexpr int RoomRankingRowsWithPhones = 5;  // under the phones' QR code
 inline constexpr int RoomClockRedFrom = 30;  // the last seconds shown in red
 
 // What the window shows (session/room_view.h), with the clock as the window's state holds it.
@@ -38,7 +39,9 @@ RoomContent RoomContentOf(const GameState& state, const UiState& ui);
 // board (the right column keeps at least half the width) and under it the rack, seven large tiles
 // in one row or two; once the turn's move is laid (the rack is gone then) its two lines take the
 // rack's place. On the right, from the top: the turn line, the clock, and the ranking's rows
-// filling the rest. The rack's letters and the clock's digits are at least 1/12 of the height,
+// filling the rest; while the phones' server runs, between the clock and the ranking the QR code
+// of the address the phones open (its dark modules a quarter of the height at least) with the address
+// and the code beside it, and the ranking then RoomRankingRowsWithPhones rows. The rack's letters and the clock's digits are at least 1/12 of the height,
 // the ranking's capitals at least 1/30.
 struct RoomLayout {
   QPoint boardOrigin;
@@ -49,7 +52,10 @@ struct RoomLayout {
   QRect clock;
   int clockPixels = 1;
   QRect moveLines;  // two lines, under the board where the rack was
-  QRect ranking;    // RoomRankingRows rows of rankingRowHeight
+  QRect qrCode;     // empty without the phones
+  QRect joinText;   // beside it: the address and the code, in two lines
+  int rankingRows = RoomRankingRows;
+  QRect ranking;    // rankingRows rows of rankingRowHeight
   int rankingRowHeight = 1;
   int rankingPixels = 1;  // a text too wide for its column gets a smaller font
   // The columns of the ranking's first row; each next row lies rankingRowHeight lower. A
@@ -59,7 +65,11 @@ struct RoomLayout {
   QRect totalColumn;
   QRect percentageColumn;
 };
-RoomLayout RoomLayoutFor(int width, int height);
+RoomLayout RoomLayoutFor(int width, int height, bool withPhones = false);
+
+// The QR code of text (error correction M): size × size modules, row by row, true for dark;
+// empty when the text cannot be encoded.
+std::vector<bool> QrModules(const std::string& text, int& size);
 
 // A text in the font at the largest pixel height, up to the font's own, at which it fits the
 // width; a text that does not fit even at minPixels is cut there with an ellipsis.
@@ -87,6 +97,8 @@ class RoomDisplay final : public QWidget {
   void Follow();
   // The top shown under the laid move of that turn; the window works it out, never the painting.
   void ShowLaidTop(const LaidTurnTop& top);
+  // While the phones' server runs: the address a phone opens and the join code; empty: off.
+  void ShowPhones(const QString& joinAddress, const QString& code);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -97,6 +109,7 @@ class RoomDisplay final : public QWidget {
   void KeepPlace();
   void PaintClock(QPainter& painter, const RoomLayout& layout, int seconds, bool stopped);
   void PaintRanking(QPainter& painter, const RoomLayout& layout);
+  void PaintPhones(QPainter& painter, const RoomLayout& layout);
 
   const GameState& state_;
   const Settings& settings_;
@@ -105,6 +118,8 @@ class RoomDisplay final : public QWidget {
   FontCache fonts_;
   bool shownOnce_ = false;
   LaidTurnTop laidTop_;
+  QString joinAddress_;
+  QString joinCode_;
 };
 
 }  // namespace rasterbok

@@ -41,6 +41,7 @@ std::vector<Accelerator> MainAccelerators() {
   add(Qt::Key_F10, Qt::NoModifier, CommandTurnEntry);
   add(Qt::Key_F6, Qt::NoModifier, CommandPlayers);
   add(Qt::Key_F8, Qt::NoModifier, CommandAnswers);
+  add(Qt::Key_F8, Qt::ControlModifier, CommandPhones);
   // The ranking shows whatever runs, also over the answers dialog that it follows.
   table.push_back({Qt::Key_F12, Qt::NoModifier, CommandRanking, false, true});
   // So does the room display, which is only looked at.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <optional>
 
 namespace rasterbok {
 namespace {
@@ -50,6 +51,49 @@ StartupSwitches SwitchesFromCommandLine(std::string_view commandLine) {
 
 bool RoomDisplayFromArguments(const std::vector<std::string>& arguments) {
   return std::find(arguments.begin(), arguments.end(), "/zaal") != arguments.end();
+}
+
+namespace {
+
+// A decimal number of 1..max digits without sign or leading zero (except "0"), up to limit.
+std::optional<std::uint32_t> Number(std::string_view text, std::size_t maxDigits, std::uint32_t limit) {
+  if (text.empty() || text.size() > maxDigits || !std::all_of(text.begin(), text.end(), IsDigit)) return std::nullopt;
+  if (text.size() > 1 && text.front() == '0') return std::nullopt;
+  std::uint32_t number = 0;
+  for (char c : text) number = number * 10 + static_cast<std::uint32_t>(c - '0');
+  if (number > limit) return std::nullopt;
+  return number;
+}
+
+bool IsDottedIpv4(std::string_view text) {
+  for (int part = 0; part < 4; ++part) {
+    const std::size_t dot = part < 3 ? text.find('.') : text.size();
+    if (dot == std::string_view::npos || !Number(text.substr(0, dot), 3, 255)) return false;
+    text = part < 3 ? text.substr(dot + 1) : std::string_view();
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PhonesSwitch> PhonesFromArguments(const std::vector<std::string>& arguments) {
+  constexpr std::string_view prefix = "/telefoons=";
+  std::optional<PhonesSwitch> found;
+  for (const std::string& argument : arguments) {
+    if (argument.rfind(prefix, 0) != 0) continue;
+    const std::string_view value = std::string_view(argument).substr(prefix.size());
+    const std::size_t colon = value.rfind(':');
+    const std::string_view address = colon == std::string_view::npos ? value : value.substr(0, colon);
+    const std::uint32_t port =
+        colon == std::string_view::npos ? 0 : Number(value.substr(colon + 1), 5, 65535).value_or(0);
+    if (!IsDottedIpv4(address) || port == 0) {
+      found = PhonesSwitch{{}, 0, "Kan de telefoons niet starten: \"" + argument +
+                                      "\" is geen ADRES:POORT (bijvoorbeeld /telefoons=192.168.1.10:8080)"};
+    } else {
+      found = PhonesSwitch{std::string(address), static_cast<std::uint16_t>(port), {}};
+    }
+  }
+  return found;
 }
 
 std::vector<std::string> GamesToLoad(const std::vector<std::string>& arguments) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,17 @@ StartupSwitches SwitchesFromCommandLine(std::string_view commandLine);
 
 // Whether one argument is exactly "/zaal": the room display opens at start.
 bool RoomDisplayFromArguments(const std::vector<std::string>& arguments);
+
+// "/telefoons=ADRES:POORT" (a whole argument; the last one counts): the phones' server starts at
+// once on exactly that IPv4 address and port. fault says in words what is wrong with an argument
+// that cannot be read (the address and port are then empty).
+struct PhonesSwitch {
+  std::string address;  // dotted IPv4
+  std::uint16_t port = 0;
+  std::string fault;
+  friend bool operator==(const PhonesSwitch&, const PhonesSwitch&) = default;
+};
+std::optional<PhonesSwitch> PhonesFromArguments(const std::vector<std::string>& arguments);
 
 // The paths of the arguments that begin with "/laad=", in order.
 std::vector<std::string> GamesToLoad(const std::vector<std::string>& arguments);

@@ -46,6 +46,23 @@ TEST(CommandLineGames, EveryLaadArgumentInOrder) {
             (std::vector<std::string>{"eerste.txt", "30", ""}));
 }
 
+TEST(CommandLinePhones, AWholeArgumentWithAnAddressAndAPort) {
+  EXPECT_EQ(PhonesFromArguments({"/zaal", "x/telefoons=1.2.3.4:80"}), std::nullopt);
+  EXPECT_EQ(PhonesFromArguments({"/telefoons=127.0.0.1:8080"}), (PhonesSwitch{"127.0.0.1", 8080, {}}));
+  EXPECT_EQ(PhonesFromArguments({"/telefoons=10.0.0.1:81", "/telefoons=192.168.1.10:65535"}),
+            (PhonesSwitch{"192.168.1.10", 65535, {}}));
+  for (const char* damaged : {"/telefoons=", "/telefoons=127.0.0.1", "/telefoons=127.0.0.1:0", "/telefoons=127.0.0.1:65536",
+                              "/telefoons=127.0.0.1:08080", "/telefoons=256.0.0.1:80", "/telefoons=1.2.3:80",
+                              "/telefoons=1.2.3.4.5:80", "/telefoons=a.b.c.d:80", "/telefoons=:80",
+                              "/telefoons=1.2.3.4:80x", "/telefoons=1..3.4:80"}) {
+    SCOPED_TRACE(damaged);
+    const std::optional<PhonesSwitch> read = PhonesFromArguments({damaged});
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->address.empty());
+    EXPECT_NE(read->fault.find(damaged), std::string::npos);
+  }
+}
+
 TEST(FolderCheck, WindowsRules) {
   EXPECT_EQ(WindowsFolderCheck("c:\\RASTERBOK\\x.exe", true), FolderCheck::RunHere);
   EXPECT_EQ(WindowsFolderCheck("C:\\Rasterbok\\Tavik2002.exe", false), FolderCheck::SelfInstall);

@@ -1,0 +1,393 @@
+// The phones' server as the window runs it, end to end: the program started with
+// "/telefoons=127.0.0.1:PORT" and three players, three phones in real browsers (headless
+// Chromium, phone-sized, as child processes) join and claim seats, answer while the clock runs
+// (one answers twice: the last before the stop counts), a late answer is refused, and the answers
+// dialog, the ranking and the recovery copy hold exactly the answers sent; a correction typed in F8
+// reaches that phone. The dialog's own paths (a taken port, the rule kept) without a browser.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "files/phone_room_file.h"
+#include "files/preferences_file.h"
+#include "files/recovery_copy.h"
+#ifndef _WIN32
+#include "tests/support/headless_browser.h"  // Linux only: the phones run in its browser
+#endif
+#include "tests/support/scripted_platform.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/dialog_test_support.h"
+#include "tests/ui/evening_play.h"
+#include "tests/ui/phone_page_script.h"
+#include "ui/answers_dialog.h"
+#include "ui/main_window.h"
+#include "ui/phone_link.h"
+#include "ui/phones_dialog.h"
+#include "ui/players_dialog.h"
+#include "ui/program.h"
+#include "ui/ranking_window.h"
+#include "ui/room_display.h"
+
+namespace rasterbok {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::Body;
+using testing::Button;
+using testing::Field;
+using testing::Offered;
+using testing::PressKey;
+using testing::Shown;
+using testing::Status;
+using testing::WhenModalOpens;
+
+// A port nobody listens on now, on loopback.
+std::uint16_t FreePort() {
+  QTcpServer probe;
+  if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+  return probe.serverPort();
+}
+
+std::unique_ptr<Program> StartWith(ScriptedPlatform& platform, const std::filesystem::path& folder,
+                                   std::vector<std::string> arguments) {
+  platform.programPath = folder / "Tavik2002";
+  auto program =
+      std::make_unique<Program>(platform, ProgramSetup{std::move(arguments), folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  if (program->Start()) return nullptr;
+  return program;
+}
+
+// Waits at most 30 seconds, the window's events running, until the condition holds.
+[[maybe_unused]] bool Await(const std::function<bool()>& condition) {
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    QApplication::processEvents();
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+class PhonesWindowTest : public ::testing::Test {
+ protected:
+  PhonesWindowTest() : workingDirectory_(std::filesystem::current_path()) {
+    std::filesystem::copy_file(RASTERBOK_DUTCH_TRIE, folder_ / "comp.trie");
+  }
+  ~PhonesWindowTest() override { std::filesystem::current_path(workingDirectory_); }
+
+  void AddPlayers(Program& program, const std::vector<QString>& names) {
+    WhenModalOpens<PlayersDialog> add([&names](PlayersDialog& dialog) {
+      for (const QString& name : names) {
+        QTest::keyClicks(dialog.NameField(), name);
+        QTest::keyClick(dialog.NameField(), Qt::Key_Return);
+      }
+      dialog.accept();
+    });
+    PressKey(program, Qt::Key_F6);
+  }
+
+  std::filesystem::path workingDirectory_;
+  TempFolder folder_;
+  ScriptedPlatform platform_;
+};
+
+#ifdef _WIN32
+TEST_F(PhonesWindowTest, PhonesNeedTheLinuxBrowser) {
+  GTEST_SKIP() << "the phones are played in the Linux build's headless Chromium";
+}
+#else
+// The page's value of expression once it is wanted (or the last one after 30 seconds).
+std::string AwaitValue(devtools::Browser& phone, const std::string& expression, const std::string& wanted) {
+  std::string value;
+  Await([&] {
+    value = phone.Evaluate(expression).value_or("<fault>");
+    return value == wanted;
+  });
+  return value;
+}
+
+void Answer(devtools::Browser& phone, const std::string& text) {
+  phone.Evaluate(Field("Antwoord") + ".value = '" + text + "'");
+  phone.Evaluate(Button("Versturen") + ".click()");
+}
+
+TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
+  const std::filesystem::path chromium = devtools::FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: the phones are not played in a browser";
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  MainWindow& window = *program->Window();
+  ASSERT_NE(window.Phones(), nullptr);
+  ASSERT_TRUE(window.Phones()->Running());
+  PhoneServer& server = window.Phones()->Server();
+  EXPECT_EQ(server.Port(), port);
+  EXPECT_EQ(server.JoinAddress(), "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
+  AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Cor")});
+
+  // scripts/screenshot.sh: the page as a phone first shows it, for docs/.
+  if (const char* picture = std::getenv("RASTERBOK_PHONE_PAGE_PICTURE")) {
+    TempFolder profile;
+    QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                             QStringLiteral("--hide-scrollbars"), QStringLiteral("--window-size=390,844"),
+                             QStringLiteral("--virtual-time-budget=3000"),
+                             QStringLiteral("--user-data-dir=") + QString::fromStdString(profile.Path().string()),
+                             QStringLiteral("--screenshot=") + QString::fromLocal8Bit(picture),
+                             QString::fromStdString(server.JoinAddress())};
+    if (::geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
+    EXPECT_EQ(QProcess::execute(QString::fromStdString(chromium.string()), arguments), 0);
+  }
+
+  const std::vector<std::string> names = {"Anna", "Bert", "Cor"};
+  std::vector<std::unique_ptr<devtools::Browser>> phones;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    phones.push_back(std::make_unique<devtools::Browser>(chromium, std::vector<std::string>{"--window-size=390,844"}));
+    devtools::Browser& phone = *phones.back();
+    ASSERT_TRUE(phone.Started());
+    ASSERT_TRUE(phone.Open(server.JoinAddress()));
+    // The free seats only: those claimed before are gone from the list.
+    ASSERT_EQ(AwaitValue(phone, Offered(name), "true"), "true");
+    phone.Evaluate(Field("Naam") + ".value = '" + name + "'");
+    phone.Evaluate(Button("Meedoen") + ".click()");
+    EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", name), name);
+  }
+  ASSERT_TRUE(Await([&] {
+    const std::vector<SeatView>& seats = window.Phones()->Seats();
+    return std::count_if(seats.begin(), seats.end(), [](const SeatView& s) { return s.claimed; }) == 3;
+  }));
+
+  PressKey(*program, Qt::Key_F12);  // the ranking, which acts whatever runs
+  PressKey(*program, Qt::Key_F5);   // a draw, and the clock runs
+  ASSERT_TRUE(program->Ui().ClockRunning());
+  ASSERT_FALSE(program->State().bestMoves.empty());
+  const Move& best = program->State().bestMoves[0];
+  const std::string top = best.word + " " + static_cast<char>(best.column) + std::to_string(best.row) +
+                          (best.horizontal ? "h" : "v");
+  const std::map<std::string, std::string> sent = {{"Anna", top}, {"Bert", top}, {"Cor", "QQ A1h"}};
+  Answer(*phones[1], "ZZZ H8h");  // Bert thinks again: the last answer before the stop counts
+  EXPECT_EQ(AwaitValue(*phones[1], Status, "Ontvangen: ZZZ H8h"), "Ontvangen: ZZZ H8h");
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    ASSERT_EQ(AwaitValue(*phones[p], Shown(Field("Antwoord")), "true"), "true");
+    Answer(*phones[p], sent.at(names[p]));
+    EXPECT_EQ(AwaitValue(*phones[p], Status, "Ontvangen: " + sent.at(names[p])), "Ontvangen: " + sent.at(names[p]));
+  }
+  const int turn = 0;
+  const auto cells = [&] {
+    std::map<std::string, std::string> held;
+    for (const Player& player : window.Players().Players()) held[player.name] = std::string(AnswerCell(player, turn));
+    return held;
+  };
+  ASSERT_TRUE(Await([&] { return cells() == sent; }));
+  RankingWindow* ranking = window.Ranking();
+  ASSERT_NE(ranking, nullptr);
+  EXPECT_TRUE(Await([&] { return ranking->PhonesLine()->text() == QStringLiteral("Telefoons: 3 van 3"); }))
+      << ranking->PhonesLine()->text().toStdString();
+  for (int row = 0; row < 3; ++row) EXPECT_TRUE(ranking->RowMarkedArrived(row)) << row;
+
+  PressKey(*program, Qt::Key_F3);  // the clock stops
+  ASSERT_FALSE(program->Ui().ClockRunning());
+  EXPECT_TRUE(ranking->PhonesLine()->isHidden());
+  Answer(*phones[2], "=99");  // too late
+  EXPECT_EQ(AwaitValue(*phones[2], Status, "Geweigerd: de klok is gestopt"), "Geweigerd: de klok is gestopt");
+  EXPECT_TRUE(Await([&] {
+    const std::vector<Refusal>& refusals = window.Phones()->Refusals();
+    return !refusals.empty() && refusals.front().text == "Geweigerd: de klok is gestopt" && refusals.front().player == "Cor";
+  }));
+
+  // F8 after the stop: exactly the answers sent, marked as the phones'.
+  WhenModalOpens<AnswersDialog> look([&](AnswersDialog& dialog) {
+    for (int row = 0; row < dialog.Rows(); ++row) {
+      EXPECT_EQ(dialog.AnswerField(row)->text().toStdString(), sent.at(names[static_cast<std::size_t>(row)]));
+      EXPECT_TRUE(dialog.RowFromPhone(row)) << row;
+    }
+    dialog.reject();
+  });
+  PressKey(*program, Qt::Key_F8);
+  EXPECT_TRUE(look.opened());
+  EXPECT_EQ(cells(), sent);
+  const std::optional<RecoveryRecord> recovered = ReadRecoveryRecord(folder_.Path());
+  ASSERT_TRUE(recovered.has_value());
+  std::map<std::string, std::string> kept;
+  for (const Player& player : recovered->players) kept[player.name] = std::string(AnswerCell(player, turn));
+  EXPECT_EQ(kept, sent);
+
+  // The move laid: each phone sees its own judged result; a correction typed over Cor's answer
+  // reaches Cor's phone, no longer marked as the phone's.
+  PressKey(*program, Qt::Key_F4);
+  const std::string annasLine = "Beurt 1: " + top + " " + std::to_string(best.score) + " punten";
+  EXPECT_EQ(AwaitValue(*phones[0], Body + ".includes('" + annasLine + "')", "true"), "true")
+      << phones[0]->Evaluate(Body).value_or("");
+  WhenModalOpens<AnswersDialog> correct([&](AnswersDialog& dialog) {
+    dialog.AnswerField(2)->setText(QStringLiteral("=5"));
+    dialog.Enter(2);
+    EXPECT_FALSE(dialog.RowFromPhone(2));
+    EXPECT_TRUE(dialog.RowFromPhone(0));
+    dialog.reject();
+  });
+  PressKey(*program, Qt::Key_F8);
+  EXPECT_TRUE(correct.opened());
+  EXPECT_EQ(AwaitValue(*phones[2], Body + ".includes('Beurt 1: =5 5 punten')", "true"), "true")
+      << phones[2]->Evaluate(Body).value_or("");
+  EXPECT_EQ(phones[2]->Evaluate(Body + ".includes('" + top + "')"), "false");  // never another's answer
+}
+
+// A program that ends without the closing question (a crash) leaves the room in its recovery
+// copy; after "Ja" the server is back on the same address with the same code, and the phone takes
+// its seat again by itself.
+TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
+  const std::filesystem::path chromium = devtools::FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: no phone comes back";
+  // Started first: a child process started later would hold the server's socket as its own
+  // (asio's sockets are inherited), and the port would stay taken after the program ended.
+  devtools::Browser phone(chromium, {"--window-size=390,844"});
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert")});
+  const std::string code = program->Window()->Phones()->Server().Code();
+  ASSERT_TRUE(phone.Open(program->Window()->Phones()->Server().JoinAddress()));
+  ASSERT_EQ(AwaitValue(phone, Offered("Bert"), "true"), "true");
+  phone.Evaluate(Field("Naam") + ".value = 'Bert'");
+  phone.Evaluate(Button("Meedoen") + ".click()");
+  ASSERT_TRUE(Await([&] {
+    const std::optional<PhoneRoomCopy> kept = ReadPhoneRoomCopy(folder_.Path());
+    return kept && kept->seats.size() == 1 && kept->seats[0].player == "Bert";
+  }));
+  const std::optional<PhoneRoomCopy> kept = ReadPhoneRoomCopy(folder_.Path());
+  EXPECT_EQ(kept->address, "127.0.0.1");
+  EXPECT_EQ(kept->port, port);
+  EXPECT_EQ(kept->code, code);
+  program.reset();  // gone without the closing question
+
+  ScriptedPlatform again;
+  again.answers = {MessageAnswer::Yes};
+  std::unique_ptr<Program> restarted = StartWith(again, folder_.Path(), {});
+  ASSERT_NE(restarted, nullptr);
+  PhoneLink* phones = restarted->Window()->Phones();
+  ASSERT_TRUE(phones != nullptr && phones->Running())
+      << (again.messages.empty() ? std::string("no question") : again.messages.back().text);
+  EXPECT_EQ(phones->Server().Port(), port);
+  EXPECT_EQ(phones->Server().Code(), code);
+  EXPECT_TRUE(Await([&] {
+    const std::vector<SeatView>& seats = phones->Seats();
+    return std::any_of(seats.begin(), seats.end(), [](const SeatView& s) { return s.player == "Bert" && s.claimed && s.connected; });
+  })) << "the phone did not take its seat again";
+  EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", "Bert"), "Bert");
+  restarted->Window()->StopPhones();
+  EXPECT_TRUE(Await([&] { return !std::filesystem::exists(folder_ / RecoveryPhonesFile); }));
+}
+
+#endif
+
+// The room display shows the address the phones open as a QR code that a reader decodes to
+// exactly that address with its code, a quarter of the height at least, the ranking under it
+// keeping five rows at least.
+TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
+  const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+  if (reader.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed: the QR code is not read back";
+#ifndef RASTERBOK_WITH_QR
+  GTEST_SKIP() << "built without libqrencode: the room display shows no QR code";
+#endif
+  const std::uint16_t port = FreePort();
+  ASSERT_NE(port, 0);
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  PressKey(*program, Qt::Key_F11);
+  RoomDisplay* room = program->Window()->Room();
+  ASSERT_NE(room, nullptr);
+  room->showNormal();
+  room->resize(1280, 720);
+  QApplication::processEvents();
+  const RoomLayout layout = RoomLayoutFor(room->width(), room->height(), true);
+  EXPECT_GE(layout.rankingRows, 5);
+  EXPECT_LE(layout.ranking.bottom(), room->height());
+  EXPECT_GT(layout.qrCode.top(), layout.clock.bottom());
+  EXPECT_GT(layout.ranking.top(), layout.qrCode.bottom());
+  const char* keep = std::getenv("RASTERBOK_ROOM_QR_PICTURE");  // scripts/screenshot.sh, for docs/
+  const std::filesystem::path picture = keep != nullptr ? std::filesystem::path(keep) : folder_ / "zaal.png";
+  const QImage shot = room->grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(picture.string())));
+  QRect dark;  // the code as painted, without its white border
+  for (int y = layout.qrCode.top(); y <= layout.qrCode.bottom(); ++y) {
+    for (int x = layout.qrCode.left(); x <= layout.qrCode.right(); ++x) {
+      if (qGray(shot.pixel(x, y)) < 64) dark |= QRect(x, y, 1, 1);
+    }
+  }
+  EXPECT_GE(dark.height() * 4, room->height()) << dark.height();
+  QProcess zbar;
+  zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), QString::fromStdString(picture.string())});
+  ASSERT_TRUE(zbar.waitForFinished(30000));
+  const std::string decoded = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed().toStdString();
+  const PhoneServer& server = program->Window()->Phones()->Server();
+  EXPECT_EQ(decoded, "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
+  EXPECT_EQ(decoded, server.JoinAddress());
+
+  program->Window()->StopPhones();  // and the display is as before
+  EXPECT_EQ(RoomLayoutFor(room->width(), room->height()).rankingRows, RoomRankingRows);
+}
+
+TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+  const std::string switchText = "/telefoons=127.0.0.1:" + std::to_string(taken.serverPort());
+  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {switchText});
+  ASSERT_NE(program, nullptr);
+  ASSERT_FALSE(platform_.messages.empty());
+  EXPECT_NE(platform_.messages.back().text.find("al in gebruik"), std::string::npos) << platform_.messages.back().text;
+  MainWindow& window = *program->Window();
+  EXPECT_FALSE(window.Phones()->Running());
+
+  // Ctrl+F8 is refused while the clock runs, like F8.
+  PressKey(*program, Qt::Key_F5);
+  ASSERT_TRUE(program->Ui().ClockRunning());
+  {
+    WhenModalOpens<PhonesDialog> refused([](PhonesDialog& dialog) { dialog.reject(); });
+    QTest::keyClick(window.TurnList(), Qt::Key_F8, Qt::ControlModifier);
+    QTest::qWait(100);
+    EXPECT_FALSE(refused.opened());
+  }
+  PressKey(*program, Qt::Key_F3);
+
+  bool opened = false;
+  WhenModalOpens<PhonesDialog> start([&](PhonesDialog& dialog) {
+    opened = true;
+    ASSERT_GT(dialog.AddressList()->count(), 0);
+    EXPECT_EQ(dialog.AddressList()->itemText(dialog.AddressList()->count() - 1).toStdString(), "127.0.0.1");  // last
+    dialog.AddressList()->setCurrentIndex(dialog.AddressList()->count() - 1);
+    dialog.PortField()->setValue(taken.serverPort());
+    dialog.StartButton()->click();
+    EXPECT_TRUE(window.Phones()->Running());
+    EXPECT_GT(dialog.PortField()->value(), taken.serverPort());  // the next free one, shown
+    EXPECT_TRUE(dialog.StatusLabel()->text().contains(QString::fromStdString(window.Phones()->Server().Code())));
+    dialog.RuleList()->setCurrentIndex(1);
+    dialog.StartButton()->click();  // stops
+    EXPECT_FALSE(window.Phones()->Running());
+    dialog.accept();
+  });
+  QTest::keyClick(window.TurnList(), Qt::Key_F8, Qt::ControlModifier);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(ReadPreferences(folder_.Path()).Value(PhoneRuleKey), "eerste");
+}
+
+}  // namespace
+}  // namespace rasterbok
