@@ -4,6 +4,12 @@
 // brings it in through other headers).
 #include <utility>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <fcntl.h>
+#endif
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -299,10 +305,25 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<http::request_parser<http::string_body>> parser_;
 };
 
+// A program the window starts later (a browser, a sound player) must not inherit the server's
+// sockets: it would keep the port taken after the server stopped.
+template <typename Socket>
+void KeepFromChildren(Socket& socket) {
+#ifdef _WIN32
+  const SOCKET handle = socket.native_handle();
+  SetHandleInformation(reinterpret_cast<HANDLE>(handle), HANDLE_FLAG_INHERIT, 0);
+#else
+  const int fd = socket.native_handle();
+  const int flags = fcntl(fd, F_GETFD);
+  if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+#endif
+}
+
 void PhoneServer::Impl::Accept() {
   acceptor.async_accept([this](beast::error_code error, tcp::socket socket) {
     if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
     if (!error) {
+      KeepFromChildren(socket);
       // Small messages answered at once: without this a receipt may wait for the phone's
       // delayed acknowledgement (tens of milliseconds).
       beast::error_code ignored;
@@ -355,6 +376,7 @@ std::string PhoneServer::Start(const PhoneServerSetup& setup) {
   if (error) return "Kan niet luisteren op " + setup.address + ":" + std::to_string(setup.port) + ": geen IPv4-adres";
   const tcp::endpoint endpoint(address, setup.port);
   impl->acceptor.open(endpoint.protocol(), error);
+  if (!error) KeepFromChildren(impl->acceptor);
 #ifndef _WIN32
   // Windows lets a second program take a port with this option; elsewhere it only lets a
   // restarted server take its own port back at once.

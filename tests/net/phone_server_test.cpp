@@ -13,6 +13,13 @@
 
 #include <chrono>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "net/phone_page.h"
 #include "session/phone_json.h"
 #include "tests/net/phone_owner.h"
@@ -288,6 +295,26 @@ TEST_F(PhoneServerTest, StopsWithPhonesConnectedAndARecoveryKeepsCodeAndSeats) {
   back.Write(JsonWriter().Text("type", "resume").Text("token", token).Done());
   EXPECT_NE(back.ReadType("seat").find(R"("name":"Anna")"), std::string::npos);
 }
+
+#ifndef _WIN32
+// A program started while the server runs inherits none of its sockets, so the port is free again
+// as soon as the server stops, whatever that program does.
+TEST_F(PhoneServerTest, AProgramStartedMeanwhileDoesNotKeepThePort) {
+  TestPhone phone;
+  ASSERT_EQ(phone.Connect(port, Target()), 101u);  // an accepted socket too
+  char sleepArgument[] = "sleep";
+  char seconds[] = "20";
+  char* arguments[] = {sleepArgument, seconds, nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawnp(&child, "sleep", nullptr, nullptr, arguments, environ), 0);
+  server.Stop();
+  PhoneServerSetup same = setup;
+  same.port = port;
+  EXPECT_EQ(server.Start(same), "");
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+#endif
 
 }  // namespace
 }  // namespace rasterbok
