@@ -386,7 +386,7 @@ TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
   });
   QTest::keyClick(window.TurnList(), Qt::Key_F8, Qt::ControlModifier);
   EXPECT_TRUE(opened);
-  EXPECT_EQ(ReadPreferences(folder_.Path()).Value(PhoneRuleKey), "eerste");
+  EXPECT_EQ(ReadPreferencesFile(folder_.Path()).Get(PhoneRuleKey), "eerste");
 }
 
 }  // namespace
