@@ -198,10 +198,10 @@ TEST_F(RoomDisplayTest, LongNamesShrinkAndStayWhole) {
     SCOPED_TRACE(size.width());
     const RoomLayout layout = RoomLayoutFor(size.width(), size.height());
     const QImage image = Render(size.width(), size.height());
-    FontSpec spec = DefaultGuiFont();
-    spec.lfHeight = -layout.rankingPixels;
-    spec.lfWidth = 0;
-    const QFont rowFont = FontFromSpec(spec);
+    FontSpec rowFontSpec = DefaultGuiFont();
+    rowFontSpec.lfHeight = -layout.rankingPixels;
+    rowFontSpec.lfWidth = 0;
+    const QFont rowFont = FontFromSpec(rowFontSpec);
     const std::vector<RankingEntry>& ranking = Window().Players().Ranking();
     for (int r = 0; r < static_cast<int>(ranking.size()); ++r) {
       const QString name = QString::fromStdString(Window().Players().Players()[ranking[static_cast<std::size_t>(r)].player].name);
