@@ -2,6 +2,8 @@
 # The Windows build of rasterbok-cli (under Wine) against the Linux build on a real game: each
 # command must print the same (the Windows build's CR LF read as LF), end with the same status
 # and write the same files, byte for byte; mktrie.exe must have made the same comp.trie.
+# WINDOWS_BUILD is the whole program's build (its program folder Rasterbok/, where the program
+# runs with the DLLs beside it, as installed) or the build below the window (one static program).
 #
 #   scripts/compare-windows-cli.sh LINUX_BUILD WINDOWS_BUILD
 set -euo pipefail
@@ -10,6 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 linux=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 game="$root/tests/fixtures/games/dutch_2011.txt"
+program="$windows/Rasterbok/rasterbok-cli.exe"
+[[ -f $program ]] || program="$windows/tools/cli/rasterbok-cli.exe"
 work=$(mktemp -d "$windows/compare-cli.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -18,6 +22,14 @@ cmp "$linux/home/comp.trie.sha256" "$windows/home/comp.trie.sha256"
 echo "comp.trie and comp.trie.sha256: the same from mktrie and mktrie.exe"
 
 failed=0
+# run_windows NAME ARGUMENT...: the Windows build in NAME/windows/out, its output beside it.
+run_windows() {
+  local name=$1
+  shift
+  (cd "$work/$name/windows/out" && RASTERBOK_HOME="Z:$windows/home" \
+    timeout 600 "$root/scripts/wine-run.sh" "$windows/wine-prefix" "$program" "$@") \
+    >"$work/$name/windows/stdout.crlf" 2>"$work/$name/windows/stderr.crlf"
+}
 # compare NAME ARGUMENT...: runs both builds in fresh folders NAME/linux and NAME/windows.
 compare() {
   local name=$1
@@ -26,9 +38,15 @@ compare() {
   local linuxStatus=0 windowsStatus=0
   (cd "$work/$name/linux/out" && RASTERBOK_HOME="$linux/home" "$linux/tools/cli/rasterbok-cli" "$@") \
     >"$work/$name/linux/stdout" 2>"$work/$name/linux/stderr" || linuxStatus=$?
-  (cd "$work/$name/windows/out" && RASTERBOK_HOME="Z:$windows/home" \
-    timeout 600 "$root/scripts/wine-run.sh" "$windows/wine-prefix" "$windows/tools/cli/rasterbok-cli.exe" "$@") \
-    >"$work/$name/windows/stdout.crlf" 2>"$work/$name/windows/stderr.crlf" || windowsStatus=$?
+  run_windows "$name" "$@" || windowsStatus=$?
+  # Wine now and then fails to start a program on a loaded machine: a status, no output and no
+  # file at all. That run is told and made once more; a program that fails so twice is compared.
+  if [[ $windowsStatus -ne 0 && ! -s $work/$name/windows/stdout.crlf && ! -s $work/$name/windows/stderr.crlf &&
+        -z $(ls -A "$work/$name/windows/out") ]]; then
+    echo "Wine ended $name with status $windowsStatus before it wrote anything: once more"
+    windowsStatus=0
+    run_windows "$name" "$@" || windowsStatus=$?
+  fi
   sed -z 's/\r\n/\n/g' "$work/$name/windows/stdout.crlf" >"$work/$name/windows/stdout"
   sed -z 's/\r\n/\n/g' "$work/$name/windows/stderr.crlf" >"$work/$name/windows/stderr"
   local problems=()

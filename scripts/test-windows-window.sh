@@ -4,6 +4,8 @@
 # - every suite of that build, the window's among them, on Qt's offscreen platform. Wine hands no
 #   QT_* variable of this side to a Windows program, so it is set in the prefix's registry
 #   (HKCU\Environment). What cannot mean anything under Wine is skipped, and says why.
+# - rasterbok-cli.exe and mktrie.exe of the program folder against the Linux build's, command by
+#   command (scripts/compare-windows-cli.sh);
 # - the installer run silently (/S) into a fresh prefix, and the installed program started from
 #   C:\Rasterbok on a virtual 1600 x 1000 screen: the main window comes up (maximised by Wine),
 #   F5 deals, F3 starts the clock, F4 lays the best move, "&Bewaren" writes a game file, and the
@@ -61,6 +63,8 @@ step "suites under Wine"
 (cd "$build" && RASTERBOK_SANITIZER_BUILD=1 ctest --output-on-failure --parallel "$jobs" --timeout 300 --repeat until-pass:2)
 awk '/: Skipped$/ { getline reason } /\[  SKIPPED \] .* \([0-9]+ ms\)$/ { print "skipped under Wine: " $4 ": " reason }' \
   "$build/Testing/Temporary/LastTest.log"
+step "rasterbok-cli.exe of the program folder against the Linux build"
+scripts/compare-windows-cli.sh "$linux_build" "$build"
 
 # ---- The installer and the installed program.
 setup="$build/rasterbok-setup-$version.exe"
