@@ -4,6 +4,7 @@
 //
 //   node phones.js --engine chromium --browser /usr/bin/chromium
 //   node phones.js --engine webkit --browser /usr/bin/WebKitWebDriver --xvfb /usr/bin/Xvfb
+//   (--wait-seconds N bounds every wait; 30 unless given)
 //
 // Chromium is driven by playwright-core (the project's package.json; nothing is downloaded), each
 // phone a context of its own in one browser, emulating a Pixel 7. WebKit is driven through
@@ -36,17 +37,18 @@ const http = require("node:http");
 const net = require("node:net");
 const readline = require("node:readline");
 
-const WaitMillis = 30000;
-const LifeMillis = 10 * 60 * 1000;
-const ChromiumPhone = "Pixel 7";
-const WebKitPhone = "iPhone 14";
-
 function options() {
   const given = {};
   const list = process.argv.slice(2);
   for (let i = 0; i + 1 < list.length; i += 2) given[list[i].replace(/^--/, "")] = list[i + 1];
   return given;
 }
+
+const given = options();
+const WaitMillis = 1000 * (Number(given["wait-seconds"]) || 30);
+const LifeMillis = 10 * 60 * 1000;
+const ChromiumPhone = "Pixel 7";
+const WebKitPhone = "iPhone 14";
 
 function reply(kind, value) {
   process.stdout.write(kind + "\t" + String(value).replace(/[\r\n\t]+/g, " ") + "\n");
@@ -331,7 +333,6 @@ const steps = {
 };
 
 async function main() {
-  const given = options();
   const engines = { chromium: ChromiumPhones, webkit: WebKitPhones };
   if (!engines[given.engine] || !given.browser) {
     reply("fault", "usage: phones.js --engine chromium|webkit --browser PROGRAM [--xvfb PROGRAM]");

@@ -35,13 +35,15 @@ struct PhoneReply {
 
 class BrowserPhones {
  public:
-  explicit BrowserPhones(PhoneEngine engine) {
+  // Each of the phones' waits (for a seat list, a field, a status line) lasts wait at most.
+  explicit BrowserPhones(PhoneEngine engine, std::chrono::seconds wait = std::chrono::seconds(30)) : wait_(wait) {
     const std::filesystem::path node = FindProgram("RASTERBOK_NODE", {"node", "nodejs"});
     if (node.empty()) {
       skip_ = "node (nodejs) is not installed: the phones are not played in a browser";
       return;
     }
-    QStringList arguments = {QStringLiteral(RASTERBOK_PHONES_SCRIPT)};
+    QStringList arguments = {QStringLiteral(RASTERBOK_PHONES_SCRIPT), QStringLiteral("--wait-seconds"),
+                             QString::number(wait.count())};
     if (engine == PhoneEngine::Chromium) {
       const std::filesystem::path chromium = FindProgram("RASTERBOK_CHROMIUM", {"chromium", "chromium-browser"});
       if (chromium.empty()) {
@@ -62,7 +64,7 @@ class BrowserPhones {
     }
     node_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     node_.start(Text(node), arguments);
-    const std::optional<std::string> first = NextLine(std::chrono::seconds(90));
+    const std::optional<std::string> first = NextLine(ReplyLimit());
     const PhoneReply started = Parsed(first);
     if (started.kind == "skip") {
       skip_ = started.value;
@@ -119,11 +121,14 @@ class BrowserPhones {
     return {line->substr(0, tab), line->substr(tab + 1)};
   }
 
-  // One command and its reply; the script bounds its own waits to 30 seconds.
+  // The longest a reply takes: a step waits at most twice (a browser's start, then a wait).
+  std::chrono::seconds ReplyLimit() const { return 2 * wait_ + std::chrono::seconds(30); }
+
+  // One command and its reply.
   PhoneReply Ask(const char* verb, int phone, const std::string& argument) {
     if (description_.empty()) return {"fault", "the phones did not start: " + fault_};
     node_.write((std::string(verb) + '\t' + std::to_string(phone) + '\t' + argument + '\n').c_str());
-    return Parsed(NextLine(std::chrono::seconds(90)));
+    return Parsed(NextLine(ReplyLimit()));
   }
 
   // The script's next line of output, the window's events running while it is awaited; nothing
@@ -146,6 +151,7 @@ class BrowserPhones {
     return line;
   }
 
+  std::chrono::seconds wait_;
   QProcess node_;
   std::string skip_;
   std::string description_;
