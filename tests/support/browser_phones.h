@@ -20,6 +20,7 @@
 namespace rasterbok::testing {
 
 enum class PhoneEngine { Chromium, WebKit };
+inline void PrintTo(PhoneEngine engine, std::ostream* out) { *out << (engine == PhoneEngine::Chromium ? "Chromium" : "WebKit"); }
 
 // A phone's reply: kind "ok" (done; a wait met), "no" (a wait ran out of time), "fault" (the
 // step failed) or empty (no reply in time); value what it awaited or saw last, or the fault.
