@@ -23,6 +23,7 @@
 //   status N TEXT     waits until the page's status line reads TEXT
 //   shows N TEXT      waits until the page's text holds TEXT
 //   holds N TEXT      whether the page's text holds TEXT now
+//   seats N           the names the seat list offers now, separated by commas
 //   player N NAME     waits until the page shows the player's name NAME
 //   picture N PATH    the page as the phone shows it, as PNG
 //   quit
@@ -328,6 +329,9 @@ const steps = {
     return [kind, kind === "ok" ? text : await phones.evaluate(phone, Body)];
   },
   async holds(phones, phone, text) { return ["ok", String(await phones.evaluate(phone, bodyHolds(text)))]; },
+  async seats(phones, phone) {
+    return ["ok", await phones.evaluate(phone, `[...(${fieldScript("Naam")}).options].map(o => o.value).join(",")`)];
+  },
   player: (phones, phone, name) => awaitValue(phones, phone, Player, name),
   async picture(phones, phone, path) { await phones.picture(phone, path); return ["ok", path]; },
 };

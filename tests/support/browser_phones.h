@@ -106,6 +106,11 @@ class BrowserPhones {
   PhoneReply AwaitShown(int phone, const std::string& text) { return Ask("shows", phone, text); }
   PhoneReply AwaitPlayer(int phone, const std::string& name) { return Ask("player", phone, name); }
   PhoneReply Picture(int phone, const std::filesystem::path& file) { return Ask("picture", phone, file.string()); }
+  // The names the seat list offers now, separated by commas (else the fault).
+  std::string SeatsOffered(int phone) {
+    const PhoneReply reply = Ask("seats", phone, "");
+    return reply.Done() ? reply.value : "<" + reply.kind + ": " + reply.value + ">";
+  }
   // Whether the page's text holds text now ("true" or "false"; else the fault).
   std::string Holds(int phone, const std::string& text) {
     const PhoneReply reply = Ask("holds", phone, text);

@@ -3,7 +3,8 @@
 // processes (Chromium as a phone through playwright-core, and once WebKitGTK through its
 // WebDriver) join and claim seats, answer while the clock runs (one answers twice: the last before
 // the stop counts), a late answer is refused, and the answers dialog, the ranking and the recovery
-// copy hold exactly the answers sent; a correction typed in F8 reaches that phone. The dialog's own paths (a taken port, the rule kept) without a browser.
+// copy hold exactly the answers sent; a correction typed in F8 reaches that phone. The dialog's
+// own paths (a taken port, the rule kept) without a browser.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -134,6 +135,11 @@ TEST_P(PhonesInBrowsersTest, ThreePhonesAnswerAsTheEveningsAnswers) {
       ASSERT_TRUE(phones.AwaitOffered(0, "Anna").Done());
       EXPECT_TRUE(phones.Picture(0, picture).Done());
     }
+    // The free seats only: those claimed before are gone from the list.
+    ASSERT_TRUE(phones.AwaitOffered(p, name).Done());
+    std::string free;
+    for (std::size_t n = static_cast<std::size_t>(p); n < names.size(); ++n) free += (free.empty() ? "" : ",") + names[n];
+    EXPECT_EQ(phones.SeatsOffered(p), free);
     const testing::PhoneReply joined = phones.Join(p, name);
     ASSERT_TRUE(joined.Done()) << joined;
   }
