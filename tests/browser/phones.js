@@ -173,11 +173,10 @@ function child(program, args, settings) {
   started.on("exit", () => children.delete(started));
   return started;
 }
-process.on("exit", () => {
-  for (const started of children) {
-    try { process.kill(-started.pid, "SIGKILL"); } catch (e) { /* gone already */ }
-  }
-});
+function endGroup(started, signal) {
+  try { process.kill(-started.pid, signal); } catch (e) { /* gone already */ }
+}
+process.on("exit", () => { for (const started of children) endGroup(started, "SIGKILL"); });
 for (const signal of ["SIGTERM", "SIGINT", "SIGHUP"]) process.on(signal, () => process.exit(1));
 
 // The display number Xvfb writes on its descriptor 3 once it takes connections.
@@ -281,7 +280,7 @@ class WebKitPhones {
   async stop() {
     for (const session of this.sessions) {
       try { await request(session.port, "DELETE", session.path); } catch (e) { /* the driver is ended below anyway */ }
-      session.driver.kill("SIGTERM");
+      endGroup(session.driver, "SIGTERM");
     }
   }
 }
