@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The phones in a room's network: three network namespaces made for this run, one holding the
 # room's bridge and the program with its phones' server on the bridge's address, two holding a
-# phone each (headless Chromium) joined to the bridge by a veth pair, as phones on a club's
-# network reach the laptop. Every address lives inside those namespaces, which are removed at the
-# end whatever happens; every step is bounded in time. Needs root (CI runs as root): skipped with
-# the reason otherwise.
+# phone each (headless Chromium, driven by tests/browser/phones.js) joined to the bridge by a veth
+# pair, as phones on a club's network reach the laptop. Every address lives inside those
+# namespaces, which are removed at the end whatever happens; every step is bounded in time. Needs
+# root (CI runs as root): skipped with the reason otherwise.
 #   scripts/phones-room-test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
@@ -13,6 +13,9 @@ skip() { echo "phones-room-test: skipped: $*"; exit 0; }
 [[ $(id -u) -eq 0 ]] || skip "network namespaces need root"
 command -v ip >/dev/null || skip "ip (iproute2) is not installed"
 command -v chromium >/dev/null || command -v chromium-browser >/dev/null || skip "chromium is not installed"
+command -v node >/dev/null || command -v nodejs >/dev/null || skip "node (nodejs) is not installed"
+[[ -f "$(dirname "$0")/../node_modules/playwright-core/package.json" ]] ||
+  skip "playwright-core is not installed (npm ci, as scripts/install-deps.sh tests does)"
 [[ -x "$tests" ]] || { echo "phones-room-test: $tests is not built" >&2; exit 1; }
 ip netns add "rbk-probe-$$" 2>/dev/null || skip "this machine does not allow network namespaces"
 ip netns del "rbk-probe-$$"

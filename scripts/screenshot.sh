@@ -27,11 +27,11 @@ chromium --headless --disable-gpu --no-first-run "${sandbox[@]}" --user-data-dir
   "file://$work/clubavond_uitslag.html" 2>/dev/null
 xvfb-run -a -s "-screen 0 1920x1080x24" "$shot" "$root/build/home" "$work/main.png" "${1:-4}" \
   "$work/answers.png" "$work/ranking.png" "$root/docs/room-display.png" "$root/docs/room-display-stop.png"
-# docs/phone-page.png: the phones' page as a phone first shows it (Chromium, 390 x 844).
+# docs/phone-page.png: the phones' page as a phone first shows it (Chromium as a Pixel 7, 412 x 839).
 # docs/room-display-phones.png: the room display with the phones' QR code (1280 x 720).
 (cd "$root/build" && QT_QPA_PLATFORM=offscreen RASTERBOK_PHONE_PAGE_PICTURE="$root/docs/phone-page.png" \
   RASTERBOK_ROOM_QR_PICTURE="$root/docs/room-display-phones.png" tests/ui_tests --gtest_brief=1 \
-  --gtest_filter='PhonesWindowTest.ThreePhonesAnswerAsTheEveningsAnswers:PhonesWindowTest.TheRoomDisplaysQrCode*')
+  --gtest_filter='*PhonesInBrowsersTest.ThreePhonesAnswerAsTheEveningsAnswers/Chromium:PhonesWindowTest.TheRoomDisplaysQrCode*')
 echo "docs/phone-page.png docs/room-display-phones.png" \
   "docs/main-window.png docs/answers-dialog.png docs/ranking-window.png docs/ranking-printed.png" \
   "docs/result-page.png docs/room-display.png docs/room-display-stop.png"

@@ -18,14 +18,24 @@ cat >"$scratch/apt-get" <<'STANDIN'
 #!/usr/bin/env bash
 echo "$*" >>"$(dirname "$0")/calls.txt"
 STANDIN
-chmod +x "$scratch/dpkg-query" "$scratch/apt-get"
+# npm that records its calls and makes the folder npm ci makes, in a project of the scratch's own.
+cat >"$scratch/npm" <<'STANDIN'
+#!/usr/bin/env bash
+echo "$* in $PWD" >>"$(dirname "$0")/npm-calls.txt"
+mkdir -p node_modules
+STANDIN
+chmod +x "$scratch/dpkg-query" "$scratch/apt-get" "$scratch/npm"
 : >"$scratch/installed.txt"
 touch "$scratch/lock-frontend"
+mkdir "$scratch/project"
+echo '{"lockfileVersion": 3}' >"$scratch/project/package-lock.json"
 export RASTERBOK_APT_GET="$scratch/apt-get" RASTERBOK_DPKG_QUERY="$scratch/dpkg-query"
+export RASTERBOK_NPM="$scratch/npm" RASTERBOK_NPM_FOLDER="$scratch/project"
 export RASTERBOK_DPKG_LOCKS="$scratch/absent-lock $scratch/lock-frontend"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 calls() { cat "$scratch/calls.txt" 2>/dev/null || true; }
+npm_calls() { cat "$scratch/npm-calls.txt" 2>/dev/null || true; }
 
 # Another process takes the lock and keeps it until release_lock: the subshell becomes the
 # sleep itself, so the process that holds the lock is the one killed. Returns once the lock is
@@ -62,15 +72,27 @@ for tool in chromium clang libgtest-dev libbenchmark-dev poppler-utils lintian; 
   [[ " $install " != *" $tool "* ]] || fail "program group installs $tool"
 done
 [[ $(calls | head -n 1) == *"DPkg::Lock::Timeout=600 update"* ]] || fail "no update first: $(calls)"
+[[ -z $(npm_calls) ]] || fail "program group ran npm: $(npm_calls)"
 
 # The tests' group (the default) adds them; nothing missing: no package manager at all.
 rm -f "$scratch/calls.txt"
 bash "$script" >"$scratch/out" 2>&1 || fail "tests group: $(cat "$scratch/out")"
-[[ $(calls | grep ' install ') == *" chromium "*" lintian"* ]] || fail "tests group: $(calls)"
+[[ $(calls | grep ' install ') == *" chromium webkit2gtk-driver "*" lintian"* ]] || fail "tests group: $(calls)"
+[[ $(npm_calls) == "ci --ignore-scripts "*" in $scratch/project" ]] || fail "tests group, npm: $(npm_calls)"
 calls | grep ' install ' | tr ' ' '\n' | grep -E '^[a-z0-9]' | grep -v -e '^install$' -e '^DPkg' >"$scratch/installed.txt"
 rm -f "$scratch/calls.txt"
 bash "$script" >"$scratch/out" 2>&1 || fail "all installed: $(cat "$scratch/out")"
 [[ -z $(calls) ]] || fail "a package manager ran with everything installed: $(calls)"
+[[ $(npm_calls | wc -l) -eq 1 ]] || fail "npm ci ran again for the same lock file: $(npm_calls)"
+# A new lock file: npm ci again. No npm at all: Debian's nodejs and npm asked for, and a clear fault.
+echo '{"lockfileVersion": 3, "packages": {}}' >"$scratch/project/package-lock.json"
+bash "$script" >"$scratch/out" 2>&1 || fail "new lock file: $(cat "$scratch/out")"
+[[ $(npm_calls | wc -l) -eq 2 ]] || fail "npm ci did not run for a new lock file: $(npm_calls)"
+echo '{"lockfileVersion": 3, "packages": {"": {}}}' >"$scratch/project/package-lock.json"
+RASTERBOK_NPM="$scratch/no-npm" bash "$script" >"$scratch/out" 2>&1 && fail "no npm, and no fault"
+[[ $(calls | grep ' install ') == *" nodejs npm"* ]] || fail "no npm, and Debian's not asked for: $(calls)"
+grep -q "npm is not installed" "$scratch/out" || fail "no npm, not told: $(cat "$scratch/out")"
+rm -f "$scratch/calls.txt"
 bash "$script" bogus >/dev/null 2>&1 && fail "an unknown group was taken"
 : >"$scratch/installed.txt"
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "engine/utf8.h"
+#include "tests/support/find_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace rasterbok::devtools {
@@ -32,18 +33,7 @@ namespace rasterbok::devtools {
 // The browser the tests use: RASTERBOK_CHROMIUM, else chromium or chromium-browser on the PATH;
 // empty when there is none.
 inline std::filesystem::path FindChromium() {
-  if (const char* chosen = std::getenv("RASTERBOK_CHROMIUM")) return chosen;
-  const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= folders.size();) {
-    const std::size_t end = std::min(folders.find(':', start), folders.size());
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
-      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return {};
+  return testing::FindProgram("RASTERBOK_CHROMIUM", {"chromium", "chromium-browser"});
 }
 
 // A message of the browser's debugging protocol, read from its JSON: objects and arrays, strings

@@ -1,6 +1,7 @@
 // The parts of the room-network test (scripts/phones-room-test.sh), each run by the script in a
 // network namespace of its own: the program with its phones' server on a veth address, and phones
-// in headless Chromium reaching it over the namespaces' bridge as phones reach a laptop in a room.
+// in headless Chromium (as a Pixel 7, through tests/browser/phones.js) reaching it over the
+// namespaces' bridge as phones reach a laptop in a room.
 // Skipped unless the script starts them.
 #include <gtest/gtest.h>
 
@@ -20,11 +21,10 @@ TEST(PhonesRoomNetwork, NeedsLinuxNamespaces) { GTEST_SKIP() << "network namespa
 #include <sstream>
 #include <thread>
 
-#include "tests/support/headless_browser.h"
+#include "tests/support/browser_phones.h"
 #include "tests/support/scripted_platform.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/evening_play.h"
-#include "tests/ui/phone_page_script.h"
 #include "ui/main_window.h"
 #include "ui/phone_link.h"
 #include "ui/players_dialog.h"
@@ -98,32 +98,19 @@ TEST(PhonesRoomNetwork, Phone) {
   const std::string player = Setting("RASTERBOK_ROOM_PLAYER");
   const std::filesystem::path folder = Setting("RASTERBOK_ROOM_FOLDER");
   if (player.empty() || folder.empty()) GTEST_SKIP() << "scripts/phones-room-test.sh runs it in a namespace";
-  const std::filesystem::path chromium = devtools::FindChromium();
-  ASSERT_FALSE(chromium.empty()) << "the script checks for chromium";
+  testing::BrowserPhones phones(testing::PhoneEngine::Chromium, std::chrono::seconds(90));
+  ASSERT_FALSE(phones.Description().empty()) << phones.SkipReason() << phones.Fault() << " (the script checks for them)";
   ASSERT_TRUE(AwaitFor(90, [&] { return std::filesystem::exists(folder / "adres"); })) << "the server never started";
   std::string url;
   std::ifstream(folder / "adres") >> url;
-  devtools::Browser phone(chromium, {"--window-size=390,844"});
-  ASSERT_TRUE(phone.Started());
-  ASSERT_TRUE(phone.Open(url)) << url;
-  const auto await = [&](const std::string& expression) {
-    return AwaitFor(90, [&] { return phone.Evaluate(expression).value_or("") == "true"; });
-  };
-  using testing::Button;
-  using testing::Field;
-  const std::string name = Field("Naam");
-  const std::string answer = Field("Antwoord");
-  ASSERT_TRUE(await(testing::Offered(player)));
-  phone.Evaluate(name + ".value = '" + player + "'");
-  phone.Evaluate(Button("Meedoen") + ".click()");
-  ASSERT_TRUE(await("document.getElementById('player').textContent === '" + player + "'"));
-  // The turn's rack has come: the clock runs.
-  ASSERT_TRUE(await("document.querySelectorAll('.tile').length > 0 && " + testing::Shown(answer)))
-      << "the clock never started";
-  phone.Evaluate(answer + ".value = '" + AnswerOf(player) + "'");
-  phone.Evaluate(Button("Versturen") + ".click()");
-  EXPECT_TRUE(await(testing::Status + " === 'Ontvangen: " + AnswerOf(player) + "'"))
-      << phone.Evaluate(testing::Status).value_or("");
+  ASSERT_TRUE(phones.Open(0, url).Done()) << url;
+  const testing::PhoneReply joined = phones.Join(0, player);
+  ASSERT_TRUE(joined.Done()) << joined;
+  // Once the clock runs, the turn's rack has come and the field is shown.
+  const testing::PhoneReply answered = phones.Answer(0, AnswerOf(player));
+  ASSERT_TRUE(answered.Done()) << answered << ": the clock never started";
+  const testing::PhoneReply receipt = phones.AwaitStatus(0, "Ontvangen: " + AnswerOf(player));
+  EXPECT_TRUE(receipt.Done()) << receipt;
   // Stays connected until the server has what it needs.
   EXPECT_TRUE(AwaitFor(90, [&] { return std::filesystem::exists(folder / "klaar"); }));
 }

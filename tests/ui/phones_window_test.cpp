@@ -1,9 +1,10 @@
 // The phones' server as the window runs it, end to end: the program started with
-// "/telefoons=127.0.0.1:PORT" and three players, three phones in real browsers (headless
-// Chromium, phone-sized, as child processes) join and claim seats, answer while the clock runs
-// (one answers twice: the last before the stop counts), a late answer is refused, and the answers
-// dialog, the ranking and the recovery copy hold exactly the answers sent; a correction typed in F8
-// reaches that phone. The dialog's own paths (a taken port, the rule kept) without a browser.
+// "/telefoons=127.0.0.1:PORT" and three players, three phones in real browsers started as child
+// processes (Chromium as a phone through playwright-core, and once WebKitGTK through its
+// WebDriver) join and claim seats, answer while the clock runs (one answers twice: the last before
+// the stop counts), a late answer is refused, and the answers dialog, the ranking and the recovery
+// copy hold exactly the answers sent; a correction typed in F8 reaches that phone. The dialog's
+// own paths (a taken port, the rule kept) without a browser.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -21,21 +22,15 @@
 
 #include <chrono>
 #include <thread>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #include "files/phone_room_file.h"
 #include "files/preferences_file.h"
 #include "files/recovery_copy.h"
-#ifndef _WIN32
-#include "tests/support/headless_browser.h"  // Linux only: the phones run in its browser
-#endif
+#include "tests/support/browser_phones.h"  // Linux only: the phones run in its browsers
 #include "tests/support/scripted_platform.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
 #include "tests/ui/evening_play.h"
-#include "tests/ui/phone_page_script.h"
 #include "ui/answers_dialog.h"
 #include "ui/main_window.h"
 #include "ui/phone_link.h"
@@ -49,13 +44,7 @@ namespace rasterbok {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using testing::Body;
-using testing::Button;
-using testing::Field;
-using testing::Offered;
 using testing::PressKey;
-using testing::Shown;
-using testing::Status;
 using testing::WhenModalOpens;
 
 // A port nobody listens on now, on loopback.
@@ -110,27 +99,19 @@ class PhonesWindowTest : public ::testing::Test {
 
 #ifdef _WIN32
 TEST_F(PhonesWindowTest, PhonesNeedTheLinuxBrowser) {
-  GTEST_SKIP() << "the phones are played in the Linux build's headless Chromium";
+  GTEST_SKIP() << "the phones are played in the Linux build's browsers (Chromium, WebKitGTK)";
 }
 #else
-// The page's value of expression once it is wanted (or the last one after 30 seconds).
-std::string AwaitValue(devtools::Browser& phone, const std::string& expression, const std::string& wanted) {
-  std::string value;
-  Await([&] {
-    value = phone.Evaluate(expression).value_or("<fault>");
-    return value == wanted;
-  });
-  return value;
-}
+using testing::BrowserPhones;
+using testing::PhoneEngine;
 
-void Answer(devtools::Browser& phone, const std::string& text) {
-  phone.Evaluate(Field("Antwoord") + ".value = '" + text + "'");
-  phone.Evaluate(Button("Versturen") + ".click()");
-}
+// The evening's flow with three phones, once in each browser engine.
+class PhonesInBrowsersTest : public PhonesWindowTest, public ::testing::WithParamInterface<PhoneEngine> {};
 
-TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
-  const std::filesystem::path chromium = devtools::FindChromium();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: the phones are not played in a browser";
+TEST_P(PhonesInBrowsersTest, ThreePhonesAnswerAsTheEveningsAnswers) {
+  BrowserPhones phones(GetParam());
+  if (!phones.SkipReason().empty()) GTEST_SKIP() << phones.SkipReason();
+  ASSERT_FALSE(phones.Description().empty()) << phones.Fault();
   const std::uint16_t port = FreePort();
   ASSERT_NE(port, 0);
   std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
@@ -143,32 +124,24 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   EXPECT_EQ(server.JoinAddress(), "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
   AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert"), QStringLiteral("Cor")});
 
-  // scripts/screenshot.sh: the page as a phone first shows it, for docs/.
-  if (const char* picture = std::getenv("RASTERBOK_PHONE_PAGE_PICTURE")) {
-    TempFolder profile;
-    QStringList arguments = {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
-                             QStringLiteral("--hide-scrollbars"), QStringLiteral("--window-size=390,844"),
-                             QStringLiteral("--virtual-time-budget=3000"),
-                             QStringLiteral("--user-data-dir=") + QString::fromStdString(profile.Path().string()),
-                             QStringLiteral("--screenshot=") + QString::fromLocal8Bit(picture),
-                             QString::fromStdString(server.JoinAddress())};
-    if (::geteuid() == 0) arguments.prepend(QStringLiteral("--no-sandbox"));
-    EXPECT_EQ(QProcess::execute(QString::fromStdString(chromium.string()), arguments), 0);
-  }
-
   const std::vector<std::string> names = {"Anna", "Bert", "Cor"};
-  std::vector<std::unique_ptr<devtools::Browser>> phones;
-  for (const std::string& name : names) {
+  for (int p = 0; p < 3; ++p) {
+    const std::string& name = names[static_cast<std::size_t>(p)];
     SCOPED_TRACE(name);
-    phones.push_back(std::make_unique<devtools::Browser>(chromium, std::vector<std::string>{"--window-size=390,844"}));
-    devtools::Browser& phone = *phones.back();
-    ASSERT_TRUE(phone.Started());
-    ASSERT_TRUE(phone.Open(server.JoinAddress()));
+    ASSERT_TRUE(phones.Open(p, server.JoinAddress()).Done());
+    // scripts/screenshot.sh: the page as a phone first shows it, for docs/.
+    const char* picture = std::getenv("RASTERBOK_PHONE_PAGE_PICTURE");
+    if (p == 0 && picture != nullptr && GetParam() == PhoneEngine::Chromium) {
+      ASSERT_TRUE(phones.AwaitOffered(0, "Anna").Done());
+      EXPECT_TRUE(phones.Picture(0, picture).Done());
+    }
     // The free seats only: those claimed before are gone from the list.
-    ASSERT_EQ(AwaitValue(phone, Offered(name), "true"), "true");
-    phone.Evaluate(Field("Naam") + ".value = '" + name + "'");
-    phone.Evaluate(Button("Meedoen") + ".click()");
-    EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", name), name);
+    ASSERT_TRUE(phones.AwaitOffered(p, name).Done());
+    std::string free;
+    for (std::size_t n = static_cast<std::size_t>(p); n < names.size(); ++n) free += (free.empty() ? "" : ",") + names[n];
+    EXPECT_EQ(phones.SeatsOffered(p), free);
+    const testing::PhoneReply joined = phones.Join(p, name);
+    ASSERT_TRUE(joined.Done()) << joined;
   }
   ASSERT_TRUE(Await([&] {
     const std::vector<SeatView>& seats = window.Phones()->Seats();
@@ -183,12 +156,13 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   const std::string top = best.word + " " + static_cast<char>(best.column) + std::to_string(best.row) +
                           (best.horizontal ? "h" : "v");
   const std::map<std::string, std::string> sent = {{"Anna", top}, {"Bert", top}, {"Cor", "QQ A1h"}};
-  Answer(*phones[1], "ZZZ H8h");  // Bert thinks again: the last answer before the stop counts
-  EXPECT_EQ(AwaitValue(*phones[1], Status, "Ontvangen: ZZZ H8h"), "Ontvangen: ZZZ H8h");
-  for (std::size_t p = 0; p < names.size(); ++p) {
-    ASSERT_EQ(AwaitValue(*phones[p], Shown(Field("Antwoord")), "true"), "true");
-    Answer(*phones[p], sent.at(names[p]));
-    EXPECT_EQ(AwaitValue(*phones[p], Status, "Ontvangen: " + sent.at(names[p])), "Ontvangen: " + sent.at(names[p]));
+  ASSERT_TRUE(phones.Answer(1, "ZZZ H8h").Done());  // Bert thinks again: the last answer before the stop counts
+  EXPECT_TRUE(phones.AwaitStatus(1, "Ontvangen: ZZZ H8h").Done());
+  for (int p = 0; p < 3; ++p) {
+    const std::string& answer = sent.at(names[static_cast<std::size_t>(p)]);
+    ASSERT_TRUE(phones.Answer(p, answer).Done()) << names[static_cast<std::size_t>(p)];
+    const testing::PhoneReply receipt = phones.AwaitStatus(p, "Ontvangen: " + answer);
+    EXPECT_TRUE(receipt.Done()) << receipt;
   }
   const int turn = 0;
   const auto cells = [&] {
@@ -206,8 +180,9 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   PressKey(*program, Qt::Key_F3);  // the clock stops
   ASSERT_FALSE(program->Ui().ClockRunning());
   EXPECT_TRUE(ranking->PhonesLine()->isHidden());
-  Answer(*phones[2], "=99");  // too late
-  EXPECT_EQ(AwaitValue(*phones[2], Status, "Geweigerd: de klok is gestopt"), "Geweigerd: de klok is gestopt");
+  ASSERT_TRUE(phones.AnswerLate(2, "=99").Done());  // sent as the clock stopped
+  const testing::PhoneReply refused = phones.AwaitStatus(2, "Geweigerd: de klok is gestopt");
+  EXPECT_TRUE(refused.Done()) << refused;
   EXPECT_TRUE(Await([&] {
     const std::vector<Refusal>& refusals = window.Phones()->Refusals();
     return !refusals.empty() && refusals.front().text == "Geweigerd: de klok is gestopt" && refusals.front().player == "Cor";
@@ -234,8 +209,8 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   // reaches Cor's phone, no longer marked as the phone's.
   PressKey(*program, Qt::Key_F4);
   const std::string annasLine = "Beurt 1: " + top + " " + std::to_string(best.score) + " punten";
-  EXPECT_EQ(AwaitValue(*phones[0], Body + ".includes('" + annasLine + "')", "true"), "true")
-      << phones[0]->Evaluate(Body).value_or("");
+  const testing::PhoneReply annasResult = phones.AwaitShown(0, annasLine);
+  EXPECT_TRUE(annasResult.Done()) << annasResult;
   WhenModalOpens<AnswersDialog> correct([&](AnswersDialog& dialog) {
     dialog.AnswerField(2)->setText(QStringLiteral("=5"));
     dialog.Enter(2);
@@ -245,30 +220,32 @@ TEST_F(PhonesWindowTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   });
   PressKey(*program, Qt::Key_F8);
   EXPECT_TRUE(correct.opened());
-  EXPECT_EQ(AwaitValue(*phones[2], Body + ".includes('Beurt 1: =5 5 punten')", "true"), "true")
-      << phones[2]->Evaluate(Body).value_or("");
-  EXPECT_EQ(phones[2]->Evaluate(Body + ".includes('" + top + "')"), "false");  // never another's answer
+  const testing::PhoneReply corrected = phones.AwaitShown(2, "Beurt 1: =5 5 punten");
+  EXPECT_TRUE(corrected.Done()) << corrected;
+  EXPECT_EQ(phones.Holds(2, top), "false");  // never another's answer
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PhonesInBrowsersTest, ::testing::Values(PhoneEngine::Chromium, PhoneEngine::WebKit),
+                         [](const ::testing::TestParamInfo<PhoneEngine>& engine) {
+                           return engine.param == PhoneEngine::Chromium ? "Chromium" : "WebKit";
+                         });
 
 // A program that ends without the closing question (a crash) leaves the room in its recovery
 // copy; after "Ja" the server is back on the same address with the same code, and the phone takes
 // its seat again by itself.
 TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
-  const std::filesystem::path chromium = devtools::FindChromium();
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed: no phone comes back";
-  // Started first: a child process started later would hold the server's socket as its own
-  // (asio's sockets are inherited), and the port would stay taken after the program ended.
-  devtools::Browser phone(chromium, {"--window-size=390,844"});
+  BrowserPhones phones(PhoneEngine::Chromium);
+  if (!phones.SkipReason().empty()) GTEST_SKIP() << phones.SkipReason() << "; no phone comes back";
+  ASSERT_FALSE(phones.Description().empty()) << phones.Fault();
   const std::uint16_t port = FreePort();
   ASSERT_NE(port, 0);
   std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
   ASSERT_NE(program, nullptr);
   AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert")});
   const std::string code = program->Window()->Phones()->Server().Code();
-  ASSERT_TRUE(phone.Open(program->Window()->Phones()->Server().JoinAddress()));
-  ASSERT_EQ(AwaitValue(phone, Offered("Bert"), "true"), "true");
-  phone.Evaluate(Field("Naam") + ".value = 'Bert'");
-  phone.Evaluate(Button("Meedoen") + ".click()");
+  ASSERT_TRUE(phones.Open(0, program->Window()->Phones()->Server().JoinAddress()).Done());
+  const testing::PhoneReply joined = phones.Join(0, "Bert");
+  ASSERT_TRUE(joined.Done()) << joined;
   ASSERT_TRUE(Await([&] {
     const std::optional<PhoneRoomCopy> kept = ReadPhoneRoomCopy(folder_.Path());
     return kept && kept->seats.size() == 1 && kept->seats[0].player == "Bert";
@@ -283,16 +260,16 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
   again.answers = {MessageAnswer::Yes};
   std::unique_ptr<Program> restarted = StartWith(again, folder_.Path(), {});
   ASSERT_NE(restarted, nullptr);
-  PhoneLink* phones = restarted->Window()->Phones();
-  ASSERT_TRUE(phones != nullptr && phones->Running())
+  PhoneLink* link = restarted->Window()->Phones();
+  ASSERT_TRUE(link != nullptr && link->Running())
       << (again.messages.empty() ? std::string("no question") : again.messages.back().text);
-  EXPECT_EQ(phones->Server().Port(), port);
-  EXPECT_EQ(phones->Server().Code(), code);
+  EXPECT_EQ(link->Server().Port(), port);
+  EXPECT_EQ(link->Server().Code(), code);
   EXPECT_TRUE(Await([&] {
-    const std::vector<SeatView>& seats = phones->Seats();
+    const std::vector<SeatView>& seats = link->Seats();
     return std::any_of(seats.begin(), seats.end(), [](const SeatView& s) { return s.player == "Bert" && s.claimed && s.connected; });
   })) << "the phone did not take its seat again";
-  EXPECT_EQ(AwaitValue(phone, "document.getElementById('player').textContent", "Bert"), "Bert");
+  EXPECT_TRUE(phones.AwaitPlayer(0, "Bert").Done());
   restarted->Window()->StopPhones();
   EXPECT_TRUE(Await([&] { return !std::filesystem::exists(folder_ / RecoveryPhonesFile); }));
 }
