@@ -8,7 +8,8 @@
 #   C:\Rasterbok on a virtual 1600 x 1000 screen: the main window comes up (maximised by Wine),
 #   F5 deals, F3 starts the clock, F4 lays the best move, "&Bewaren" writes a game file, and the
 #   board of the screenshot passes the pixel checks of the layout formulas (rasterbok_board_check
-#   of the Linux build LINUX_BUILD);
+#   of the Linux build LINUX_BUILD); started with its phones' server on loopback, F11's room
+#   display shows a QR code that zbarimg reads as that address with the code the server takes;
 # - the installer once more over it, keeping a settings file and a saved game, and the
 #   uninstaller, which leaves exactly those.
 # With PICTURES (docs/ renews them) the main window after F4 and the installer's first page are
@@ -103,7 +104,8 @@ export DISPLAY=$display
 # Wine's own programs (the desktop's among them) must start with the display: the server kept
 # since the prefix was made started them without one.
 scripts/wine-run.sh "$desktop" --stop
-RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" 'C:\Rasterbok\Tavik2002.exe' \
+phones_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" 'C:\Rasterbok\Tavik2002.exe' "/telefoons=127.0.0.1:$phones_port" \
   >"$build/program.log" 2>&1 &
 program=$!
 window=""
@@ -141,6 +143,28 @@ for _ in $(seq 1 20); do [[ -s "$installed/avond1.txt" ]] && break; sleep 0.5; d
 [[ -s "$installed/avond1.txt" ]] || fail "\"&Bewaren\" wrote no game file C:\\Rasterbok\\avond1.txt"
 grep -q . "$installed/avond1.txt"
 echo "game file written: C:\\Rasterbok\\avond1.txt, $(wc -c <"$installed/avond1.txt") bytes"
+# The room display (F11) with the phones' address: its QR code, read on this side from the
+# screenshot, is exactly that address with a code, and the server takes that code (204, where a
+# wrong one gets 403), so it is the code the display shows beside it.
+keys F11
+room=""
+for _ in $(seq 1 20); do
+  room=$(xdotool search --onlyvisible --name '^Zaalscherm$' 2>/dev/null | head -n 1 || true)
+  [[ -n $room ]] && break
+  sleep 0.5
+done
+[[ -n $room ]] || fail "F11 showed no room display"
+sleep 2
+import -display "$display" -window "$room" "$build/room-display.png"
+decoded=$(zbarimg --raw -q --nodbus "$build/room-display.png" | tr -d '\r' || true)
+[[ $decoded =~ ^http://127\.0\.0\.1:$phones_port/\?code=([A-Z0-9]{4})$ ]] ||
+  fail "the room display's QR code reads \"$decoded\", not the phones' address on port $phones_port"
+code=${BASH_REMATCH[1]}
+code_status() { curl -s -o /dev/null -w '%{http_code}' --max-time 10 "http://127.0.0.1:$phones_port/code?code=$1"; }
+[[ $(code_status "$code") == 204 ]] || fail "the server does not take the code $code of the QR code"
+[[ $(code_status "${code:1}${code:0:1}") == 403 || ${code:1}${code:0:1} == "$code" ]] ||
+  fail "the server takes a wrong code as well"
+echo "room display's QR code: $decoded, the server's code"
 kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 scripts/wine-run.sh "$desktop" wineboot -e >/dev/null 2>&1 || true
