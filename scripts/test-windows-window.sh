@@ -104,7 +104,12 @@ export DISPLAY=$display
 # Wine's own programs (the desktop's among them) must start with the display: the server kept
 # since the prefix was made started them without one.
 scripts/wine-run.sh "$desktop" --stop
-phones_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# The phones' server on a loopback port where nothing listens now.
+phones_port=""
+for port in $(shuf -i 20000-60000 -n 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { phones_port=$port; break; }
+done
+[[ -n $phones_port ]] || fail "no free port on 127.0.0.1 for the phones' server"
 RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" 'C:\Rasterbok\Tavik2002.exe' "/telefoons=127.0.0.1:$phones_port" \
   >"$build/program.log" 2>&1 &
 program=$!
@@ -160,7 +165,14 @@ decoded=$(zbarimg --raw -q --nodbus "$build/room-display.png" | tr -d '\r' || tr
 [[ $decoded =~ ^http://127\.0\.0\.1:$phones_port/\?code=([A-Z0-9]{4})$ ]] ||
   fail "the room display's QR code reads \"$decoded\", not the phones' address on port $phones_port"
 code=${BASH_REMATCH[1]}
-code_status() { curl -s -o /dev/null -w '%{http_code}' --max-time 10 "http://127.0.0.1:$phones_port/code?code=$1"; }
+code_status() {  # the HTTP status of the server's answer to the join code $1
+  local status=""
+  exec 3<>"/dev/tcp/127.0.0.1/$phones_port"
+  printf 'GET /code?code=%s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&3
+  IFS=' ' read -r -t 10 _ status _ <&3 || true
+  exec 3<&-
+  echo "$status"
+}
 [[ $(code_status "$code") == 204 ]] || fail "the server does not take the code $code of the QR code"
 [[ $(code_status "${code:1}${code:0:1}") == 403 || ${code:1}${code:0:1} == "$code" ]] ||
   fail "the server takes a wrong code as well"
