@@ -376,10 +376,6 @@ TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
 }
 
 TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the program is started from a scratch folder, which on Windows is not C:\\Rasterbok and "
-                  "offers the installer; a taken port on Windows is told by the server's own tests";
-#endif
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
   const std::string switchText = "/telefoons=127.0.0.1:" + std::to_string(taken.serverPort());
