@@ -132,6 +132,16 @@ keys() {
     sleep 1.5
   done
 }
+# The first visible window whose name matches $1, after at most $2 half seconds; else nothing.
+await_window() {
+  local found=""
+  for _ in $(seq 1 "$2"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $found ]] && break
+    sleep 0.5
+  done
+  echo "$found"
+}
 keys F5 F3 F4
 sleep 2
 import -display "$display" -window root "$build/after-f4.png"
@@ -152,12 +162,7 @@ echo "game file written: C:\\Rasterbok\\avond1.txt, $(wc -c <"$installed/avond1.
 # screenshot, is exactly that address with a code, and the server takes that code (204, where a
 # wrong one gets 403), so it is the code the display shows beside it.
 keys F11
-room=""
-for _ in $(seq 1 20); do
-  room=$(xdotool search --onlyvisible --name '^Zaalscherm$' 2>/dev/null | head -n 1 || true)
-  [[ -n $room ]] && break
-  sleep 0.5
-done
+room=$(await_window '^Zaalscherm$' 20)
 [[ -n $room ]] || fail "F11 showed no room display"
 sleep 2
 import -display "$display" -window "$room" "$build/room-display.png"
@@ -185,12 +190,7 @@ if [[ -n $pictures ]]; then
   # The installer as a club member meets it: its first page, then cancelled.
   RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" "$setup" >/dev/null 2>&1 &
   installer=$!
-  page=""
-  for _ in $(seq 1 60); do
-    page=$(xdotool search --onlyvisible --name 'Rasterbok.*nstallatie' 2>/dev/null | head -n 1 || true)
-    [[ -n $page ]] && break
-    sleep 0.5
-  done
+  page=$(await_window 'Rasterbok.*nstallatie' 60)
   [[ -n $page ]] || fail "the installer showed no page"
   sleep 2
   import -display "$display" -window "$page" "$pictures/windows-installer.png"
