@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Qt the Windows program needs (qtbase and Qt Multimedia) for 64-bit Windows from
-# Debian's own sources, with Debian's MinGW-w64 and the host's Qt tools (moc, rcc, uic, qsb):
+# Builds the Qt the Windows program needs (qtbase and Qt Multimedia), and the QR library of the
+# room display (libqrencode), for 64-bit Windows from Debian's own sources, with Debian's
+# MinGW-w64 and the host's Qt tools (moc, rcc, uic, qsb):
 #
 #   scripts/build-windows-qt.sh
 #
 # The result lives outside the clone, one folder per recipe: RASTERBOK_QT_WINDOWS (by default
 # ~/.cache/rasterbok/qt-windows) is a link to "<that name>-<hash>", the hash being taken of the
 # recipe below (its commands, not its comments) and of the source versions, which are the host
-# Qt's (the host tools must be of the same version). A folder that is complete (its
+# Qt's (the host tools must be of the same version) and the host libqrencode's (the Linux build's,
+# so that both draw the same code). A folder that is complete (its
 # .rasterbok-complete written last) is taken as it is: then the script does nothing but point
 # the link. The downloaded source packages stay in "<that name>-sources", so that a build still
 # works once the archive has moved on to another version.
@@ -33,7 +35,7 @@ source_of() {
 for tool in "$mingw-g++-posix" cmake ninja dpkg-source apt-get; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-deps.sh tests installs it)"
 done
-sources=("$(source_of qt6-base-dev-tools)" "$(source_of qt6-multimedia-dev)")
+sources=("$(source_of qt6-base-dev-tools)" "$(source_of qt6-multimedia-dev)" "$(source_of libqrencode-dev)")
 [[ -d $host_cmake/Qt6ShaderToolsTools ]] || die "the host's qsb is missing (Debian package qt6-shadertools-dev)"
 
 # ---- The recipe: everything here goes into the folder's hash.
@@ -112,9 +114,22 @@ build_qtmultimedia() {
     cmake --install "$build"
 }
 
+# libqrencode as a DLL beside Qt's in bin/ (its own install puts it in lib/), where the tests'
+# WINEPATH and the program folder's copy of every imported DLL find it: it is under the LGPL as
+# Qt is, and ships the same way, as a library that can be replaced. The library only: its
+# command-line tool and tests need libpng and iconv, which the program does not.
+build_qrencode() {
+  local src=$1 build=$2 prefix=$3 toolchain=$4
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON -DWITH_TOOLS=OFF -DWITH_TESTS=OFF &&
+    cmake --build "$build" --parallel "$jobs" &&
+    cmake --install "$build" &&
+    mv "$prefix/lib/libqrencode.dll" "$prefix/bin/libqrencode.dll"
+}
+
 # ---- End of the recipe.
 
-recipe_hash=$( { declare -f write_toolchain write_case_links build_qtbase build_qtmultimedia; printf '%s\n' "${sources[@]}"; } |
+recipe_hash=$( { declare -f write_toolchain write_case_links build_qtbase build_qtmultimedia build_qrencode; printf '%s\n' "${sources[@]}"; } |
   sha256sum | cut -c1-16)
 target="$link-$recipe_hash"
 mkdir -p "$(dirname "$link")"
@@ -173,6 +188,7 @@ unpack() {  # package=version -> the unpacked, patched source folder
 }
 qtbase_src=$(unpack "${sources[0]}")
 qtmultimedia_src=$(unpack "${sources[1]}")
+qrencode_src=$(unpack "${sources[2]}")
 # The toolchain and the case links stay with the Qt they built (its qt-cmake names them).
 recipe="$target/rasterbok-recipe"
 mkdir -p "$recipe"
@@ -184,6 +200,13 @@ write_case_links "$qtmultimedia_src" "$recipe/cases" "$target"
 say "building Qt Multimedia"
 build_qtmultimedia "$qtmultimedia_src" "$work/qtmultimedia-build" "$target" >"$work/qtmultimedia.log" 2>&1 ||
   { tail -n 40 "$work/qtmultimedia.log" >&2; die "Qt Multimedia failed (whole log: $work/qtmultimedia.log)"; }
+say "building libqrencode"
+part_start=$(date +%s)
+build_qrencode "$qrencode_src" "$work/qrencode-build" "$target" "$recipe/mingw-w64-qt.cmake" >"$work/qrencode.log" 2>&1 ||
+  { tail -n 40 "$work/qrencode.log" >&2; die "libqrencode failed (whole log: $work/qrencode.log)"; }
+[[ -f $target/include/qrencode.h && -f $target/lib/libqrencode.dll.a && -f $target/bin/libqrencode.dll ]] ||
+  die "libqrencode installed no header, import library and DLL"
+say "libqrencode built in $(( $(date +%s) - part_start )) s"
 printf '%s\n' "${sources[@]}" >"$target/.rasterbok-sources"
 rm -rf "$work"
 touch "$target/.rasterbok-complete"

@@ -10,7 +10,8 @@
 #   C:\Rasterbok on a virtual 1600 x 1000 screen: the main window comes up (maximised by Wine),
 #   F5 deals, F3 starts the clock, F4 lays the best move, "&Bewaren" writes a game file, and the
 #   board of the screenshot passes the pixel checks of the layout formulas (rasterbok_board_check
-#   of the Linux build LINUX_BUILD);
+#   of the Linux build LINUX_BUILD); started with its phones' server on loopback, F11's room
+#   display shows a QR code that zbarimg reads as that address with the code the server takes;
 # - the installer once more over it, keeping a settings file and a saved game, and the
 #   uninstaller, which leaves exactly those.
 # With PICTURES (docs/ renews them) the main window after F4 and the installer's first page are
@@ -107,7 +108,13 @@ export DISPLAY=$display
 # Wine's own programs (the desktop's among them) must start with the display: the server kept
 # since the prefix was made started them without one.
 scripts/wine-run.sh "$desktop" --stop
-RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" 'C:\Rasterbok\Tavik2002.exe' \
+# The phones' server on a loopback port where nothing listens now.
+phones_port=""
+for port in $(shuf -i 20000-60000 -n 50); do
+  (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || { phones_port=$port; break; }
+done
+[[ -n $phones_port ]] || fail "no free port on 127.0.0.1 for the phones' server"
+RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" 'C:\Rasterbok\Tavik2002.exe' "/telefoons=127.0.0.1:$phones_port" \
   >"$build/program.log" 2>&1 &
 program=$!
 window=""
@@ -129,6 +136,16 @@ keys() {
     sleep 1.5
   done
 }
+# The first visible window whose name matches $1, after at most $2 half seconds; else nothing.
+await_window() {
+  local found=""
+  for _ in $(seq 1 "$2"); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n $found ]] && break
+    sleep 0.5
+  done
+  echo "$found"
+}
 keys F5 F3 F4
 sleep 2
 import -display "$display" -window root "$build/after-f4.png"
@@ -145,6 +162,30 @@ for _ in $(seq 1 20); do [[ -s "$installed/avond1.txt" ]] && break; sleep 0.5; d
 [[ -s "$installed/avond1.txt" ]] || fail "\"&Bewaren\" wrote no game file C:\\Rasterbok\\avond1.txt"
 grep -q . "$installed/avond1.txt"
 echo "game file written: C:\\Rasterbok\\avond1.txt, $(wc -c <"$installed/avond1.txt") bytes"
+# The room display (F11) with the phones' address: its QR code, read on this side from the
+# screenshot, is exactly that address with a code, and the server takes that code (204, where a
+# wrong one gets 403), so it is the code the display shows beside it.
+keys F11
+room=$(await_window '^Zaalscherm$' 20)
+[[ -n $room ]] || fail "F11 showed no room display"
+sleep 2
+import -display "$display" -window "$room" "$build/room-display.png"
+decoded=$(zbarimg --raw -q --nodbus "$build/room-display.png" | tr -d '\r' || true)
+[[ $decoded =~ ^http://127\.0\.0\.1:$phones_port/\?code=([A-Z0-9]{4})$ ]] ||
+  fail "the room display's QR code reads \"$decoded\", not the phones' address on port $phones_port"
+code=${BASH_REMATCH[1]}
+code_status() {  # the HTTP status of the server's answer to the join code $1
+  local status=""
+  exec 3<>"/dev/tcp/127.0.0.1/$phones_port"
+  printf 'GET /code?code=%s HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n' "$1" >&3
+  IFS=' ' read -r -t 10 _ status _ <&3 || true
+  exec 3<&-
+  echo "$status"
+}
+[[ $(code_status "$code") == 204 ]] || fail "the server does not take the code $code of the QR code"
+[[ $(code_status "${code:1}${code:0:1}") == 403 || ${code:1}${code:0:1} == "$code" ]] ||
+  fail "the server takes a wrong code as well"
+echo "room display's QR code: $decoded, the server's code"
 kill "$program" 2>/dev/null || true
 wait "$program" 2>/dev/null || true
 scripts/wine-run.sh "$desktop" wineboot -e >/dev/null 2>&1 || true
@@ -153,12 +194,7 @@ if [[ -n $pictures ]]; then
   # The installer as a club member meets it: its first page, then cancelled.
   RASTERBOK_WINE_DISPLAY=$display scripts/wine-run.sh "$desktop" "$setup" >/dev/null 2>&1 &
   installer=$!
-  page=""
-  for _ in $(seq 1 60); do
-    page=$(xdotool search --onlyvisible --name 'Rasterbok.*nstallatie' 2>/dev/null | head -n 1 || true)
-    [[ -n $page ]] && break
-    sleep 0.5
-  done
+  page=$(await_window 'Rasterbok.*nstallatie' 60)
   [[ -n $page ]] || fail "the installer showed no page"
   sleep 2
   import -display "$display" -window "$page" "$pictures/windows-installer.png"

@@ -56,7 +56,7 @@ std::uint16_t FreePort() {
 
 std::unique_ptr<Program> StartWith(ScriptedPlatform& platform, const std::filesystem::path& folder,
                                    std::vector<std::string> arguments) {
-  platform.programPath = folder / "Tavik2002";
+  platform.programPath = ScriptedPlatform::ProgramIn(folder);
   auto program =
       std::make_unique<Program>(platform, ProgramSetup{std::move(arguments), folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
   if (program->Start()) return nullptr;
@@ -276,12 +276,12 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
 
 #endif
 
-// The room display shows the address the phones open as a QR code that a reader decodes to
-// exactly that address with its code, a quarter of the height at least, the ranking under it
-// keeping five rows at least.
+// The room display shows the address the phones open as a QR code, a quarter of the height at
+// least, the ranking under it keeping five rows at least: every module painted as the code's
+// matrix has it, in whole pixels, and a reader decodes it to exactly that address with its code.
+// Under Wine there is no reader: scripts/test-windows-window.sh reads the installed program's
+// room display on the Linux side.
 TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
-  const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
-  if (reader.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed: the QR code is not read back";
 #ifndef RASTERBOK_WITH_QR
   GTEST_SKIP() << "built without libqrencode: the room display shows no QR code";
 #endif
@@ -311,23 +311,48 @@ TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
     }
   }
   EXPECT_GE(dark.height() * 4, room->height()) << dark.height();
-  QProcess zbar;
-  zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), QString::fromStdString(picture.string())});
-  ASSERT_TRUE(zbar.waitForFinished(30000));
-  const std::string decoded = QString::fromUtf8(zbar.readAllStandardOutput()).trimmed().toStdString();
+
   const PhoneServer& server = program->Window()->Phones()->Server();
-  EXPECT_EQ(decoded, "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code());
-  EXPECT_EQ(decoded, server.JoinAddress());
+  const std::string joinAddress = "http://127.0.0.1:" + std::to_string(port) + "/?code=" + server.Code();
+  ASSERT_EQ(server.JoinAddress(), joinAddress);
+  int size = 0;
+  const std::vector<bool> modules = QrModules(joinAddress, size);
+  ASSERT_GT(size, 0);
+  const int module = dark.width() / size;
+  ASSERT_GE(module, 2);
+  EXPECT_EQ(dark.width(), module * size);
+  EXPECT_EQ(dark.height(), module * size);
+  int wrongModules = 0;  // each module's every pixel dark or light as its matrix has it
+  for (int row = 0; row < size; ++row) {
+    for (int column = 0; column < size; ++column) {
+      const bool wanted = modules[static_cast<std::size_t>(row * size + column)];
+      bool right = true;
+      for (int y = 0; y < module; ++y) {
+        for (int x = 0; x < module; ++x) {
+          right = right && (qGray(shot.pixel(dark.left() + column * module + x, dark.top() + row * module + y)) < 64) == wanted;
+        }
+      }
+      wrongModules += right ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(wrongModules, 0) << "of " << size << " x " << size;
 
   program->Window()->StopPhones();  // and the display is as before
   EXPECT_EQ(RoomLayoutFor(room->width(), room->height()).rankingRows, RoomRankingRows);
+
+  const QString reader = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+#ifdef _WIN32
+  if (reader.isEmpty()) return;
+#else
+  if (reader.isEmpty()) GTEST_SKIP() << "zbarimg (zbar-tools) is not installed: the QR code is not read back";
+#endif
+  QProcess zbar;
+  zbar.start(reader, {QStringLiteral("--raw"), QStringLiteral("-q"), QString::fromStdString(picture.string())});
+  ASSERT_TRUE(zbar.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed().toStdString(), joinAddress);
 }
 
 TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the program is started from a scratch folder, which on Windows is not C:\\Rasterbok and "
-                  "offers the installer; a taken port on Windows is told by the server's own tests";
-#endif
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
   const std::string switchText = "/telefoons=127.0.0.1:" + std::to_string(taken.serverPort());
