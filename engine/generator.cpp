@@ -168,10 +168,6 @@ bool GenerateMoves(GameState& state, BestMoveList& result) {
   return zevenzet;
 }
 
-namespace {
-
-// The first of the highest score in slot order, what RankTopMoves would put first; frees the
-// table.
 std::optional<Move> FirstRankedMove(GameState& state) {
   GeneratorState& g = state.generator;
   const TopMoveTable& table = g.topMoves;
@@ -185,8 +181,6 @@ std::optional<Move> FirstRankedMove(GameState& state) {
   FreeTopMoves(g);
   return move;
 }
-
-}  // namespace
 
 BestMoveFound GenerateBestMoveAgain(GameState& state, bool firstTurn) {
   FreeTopMoves(state.generator);
