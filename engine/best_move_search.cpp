@@ -161,7 +161,12 @@ class BoundOrder final : public AnchorChooser {
     return std::max({above_ + 1, tie, 1});
   }
 
-  const ExtensionBounds* Extensions() const override { return &extensions_; }
+  // Without a blank in hand the letter tree prunes the placements of an anchor about as well as
+  // the bounds do, at less cost per step: the anchor is searched whole (its left parts still
+  // chosen by their bounds).
+  const ExtensionBounds* Extensions() const override {
+    return state_.generator.rackCounts[0] > 0 ? &extensions_ : nullptr;
+  }
   bool SevenTilesPossible() const override { return entries_[static_cast<std::size_t>(current_)].sevenTiles; }
 
   // Whether a move of this bound at the anchor of this place in generation order could change the
