@@ -211,8 +211,8 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
   const BestMoveSearch search(prepared, turn == 0);
   GameState oneSlot = prepared;
   oneSlot.topMoveCapacity = 1;
-  const int top = full.bestMoves.empty() ? 0 : full.bestMoves.front().score;
   const double once = Milliseconds([&] { StandardRefresh(full, settings); });
+  const int top = full.bestMoves.empty() ? 0 : full.bestMoves.front().score;
   const int reps = std::clamp(static_cast<int>(5.0 / std::max(once, 1e-3)), 1, 2000);
   double best[5] = {1e300, 1e300, 1e300, 1e300, 1e300};
   for (int round = 0; round < 5; ++round) {
