@@ -317,12 +317,7 @@ void PrintNamedSummary(const std::vector<benchmark::BenchmarkReporter::Run>&) {
   }
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::Median;
 
 void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&) {
   if (GroupResults().empty()) return;

@@ -160,12 +160,7 @@ void BM_BestOnlyPositions(benchmark::State& bench) {
 }
 BENCHMARK(BM_BestOnlyPositions)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::Median;
 
 void PrintPositionsSummary(const std::vector<benchmark::BenchmarkReporter::Run>&) {
   if (Results().empty()) return;
