@@ -8,7 +8,8 @@
 // The full analysis is AnalyseTurns with the window's 80 slots and square lists; best-only is
 // BestMoveSearch::Best on the board made ready for racks, with 80 slots and with one (the
 // automatic game's); the plain path is GenerateBestMoveAgain. The summary gives the group medians
-// of best-only / full analysis, grouped first turn / mid-game and by blanks, against the aims.
+// of best-only / full analysis, grouped first turn / mid-game and by blanks, against the aims, and
+// how many positions have a tie for the best score (which the 80 slots settle by their order).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -96,6 +97,7 @@ struct Times {
   double bestOnly = 1e300;
   double oneSlot = 1e300;
   double plain = 1e300;
+  bool tied = false;   // the best score is shared by two moves or more (80 slots)
 };
 
 template <typename F>
@@ -119,6 +121,7 @@ Times TimePosition(const BestOnlyPosition& position) {
   const double once = Micros(1, [&] { StandardRefresh(full, settings); });
   const int reps = std::clamp(static_cast<int>(5000.0 / std::max(once, 1.0)), 1, 2000);
   Times t;
+  t.tied = full.bestMoves.size() > 1 && full.bestMoves[1].score == full.bestMoves[0].score;
   for (int round = 0; round < 5; ++round) {
     t.full = std::min(t.full, Micros(reps, [&] {
       ClearSquareMoveLists(full);
@@ -166,6 +169,7 @@ void PrintPositionsSummary(const std::vector<benchmark::BenchmarkReporter::Run>&
   if (Results().empty()) return;
   struct Group {
     std::vector<double> full, bestOnly, oneSlot, plain, overPlain;
+    int tied = 0;
   };
   std::map<std::pair<bool, int>, Group> groups;   // mid-game, blanks
   for (const Measured& m : Results()) {
@@ -175,18 +179,19 @@ void PrintPositionsSummary(const std::vector<benchmark::BenchmarkReporter::Run>&
     g.oneSlot.push_back(m.times.oneSlot / m.times.full);
     g.plain.push_back(m.times.plain / m.times.full);
     g.overPlain.push_back(m.times.bestOnly / m.times.plain);
+    g.tied += m.times.tied;
   }
   std::printf("\nBest-only / full analysis over %zu positions, group medians (full analysis in us)\n", Results().size());
-  std::printf("%-10s %6s %9s | %10s %10s | %10s %10s | %12s | %s\n", "group", "blanks", "positions", "full us",
-              "80 slots", "1 slot", "plain path", "80 / plain", "aim (80 slots)");
+  std::printf("%-10s %6s %9s %5s | %10s %10s | %10s %10s | %12s | %s\n", "group", "blanks", "positions", "tied",
+              "full us", "80 slots", "1 slot", "plain path", "80 / plain", "aim (80 slots)");
   const double aimFirst[] = {0, 0.15, 0.10};
   const double aimLater[] = {0, 0.19, 0.019};
   for (const auto& [key, g] : groups) {
     const auto [later, blanks] = key;
     const double ratio = Median(g.bestOnly);
     const double overPlain = Median(g.overPlain);
-    std::printf("%-10s %6d %9zu | %10.1f %10.3f | %10.3f %10.3f | %12.3f | ", later ? "mid-game" : "first turn", blanks,
-                g.full.size(), Median(g.full), ratio, Median(g.oneSlot), Median(g.plain), overPlain);
+    std::printf("%-10s %6d %9zu %5d | %10.1f %10.3f | %10.3f %10.3f | %12.3f | ", later ? "mid-game" : "first turn",
+                blanks, g.full.size(), g.tied, Median(g.full), ratio, Median(g.oneSlot), Median(g.plain), overPlain);
     if (blanks == 0) {
       std::printf("no slower than the plain path: %s\n", overPlain <= 1.0 ? "met" : "NOT MET");
     } else {
