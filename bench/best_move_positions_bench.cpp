@@ -1,6 +1,6 @@
 // The best move alone against the search of every move over 79 fixed positions, each timed
 // interleaved in one run (full analysis, best-only, best-only with one slot, the plain path, in
-// turn, the fastest of five rounds):
+// turn and then the other way round, the fastest of six rounds):
 // - the first turn with five racks each of 0, 1 and 2 blanks;
 // - the game `rasterbok-cli auto --seed 7 --loops 1` plays, after 4, 8, 12 and 16 turns, with the
 //   rack it deals next;
@@ -122,24 +122,44 @@ Times TimePosition(const BestOnlyPosition& position) {
   const int reps = std::clamp(static_cast<int>(5000.0 / std::max(once, 1.0)), 1, 2000);
   Times t;
   t.tied = full.bestMoves.size() > 1 && full.bestMoves[1].score == full.bestMoves[0].score;
-  for (int round = 0; round < 5; ++round) {
+  const auto timeFull = [&] {
     t.full = std::min(t.full, Micros(reps, [&] {
       ClearSquareMoveLists(full);
       full.bestMoves.clear();
       AnalyseTurns(full, settings);
     }));
+  };
+  const auto timeBestOnly = [&] {
     t.bestOnly = std::min(t.bestOnly, Micros(reps, [&] {
       LoadRackCounts(prepared, position.rack, settings.blankSymbol);
       benchmark::DoNotOptimize(search.Best(prepared));
     }));
+  };
+  const auto timeOneSlot = [&] {
     t.oneSlot = std::min(t.oneSlot, Micros(reps, [&] {
       LoadRackCounts(oneSlot, position.rack, settings.blankSymbol);
       benchmark::DoNotOptimize(search.Best(oneSlot));
     }));
+  };
+  const auto timePlain = [&] {
     t.plain = std::min(t.plain, Micros(reps, [&] {
       LoadRackCounts(prepared, position.rack, settings.blankSymbol);
       benchmark::DoNotOptimize(GenerateBestMoveAgain(prepared, firstTurn));
     }));
+  };
+  // A B C D, then D C B A: none of them always runs just after the same other.
+  for (int round = 0; round < 6; ++round) {
+    if (round % 2 == 0) {
+      timeFull();
+      timeBestOnly();
+      timeOneSlot();
+      timePlain();
+    } else {
+      timePlain();
+      timeOneSlot();
+      timeBestOnly();
+      timeFull();
+    }
   }
   return t;
 }
