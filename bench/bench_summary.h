@@ -2,6 +2,7 @@
 // receives every finished run (name, time per iteration, counters) and prints its own table.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,5 +15,13 @@ using Summary = std::function<void(const std::vector<benchmark::BenchmarkReporte
 
 // Call from a static initialiser of the bench file; the summaries run in registration order.
 bool AddSummary(Summary summary);
+
+// The median of the values, 0 for none.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 }  // namespace rasterbok::bench

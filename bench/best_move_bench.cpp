@@ -8,6 +8,7 @@
 // on a prepared board, new and today's, against a full analysis of capacity 80 with square lists;
 // the summary prints the group medians of the ratios, with beside them the new call on a table of
 // one slot (the automatic game's) and the loops' question "beats S?" with S the rack's best score.
+// BM_NamedRacks: the same for a few racks named there, each against GenerateBestMoveAgain.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -210,8 +211,8 @@ void TimeRack(const GameState& game, int turn, const std::string& rack, GroupRat
   const BestMoveSearch search(prepared, turn == 0);
   GameState oneSlot = prepared;
   oneSlot.topMoveCapacity = 1;
-  const int top = full.bestMoves.empty() ? 0 : full.bestMoves.front().score;
   const double once = Milliseconds([&] { StandardRefresh(full, settings); });
+  const int top = full.bestMoves.empty() ? 0 : full.bestMoves.front().score;
   const int reps = std::clamp(static_cast<int>(5.0 / std::max(once, 1e-3)), 1, 2000);
   double best[5] = {1e300, 1e300, 1e300, 1e300, 1e300};
   for (int round = 0; round < 5; ++round) {
@@ -276,12 +277,47 @@ BENCHMARK(BM_BestOnlyRatio)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// Racks of those groups that once cost the bounded search more than GenerateBestMoveAgain: a tie
+// for the best score handed to a whole generation (*JONORX, **EQNFD, **JOBRE), or a rack without
+// blanks whose whole generation takes a few microseconds (ZXQBYNN, MZYOQDN).
+struct NamedRack {
+  int laid;
+  const char* rack;
+};
+constexpr NamedRack NamedRacks[] = {{10, "*JONORX"}, {10, "**EQNFD"}, {15, "**JOBRE"}, {10, "ZXQBYNN"}, {15, "MZYOQDN"}};
+
+std::vector<GroupRatios>& NamedResults() {
+  static std::vector<GroupRatios> results;
+  return results;
 }
+
+void BM_NamedRacks(benchmark::State& bench) {
+  for (auto _ : bench) {
+    NamedResults().clear();
+    for (const NamedRack& named : NamedRacks) {
+      const GameState game = GameAfter(named.laid, 2002, 1);
+      GameState probe = game;
+      const int turn = AnalyseTurns(probe, Settings{});
+      GroupRatios ratios;
+      TimeRack(game, turn, named.rack, ratios);
+      NamedResults().push_back(ratios);
+    }
+  }
+}
+BENCHMARK(BM_NamedRacks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void PrintNamedSummary(const std::vector<benchmark::BenchmarkReporter::Run>&) {
+  if (NamedResults().empty()) return;
+  std::printf("\nNamed racks: the bounded best-only call against GenerateBestMoveAgain, interleaved\n");
+  std::printf("%5s %-8s | %16s %16s | %s\n", "laid", "rack", "bounded / full", "today's / full", "bounded / today's");
+  for (std::size_t i = 0; i < NamedResults().size(); ++i) {
+    const GroupRatios& r = NamedResults()[i];
+    std::printf("%5d %-8s | %16.3f %16.3f | %.3f %s\n", NamedRacks[i].laid, NamedRacks[i].rack, r.bounded[0], r.today[0],
+                r.overToday[0], r.overToday[0] <= 1.0 ? "" : "(slower)");
+  }
+}
+
+using bench::Median;
 
 void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&) {
   if (GroupResults().empty()) return;
@@ -308,6 +344,7 @@ void PrintBestOnlySummary(const std::vector<benchmark::BenchmarkReporter::Run>&)
 
 const bool loopSummary = bench::AddSummary(PrintLoopSummary);
 const bool bestOnlySummary = bench::AddSummary(PrintBestOnlySummary);
+const bool namedSummary = bench::AddSummary(PrintNamedSummary);
 
 }  // namespace
 }  // namespace rasterbok

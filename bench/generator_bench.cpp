@@ -15,6 +15,7 @@
 
 #include "bench/allocation_counter.h"
 #include "bench/bench_summary.h"
+#include "bench/generator_positions.h"
 #include "engine/analysis.h"
 #include "engine/random.h"
 #include "files/wordlist_file.h"
@@ -22,57 +23,10 @@
 namespace rasterbok {
 namespace {
 
-constexpr int Stages[] = {0, 5, 10, 15};
-constexpr int RacksPerGroup = 5;
+constexpr auto& Stages = bench::GeneratorStages;
+constexpr int RacksPerGroup = bench::GeneratorRacksPerGroup;
 
-std::shared_ptr<const WordList> DutchList() {
-  static const std::shared_ptr<const WordList> list = [] {
-    auto loaded = std::make_shared<WordList>();
-    if (LoadWordList(RASTERBOK_DUTCH_TRIE, *loaded) != WordListError::None) {
-      std::fprintf(stderr, "cannot load %s\n", RASTERBOK_DUTCH_TRIE);
-      std::exit(1);
-    }
-    return loaded;
-  }();
-  return list;
-}
-
-// Seven tiles (or fewer letters plus the given blanks) drawn from the bag.
-std::string DrawFromBag(const Bag& bag, RandomGenerator& random, int blanks, bool withBagBlanks) {
-  std::string tiles;
-  for (int k = withBagBlanks ? 0 : 1; k < LetterKinds; ++k) {
-    tiles.append(std::max(0, bag[k]), k == 0 ? '*' : TileCharacter(k));
-  }
-  std::string rack(blanks, '*');
-  while (static_cast<int>(rack.size()) < RackSize && !tiles.empty()) {
-    const std::size_t i = static_cast<std::size_t>(random.Next()) % tiles.size();
-    rack += tiles[i];
-    tiles.erase(i, 1);
-  }
-  return rack;
-}
-
-// A game of laidTurns turns, each the best move of a drawn rack.
-GameState PlayGame(int laidTurns, const Settings& settings) {
-  GameState state;
-  InitGameState(state, DutchList());
-  RandomGenerator random;
-  random.Seed(2002);
-  for (int t = 0; t < laidTurns;) {
-    state.turns[t].rack = DrawFromBag(state.bag, random, 0, true);
-    StandardRefresh(state, settings);
-    if (state.bestMoves.empty()) continue;
-    const Move& best = state.bestMoves[0];
-    Turn& turn = state.turns[t];
-    turn.word = best.word;
-    turn.row = best.row;
-    turn.column = best.column - 'A' + 1;
-    turn.horizontal = best.horizontal;
-    ++t;
-    StandardRefresh(state, settings);
-  }
-  return state;
-}
+using bench::PlayGame;
 
 struct Position {
   int laid = 0;
@@ -115,47 +69,41 @@ bool RegisterPositions() {
   const Settings settings;
   for (int laid : Stages) {
     const GameState game = PlayGame(laid, settings);
-    for (int blanks = 0; blanks <= 2; ++blanks) {
-      RandomGenerator random;
-      random.Seed(static_cast<std::uint32_t>(100 * laid + blanks));
-      for (int r = 0; r < RacksPerGroup; ++r) {
-        const std::string rack = DrawFromBag(game.bag, random, blanks, false);
-        std::size_t moves = 0;
-        for (int capacity : {80, 1}) {
-          auto position = std::make_unique<Position>();
-          position->laid = laid;
-          position->blanks = blanks;
-          position->capacity = capacity;
-          position->rack = rack;
-          position->state = game;
-          position->state.turns[laid].rack = rack;
-          position->state.topMoveCapacity = capacity;
-          if (capacity == 80) {
-            StandardRefresh(position->state, settings);
-            for (const auto& list : position->state.squareMoves) moves += list.size();
-          }
-          position->moves = moves;
-          const std::string name = "AnalyseTurns/laid:" + std::to_string(laid) + "/blanks:" +
-                                   std::to_string(blanks) + "/rack:" + std::to_string(r) +
-                                   "/capacity:" + std::to_string(capacity);
-          PositionByName()[name] = position.get();
-          benchmark::RegisterBenchmark(name.c_str(), Analyse, position.get())
-              ->Unit(benchmark::kMicrosecond)
-              ->MinTime(0.2);
-          Positions().push_back(std::move(position));
+    const std::vector<bench::GeneratorPosition> racks = bench::GeneratorRacks(laid, game);
+    for (std::size_t i = 0; i < racks.size(); ++i) {
+      const int blanks = racks[i].blanks;
+      const int r = static_cast<int>(i) % RacksPerGroup;
+      const std::string& rack = racks[i].rack;
+      std::size_t moves = 0;
+      for (int capacity : {80, 1}) {
+        auto position = std::make_unique<Position>();
+        position->laid = laid;
+        position->blanks = blanks;
+        position->capacity = capacity;
+        position->rack = rack;
+        position->state = game;
+        position->state.turns[laid].rack = rack;
+        position->state.topMoveCapacity = capacity;
+        if (capacity == 80) {
+          StandardRefresh(position->state, settings);
+          for (const auto& list : position->state.squareMoves) moves += list.size();
         }
+        position->moves = moves;
+        const std::string name = "AnalyseTurns/laid:" + std::to_string(laid) + "/blanks:" +
+                                 std::to_string(blanks) + "/rack:" + std::to_string(r) +
+                                 "/capacity:" + std::to_string(capacity);
+        PositionByName()[name] = position.get();
+        benchmark::RegisterBenchmark(name.c_str(), Analyse, position.get())
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(0.2);
+        Positions().push_back(std::move(position));
       }
     }
   }
   return true;
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::Median;
 
 struct Best {
   double micros = 1e300;

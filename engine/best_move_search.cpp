@@ -112,22 +112,29 @@ class BoundOrder final : public AnchorChooser {
       // for the seven-tile flag.
       searched_[static_cast<std::size_t>(current_)] = sevenTilesCut ? 0 : 1;
       Collect();
+      // Once the best is tied, the generation in its own order settles it, up to the last anchor
+      // that has a move of the best score: it then finds the moves of the anchors before that
+      // one too, so only those after it are searched meanwhile. A higher best, not tied, ends
+      // that: the anchors passed over are searched after all. (Below the floor the table may
+      // hold some moves and miss others: only a best above `above` is known.)
+      const bool tiedBest = ties_ && tied_ && bestScore_ > above_;
+      if (settling_ && !tiedBest) {
+        revisit_.insert(revisit_.end(), passedOver_.rbegin(), passedOver_.rend());
+        passedOver_.clear();
+      }
+      settling_ = tiedBest;
     }
     current_ = -1;
+    // The anchors passed over come back highest bound first, before those of lower bounds.
+    while (!revisit_.empty()) {
+      const std::size_t i = revisit_.back();
+      revisit_.pop_back();
+      if (Wanted(i)) return Choose(i, lineNumber, anchorIndex, leftLengths);
+    }
     for (; next_ < entries_.size(); ++next_) {
       const Entry& entry = entries_[next_];
       if (entry.bound <= above_ || entry.bound < bestScore_) return false;
-      if (!Useful(entry.bound, entry.order)) continue;
-      current_ = static_cast<int>(next_++);
-      lineNumber = entry.line;
-      anchorIndex = entry.anchor;
-      // Left parts whose words cannot be useful either are not built on: the moves of this anchor
-      // that could change the answer come from the others.
-      leftLengths = 0;
-      for (int length = 0; length < RackSize; ++length) {
-        if (Useful(entry.byLeft[static_cast<std::size_t>(length)], entry.order)) leftLengths |= 1u << length;
-      }
-      return true;
+      if (Wanted(next_)) return Choose(next_++, lineNumber, anchorIndex, leftLengths);
     }
     return false;
   }
@@ -148,12 +155,18 @@ class BoundOrder final : public AnchorChooser {
   // The lowest score of a move of the anchor being searched that could change the answer (see
   // Useful), at least 1 since moves of 0 points are never kept.
   std::int32_t Floor() const override {
-    const int order = entries_[static_cast<std::size_t>(current_)].order;
-    const std::int32_t tie = ties_ || order < bestOrder_ ? bestScore_ : bestScore_ + 1;
+    const Entry& entry = entries_[static_cast<std::size_t>(current_)];
+    const bool tieCounts = ties_ ? !Covered(entry) : entry.order < bestOrder_;
+    const std::int32_t tie = tieCounts ? bestScore_ : bestScore_ + 1;
     return std::max({above_ + 1, tie, 1});
   }
 
-  const ExtensionBounds* Extensions() const override { return &extensions_; }
+  // Without a blank in hand the letter tree prunes the placements of an anchor about as well as
+  // the bounds do, at less cost per step: the anchor is searched whole (its left parts still
+  // chosen by their bounds).
+  const ExtensionBounds* Extensions() const override {
+    return state_.generator.rackCounts[0] > 0 ? &extensions_ : nullptr;
+  }
   bool SevenTilesPossible() const override { return entries_[static_cast<std::size_t>(current_)].sevenTiles; }
 
   // Whether a move of this bound at the anchor of this place in generation order could change the
@@ -163,6 +176,36 @@ class BoundOrder final : public AnchorChooser {
     if (bound <= above_ || bound < bestScore_) return false;
     return bound > bestScore_ || ties_ || order < bestOrder_;
   }
+
+  // Whether entry i is to be searched now; one that settling covers is passed over.
+  bool Wanted(std::size_t i) {
+    const Entry& entry = entries_[i];
+    if (entry.bound <= above_ || !Useful(entry.bound, entry.order)) return false;
+    if (Covered(entry) && entry.bound <= bestScore_) {
+      passedOver_.push_back(i);
+      return false;
+    }
+    return true;
+  }
+
+  bool Choose(std::size_t i, int& lineNumber, int& anchorIndex, std::uint32_t& leftLengths) {
+    const Entry& entry = entries_[i];
+    current_ = static_cast<int>(i);
+    lineNumber = entry.line;
+    anchorIndex = entry.anchor;
+    // Left parts whose words cannot be useful either are not built on: the moves of this anchor
+    // that could change the answer come from the others.
+    leftLengths = 0;
+    for (int length = 0; length < RackSize; ++length) {
+      const std::int64_t bound = entry.byLeft[static_cast<std::size_t>(length)];
+      if (Useful(bound, entry.order) && (!Covered(entry) || bound > bestScore_)) leftLengths |= 1u << length;
+    }
+    return true;
+  }
+
+  // While settling, an anchor before the last with the best score: only a higher score there
+  // matters, the settling generation finds its ties.
+  bool Covered(const Entry& entry) const { return settling_ && entry.order <= lastBestOrder_; }
 
   // The anchors with a seven-tile placement that were not searched.
   std::vector<Entry> UnsearchedSevens() const {
@@ -174,7 +217,13 @@ class BoundOrder final : public AnchorChooser {
   }
 
   std::int32_t BestScore() const { return bestScore_; }
-  bool Tied() const { return tied_; }
+  // With ties wanted, the place in generation order of the last anchor that has a move of the
+  // best score: every anchor whose bound reaches the best score is searched (or, once settling,
+  // lies before that place), and its own table shows its highest score.
+  int LastBestOrder() const { return lastBestOrder_; }
+  // Whether the answer is left to the generation in its own order up to LastBestOrder (see Next).
+  bool Settling() const { return settling_; }
+  const std::vector<Entry>& Entries() const { return entries_; }
   const TopMoveSlot& BestSlot() const { return bestSlot_; }
 
  private:
@@ -193,10 +242,12 @@ class BoundOrder final : public AnchorChooser {
       if (slot.score > bestScore_) {
         bestScore_ = slot.score;
         bestOrder_ = entry.order;
+        lastBestOrder_ = entry.order;
         bestSlot_ = slot;
         tied_ = tiedHere;
       } else if (slot.score == bestScore_) {
         tied_ = true;
+        lastBestOrder_ = std::max(lastBestOrder_, entry.order);
         if (entry.order < bestOrder_) {
           bestOrder_ = entry.order;
           bestSlot_ = slot;
@@ -215,7 +266,11 @@ class BoundOrder final : public AnchorChooser {
   const bool ties_;
   std::int32_t bestScore_ = 0;   // moves of 0 points are never kept
   int bestOrder_ = 0;
+  int lastBestOrder_ = 0;
   bool tied_ = false;
+  bool settling_ = false;
+  std::vector<std::size_t> passedOver_;   // entries passed over while settling, highest bound first
+  std::vector<std::size_t> revisit_;      // those to search after all, highest bound last
   TopMoveSlot bestSlot_;
   const ExtensionBounds& extensions_;
 };
@@ -248,6 +303,60 @@ class UntilSevenTiles final : public AnchorChooser {
   const ExtensionBounds& extensions_;
 };
 
+// The table of the whole generation again, up to a given anchor, for settling a tie: the anchors in
+// generation order into a table of the state's capacity, every move built as the whole
+// generation builds it, but for the anchors, and the left parts of an anchor, whose bound is
+// below what the table still takes once it is full. Those moves could not enter it (what it takes
+// only rises), so the moves that enter, and the slots they take, are the whole generation's.
+class GenerationOrder final : public AnchorChooser {
+ public:
+  GenerationOrder(const GameState& state, std::vector<BoundOrder::Entry> entries, int lastOrder)
+      : table_(state.generator.topMoves), capacity_(TopMoveCapacity(state)), entries_(std::move(entries)),
+        lastOrder_(lastOrder) {
+    std::sort(entries_.begin(), entries_.end(),
+              [](const BoundOrder::Entry& a, const BoundOrder::Entry& b) { return a.order < b.order; });
+  }
+
+  bool Next(bool /*sevenTilesScored*/, bool /*sevenTilesCut*/, int& lineNumber, int& anchorIndex,
+            std::uint32_t& leftLengths) override {
+    const bool full = table_.used >= capacity_;
+    const std::int64_t takes = full ? std::int64_t{table_.slots[table_.weakest].score} + 1 : 1;
+    for (; next_ < entries_.size() && entries_[next_].order <= lastOrder_; ++next_) {
+      const BoundOrder::Entry& entry = entries_[next_];
+      if (entry.bound < takes) continue;
+      lineNumber = entry.line;
+      anchorIndex = entry.anchor;
+      leftLengths = ~0u;
+      if (full) {
+        for (int length = 0; length < RackSize; ++length) {
+          if (entry.byLeft[static_cast<std::size_t>(length)] < takes) leftLengths &= ~(1u << length);
+        }
+      }
+      ++next_;
+      return true;
+    }
+    return false;
+  }
+  int LongestLeftPart() const override { return RackSize - 1; }
+
+ private:
+  const TopMoveTable& table_;
+  const int capacity_;
+  std::vector<BoundOrder::Entry> entries_;
+  const int lastOrder_;
+  std::size_t next_ = 0;
+};
+
+// A tie goes to the slot the whole generation's table gives it, which every move that entered the
+// table before decides, low ones too. A move leaves the table only for one that scores more, so
+// no move after the last of the best score (at lastOrder) can take a slot from those, and the
+// generation stops there. The entries: the bounds of every anchor that may have a move.
+std::optional<Move> SettleTie(GameState& state, std::vector<BoundOrder::Entry> entries, int lastOrder) {
+  GenerationOrder replay(state, std::move(entries), lastOrder);
+  GenerateChosenAnchors(state, replay, TopMoveCapacity(state));
+  return FirstRankedMove(state);
+}
+
 // A move as a label shows it: "WORD H8h 40", or "no move".
 std::string MoveLabel(const std::optional<Move>& move) {
   if (!move) return "no move";
@@ -268,7 +377,7 @@ void AssertAgreesWithPlainPath(GameState& state, bool firstTurn, const std::opti
 }
 #endif
 
-// Today's answer from the whole generation: where only a tie of the table's slot order decides.
+// The answer of the whole generation (the first turn's).
 BestMoveAnswer WholeGenerationAnswer(GameState& state, bool firstTurn) {
   const BestMoveFound found = GenerateBestMoveAgain(state, firstTurn);
   BestMoveAnswer answer;
@@ -666,8 +775,8 @@ std::optional<BestMoveAnswer> BestMoveSearch::SearchLater(GameState& state, bool
     entries.push_back({bound, order, bounds.line, bounds.anchor, rack.tiles == RackSize && seven, byLeft});
   }
   if (!exact && highest <= above) return std::nullopt;
-  // With more than one slot the table's order decides between equal scores, and only the whole
-  // generation knows it: a tie for the best is handed to it.
+  // With more than one slot the table's order decides between equal scores, and only the
+  // generation in its own order knows it: a tie for the best is handed to it (SettleTie).
   const bool ties = TopMoveCapacity(state) > 1;
   BoundOrder order(state, std::move(entries), above, ties, extensions_);
   bool zevenzet = GenerateChosenAnchors(state, order, ties ? 2 : 1);
@@ -694,9 +803,20 @@ std::optional<BestMoveAnswer> BestMoveSearch::SearchLater(GameState& state, bool
     none.zevenzet = zevenzet;
     return none;
   }
-  if (ties && order.Tied()) return WholeGenerationAnswer(state, false);
   BestMoveAnswer answer;
-  answer.best = MoveOfSlot(order.BestSlot());
+  // The question's search left out the anchors that cannot reach above it, whose moves enter the
+  // table all the same.
+  const auto everyAnchor = [&] {
+    std::vector<BoundOrder::Entry> all;
+    for (const AnchorBounds& bounds : anchors_) {
+      BoundOrder::Entry entry{0, bounds.line * BoardLines + bounds.anchor, bounds.line, bounds.anchor, false, {}};
+      entry.bound = BoundOf(bounds, rack, NoMove, &entry.byLeft);
+      if (entry.bound != NoMove) all.push_back(entry);
+    }
+    return all;
+  };
+  answer.best = order.Settling() ? SettleTie(state, exact ? order.Entries() : everyAnchor(), order.LastBestOrder())
+                                 : MoveOfSlot(order.BestSlot());
   askSevens();
   answer.zevenzet = zevenzet;
   return answer;

@@ -42,9 +42,11 @@ int TopMoveCapacity(const GameState& state) {
 void PrepareWordIndex(GameState& state) { IndexOf(state); }
 
 void FreeTopMoves(GeneratorState& generator) {
-  for (TopMoveSlot& slot : generator.topMoves.slots) slot.score = 0;
-  generator.topMoves.used = 0;
-  generator.topMoves.weakest = 0;
+  // The slots after the used ones are free already (slots fill in order).
+  TopMoveTable& table = generator.topMoves;
+  for (int i = 0; i < std::min(table.used, MaxTopMoveCapacity); ++i) table.slots[static_cast<std::size_t>(i)].score = 0;
+  table.used = 0;
+  table.weakest = 0;
 }
 
 WordScore ScoreMove(const GameState& state, const WordOnLine& word) {
@@ -168,10 +170,6 @@ bool GenerateMoves(GameState& state, BestMoveList& result) {
   return zevenzet;
 }
 
-namespace {
-
-// The first of the highest score in slot order, what RankTopMoves would put first; frees the
-// table.
 std::optional<Move> FirstRankedMove(GameState& state) {
   GeneratorState& g = state.generator;
   const TopMoveTable& table = g.topMoves;
@@ -185,8 +183,6 @@ std::optional<Move> FirstRankedMove(GameState& state) {
   FreeTopMoves(g);
   return move;
 }
-
-}  // namespace
 
 BestMoveFound GenerateBestMoveAgain(GameState& state, bool firstTurn) {
   FreeTopMoves(state.generator);

@@ -195,6 +195,10 @@ bool GenerateChosenAnchors(GameState& state, AnchorChooser& chooser, int capacit
 // frees every slot.
 void RankTopMoves(GameState& state, BestMoveList& result);
 
+// The first of the highest score in slot order, what RankTopMoves would put first; frees the
+// table.
+std::optional<Move> FirstRankedMove(GameState& state);
+
 // The move a slot of the top-move table holds.
 Move MoveOfSlot(const TopMoveSlot& slot);
 
