@@ -5,5 +5,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
 shift
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S "$root" -B "$build_dir" -G Ninja "$@" >/dev/null
+source "$root/scripts/compile-cache.sh"
+cmake -S "$root" -B "$build_dir" -G Ninja "${compile_cache_options[@]}" "$@" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"

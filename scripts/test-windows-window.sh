@@ -57,7 +57,8 @@ fresh_prefix() {
 # ---- The build and its suites.
 step "build (preset windows-window)"
 fresh_prefix "$build/wine-prefix" QT_QPA_PLATFORM=offscreen
-cmake --preset windows-window -DRASTERBOK_WERROR=ON >/dev/null
+source scripts/compile-cache.sh
+cmake --preset windows-window -DRASTERBOK_WERROR=ON "${compile_cache_options[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 step "suites under Wine"
 # A program that Wine fails to start on a loaded machine (no output at all) gets a second try.
