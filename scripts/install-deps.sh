@@ -29,10 +29,10 @@ PROGRAM_PACKAGES=(
 # ---- The tests' packages: GoogleTest and Google Benchmark, clang for the sanitizer and fuzz
 # builds, the browser and PDF tools of the export and printing tests, the virtual screen with
 # its window lister and a window manager, the Debian package's checker, the compile cache that
-# CI's builds go through (ccache), and the MinGW-w64 cross compiler and Wine of the Windows build; for the Windows program with its window, Qt's sources'
-# unpacker, the host's shader tool and Qt's Dutch texts, NSIS, and the key sender and picture
-# converter of its test; the QR code reader that checks the room display's code; WebKitGTK's
-# WebDriver, the phones' second browser.
+# CI's builds go through (ccache), and the MinGW-w64 cross compiler and Wine of the Windows build;
+# for the Windows program with its window, Qt's sources' unpacker, the host's shader tool and Qt's
+# Dutch texts, NSIS, and the key sender and picture converter of its test; the QR code reader
+# that checks the room display's code; WebKitGTK's WebDriver, the phones' second browser.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
