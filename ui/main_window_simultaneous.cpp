@@ -78,6 +78,8 @@ void MainWindow::LoadPreparedGame(const std::string& path) {
   state_.letterTable = play->Letters();
   NewGame(state_, settings_);
   evening_.ClearAnswers();
+  // The phones play on in it as after "&Nieuw": what they answered or were told before is gone.
+  PhonesNewGame();
   gamePath_.clear();
   preparedPath_ = path;
   prepared_ = std::move(play);
