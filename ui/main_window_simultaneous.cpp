@@ -75,6 +75,7 @@ void MainWindow::LoadPreparedGame(const std::string& path) {
   }
   // A new game in the organiser's letter table; the players stay, their answers go.
   bestMoveList_->clear();
+  if (!prepared_) ownLetters_ = state_.letterTable;
   state_.letterTable = play->Letters();
   NewGame(state_, settings_);
   evening_.ClearAnswers();
@@ -106,6 +107,7 @@ void MainWindow::ResumePreparedGame(const std::string& path) {
     return;
   }
   // The scores follow the organiser's letter table, whatever the settings hold.
+  ownLetters_ = state_.letterTable;
   if (state_.letterTable != game.letters) {
     state_.letterTable = game.letters;
     StandardRefresh(state_, settings_);
