@@ -10,7 +10,8 @@
 // longest the window's thread was kept from its events (aim: never over 50 ms), seen by a timer on
 // that thread that fires every 2 ms and notes how late each tick comes, from the first answer sent
 // to the last one stored; and how long after the first send of an iteration the window held all
-// 200 answers. Bounded: five iterations, every wait at most ten seconds.
+// 200 answers. Bounded: five iterations, the joins at most a minute, every other wait at most ten
+// seconds.
 #include <utility>  // before Beast's headers, as in net/
 
 #include <boost/asio.hpp>
@@ -18,7 +19,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -258,7 +258,7 @@ std::string Slip(const Move& move) {
   return move.word + " " + static_cast<char>(move.column) + std::to_string(move.row) + (move.horizontal ? "h" : "v");
 }
 
-// The window's thread once all answers of the round are stored, in the cells of the turn.
+// Whether the window has stored every answer of the round in the turn's cells.
 bool AllStored(Evening& evening, int turn, const std::vector<std::string>& answers) {
   const std::vector<Player>& players = evening.Players();
   for (std::size_t p = 0; p < players.size(); ++p) {
@@ -269,7 +269,7 @@ bool AllStored(Evening& evening, int turn, const std::vector<std::string>& answe
 
 void BM_PhonesAnswerInOneTurn(benchmark::State& state) {
   // The window needs an application; without a display it runs on Qt's offscreen platform.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a platform named in the environment stays
   int argc = 1;
   char name[] = "rasterbok_bench";
   char* argv[] = {name, nullptr};
