@@ -10,8 +10,7 @@
 // longest the window's thread was kept from its events (aim: never over 50 ms), seen by a timer on
 // that thread that fires every 2 ms and notes how late each tick comes, from the first answer sent
 // to the last one stored; and how long after the first send of an iteration the window held all
-// 200 answers. Bounded: five iterations, the joins at most a minute, every other wait at most ten
-// seconds.
+// 200 answers. Bounded: five iterations, every wait at most ten seconds.
 #include <utility>  // before Beast's headers, as in net/
 
 #include <boost/asio.hpp>
@@ -60,9 +59,6 @@ constexpr int Addresses = 50;
 constexpr int PerAddress = MaxConnectionsPerAddress;
 constexpr int Phones = Addresses * PerAddress;
 constexpr auto Bound = std::chrono::seconds(10);
-// Every phone that joins is told, and every phone still choosing is sent the seats left: 200 joins
-// take a while.
-constexpr auto JoinBound = std::chrono::seconds(60);
 constexpr int LatenessTickMs = 2;
 
 double Millis(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
@@ -101,16 +97,13 @@ class UnattendedPlatform final : public Platform {
 std::string PlayerName(int i) { return "Speler " + std::to_string(i + 1); }
 
 // One client, on the clients' thread: reads every message, noting when its seat and its receipt
-// come. Once seated it lets the next client join: the phones join one after the other, as they
-// do in a room, rather than in one burst in which every join sends the seats left to all the
-// phones still choosing.
+// come.
 struct LoadPhone {
   explicit LoadPhone(asio::io_context& context) : socket(context) {}
   websocket::stream<beast::tcp_stream> socket;
   beast::flat_buffer buffer;
   std::string outgoing;
   std::string name;
-  LoadPhone* next = nullptr;
   Clock::time_point sent{};
   Clock::time_point received{};
   bool waiting = false;
@@ -123,10 +116,7 @@ struct LoadPhone {
       }
       const std::string message = beast::buffers_to_string(buffer.data());
       buffer.consume(buffer.size());
-      if (message.starts_with("{\"type\":\"seat\"")) {
-        ++seated;
-        if (next != nullptr) next->Join();
-      }
+      if (message.starts_with("{\"type\":\"seat\"")) ++seated;
       if (message.starts_with("{\"type\":\"receipt\"") && waiting) {
         received = Clock::now();
         waiting = false;
@@ -164,7 +154,6 @@ class LoadPhones {
       for (int i = 0; i < Phones; ++i) {
         LoadPhone* phone = phones_[static_cast<std::size_t>(i)].get();
         phone->name = PlayerName(i);
-        if (i + 1 < Phones) phone->next = phones_[static_cast<std::size_t>(i) + 1].get();
         tcp::socket& socket = beast::get_lowest_layer(phone->socket).socket();
         socket.open(tcp::v4());
         socket.bind(tcp::endpoint(asio::ip::make_address_v4("127.0.0." + std::to_string(2 + i / PerAddress)), 0));
@@ -174,7 +163,8 @@ class LoadPhones {
           phone->socket.async_handshake("127.0.0.1", "/ws?code=" + code, [this, phone](beast::error_code error) {
             if (error) return;
             phone->Read(seated_, receipts_, ended_);
-            if (++connected_ == Phones) phones_.front()->Join();
+            ++connected_;
+            phone->Join();
           });
         });
       }
@@ -216,8 +206,8 @@ class LoadPhones {
 
 // Runs the window's event loop until done() holds, at most Bound; false when time ran out.
 template <typename Done>
-bool RunEventsUntil(Done done, Clock::duration bound = Bound) {
-  const auto deadline = Clock::now() + bound;
+bool RunEventsUntil(Done done) {
+  const auto deadline = Clock::now() + Bound;
   while (!done()) {
     if (Clock::now() > deadline) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -312,7 +302,7 @@ void BM_PhonesAnswerInOneTurn(benchmark::State& state) {
   LoadPhones phones;
   phones.Join(server.Port(), server.Code());
   const Clock::time_point joinStart = Clock::now();
-  if (!RunEventsUntil([&] { return phones.Seated() == Phones; }, JoinBound)) {
+  if (!RunEventsUntil([&] { return phones.Seated() == Phones; })) {
     const std::vector<Refusal>& refusals = window.Phones()->Refusals();
     const std::string why = std::to_string(phones.Connected()) + " phones connected, " + std::to_string(phones.Seated()) +
                             " joined in time, " + std::to_string(phones.Ended()) + " lost their connection" +
