@@ -26,7 +26,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -259,7 +258,7 @@ bool AllStored(Evening& evening, int turn, const std::vector<std::string>& answe
 
 void BM_PhonesAnswerInOneTurn(benchmark::State& state) {
   // The window needs an application; without a display it runs on Qt's offscreen platform.
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);  // a platform named in the environment stays
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int argc = 1;
   char name[] = "rasterbok_bench";
   char* argv[] = {name, nullptr};
