@@ -15,6 +15,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <map>
@@ -65,6 +66,9 @@ std::uint32_t PeerAddress(const tcp::socket& socket) {
   if (error || !peer.address().is_v4()) return 0;
   return peer.address().to_v4().to_uint();
 }
+
+// The room's list of the seats left, which a phone still choosing is sent at every change.
+bool IsSeatsMessage(const std::string& json) { return json.starts_with(R"({"type":"seats")"); }
 
 }  // namespace
 
@@ -133,6 +137,13 @@ class PhoneSocket : public std::enable_shared_from_this<PhoneSocket> {
 
   void Send(std::string json) {
     if (closing_) return;
+    // A phone still choosing needs only the newest list of seats: one not yet being written gives
+    // way to it. Else a room's phones joining at once, each join sending the seats left to every
+    // phone still choosing, would fill a slow reader's queue and drop it.
+    if (IsSeatsMessage(json) && queue_.size() > 1) {
+      const auto waiting = std::find_if(queue_.begin() + 1, queue_.end(), IsSeatsMessage);
+      if (waiting != queue_.end()) queue_.erase(waiting);
+    }
     if (queue_.size() >= MaxQueuedMessages) {
       Drop();
       return;

@@ -516,7 +516,8 @@ void MainWindow::OpenSquarePossibilities(QPoint position) {
 // The settings dialog and the help window.
 
 void MainWindow::OpenSettingsDialog() {
-  RunSettingsDialog({this, &state_, &settings_, &ui_, &platform_, &help_, prepared_ ? NotInPreparedGameMessage : nullptr});
+  RunSettingsDialog({this, &state_, &settings_, &ui_, &platform_, &help_, prepared_ ? NotInPreparedGameMessage : nullptr,
+                     prepared_ ? &ownLetters_ : nullptr});
 }
 void MainWindow::OpenHelpWindow(int textId) { help_.OpenHelpWindow(textId); }
 

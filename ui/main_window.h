@@ -327,6 +327,9 @@ class MainWindow final : public QWidget {
   std::unique_ptr<DrawThreadPool> drawThreads_;
   std::unique_ptr<PreparedPlay> prepared_;
   std::string preparedPath_;  // the prepared game's file
+  // The user's letter table while a prepared game plays in the organiser's: the one "BEWAREN"
+  // keeps in the settings file (the prepared game's table is the game's, not the user's choice).
+  LetterTable ownLetters_;
 };
 
 }  // namespace rasterbok

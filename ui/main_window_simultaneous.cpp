@@ -75,9 +75,12 @@ void MainWindow::LoadPreparedGame(const std::string& path) {
   }
   // A new game in the organiser's letter table; the players stay, their answers go.
   bestMoveList_->clear();
+  if (!prepared_) ownLetters_ = state_.letterTable;
   state_.letterTable = play->Letters();
   NewGame(state_, settings_);
   evening_.ClearAnswers();
+  // The phones play on in it as after "&Nieuw": what they answered or were told before is gone.
+  PhonesNewGame();
   gamePath_.clear();
   preparedPath_ = path;
   prepared_ = std::move(play);
@@ -104,6 +107,7 @@ void MainWindow::ResumePreparedGame(const std::string& path) {
     return;
   }
   // The scores follow the organiser's letter table, whatever the settings hold.
+  ownLetters_ = state_.letterTable;
   if (state_.letterTable != game.letters) {
     state_.letterTable = game.letters;
     StandardRefresh(state_, settings_);

@@ -50,8 +50,23 @@ void PhoneLink::Stop() {
 
 // Called on the network thread: only copies travel on, to this object's thread.
 void PhoneLink::AnswersArrived(std::vector<RoomOutput::Answer> answers) {
-  QMetaObject::invokeMethod(
-      this, [this, answers = std::move(answers)] { if (answersArrived) answersArrived(answers); }, Qt::QueuedConnection);
+  bool delivering = false;
+  {
+    const std::lock_guard lock(pendingMutex_);
+    delivering = !pendingAnswers_.empty();
+    pendingAnswers_.insert(pendingAnswers_.end(), std::make_move_iterator(answers.begin()),
+                           std::make_move_iterator(answers.end()));
+  }
+  if (!delivering) QMetaObject::invokeMethod(this, [this] { DeliverAnswers(); }, Qt::QueuedConnection);
+}
+
+void PhoneLink::DeliverAnswers() {
+  std::vector<RoomOutput::Answer> answers;
+  {
+    const std::lock_guard lock(pendingMutex_);
+    answers.swap(pendingAnswers_);
+  }
+  if (answersArrived && !answers.empty()) answersArrived(answers);
 }
 
 void PhoneLink::RoomChanged(RoomRecord record, std::vector<SeatView> seats) {

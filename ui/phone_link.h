@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class PhoneLink final : public QObject, private PhoneServerEvents {
   explicit PhoneLink(QObject* owner, RandomSource* random = nullptr);
   ~PhoneLink() override;
 
+  // The answers in order of arrival: all that came while the window's thread was busy, at once.
   std::function<void(const std::vector<RoomOutput::Answer>&)> answersArrived;
 
   // Starts on exactly that address and port; "" or why not, in Dutch.
@@ -46,6 +48,7 @@ class PhoneLink final : public QObject, private PhoneServerEvents {
   void AnswersArrived(std::vector<RoomOutput::Answer> answers) override;
   void RoomChanged(RoomRecord record, std::vector<SeatView> seats) override;
   void RefusalsChanged(std::vector<Refusal> refusals) override;
+  void DeliverAnswers();
 
   std::unique_ptr<RandomSource> ownRandom_;
   PhoneServer server_;
@@ -53,6 +56,10 @@ class PhoneLink final : public QObject, private PhoneServerEvents {
   std::vector<SeatView> seats_;
   std::vector<Refusal> refusals_;
   RoomRecord record_;
+  // Answers from the network thread not yet handed to the window. One queued call is on its way
+  // while any wait: a room's answers in a burst are stored, shown and copied once, not once each.
+  std::mutex pendingMutex_;
+  std::vector<RoomOutput::Answer> pendingAnswers_;
 };
 
 // The machine's own IPv4 addresses, dotted, loopback last.

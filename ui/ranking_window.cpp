@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 #include "files/native_file.h"
 
@@ -23,6 +24,31 @@ constexpr std::size_t PlaceFileLimit = 200;
 
 // The printed columns' shares of the page width, in hundredths.
 constexpr int PrintedColumnShares[RankingColumns] = {10, 42, 12, 12, 12, 12};
+
+// A column sized to its contents is measured again, every row of it, at each change of one of
+// its cells: filled cell by cell, a ranking of 200 players held the window for seconds, at every
+// answer a phone sent. While the cells change the columns keep their size; they are sized once
+// afterwards.
+class ColumnSizingPaused {
+ public:
+  explicit ColumnSizingPaused(QHeaderView* header) : header_(header) {
+    for (int section = 0; section < header_->count(); ++section) {
+      modes_.push_back(header_->sectionResizeMode(section));
+      header_->setSectionResizeMode(section, QHeaderView::Fixed);
+    }
+  }
+  ~ColumnSizingPaused() {
+    for (int section = 0; section < static_cast<int>(modes_.size()); ++section) {
+      header_->setSectionResizeMode(section, modes_[static_cast<std::size_t>(section)]);
+    }
+  }
+  ColumnSizingPaused(const ColumnSizingPaused&) = delete;
+  ColumnSizingPaused& operator=(const ColumnSizingPaused&) = delete;
+
+ private:
+  QHeaderView* header_;
+  std::vector<QHeaderView::ResizeMode> modes_;
+};
 
 }  // namespace
 
@@ -189,6 +215,7 @@ void RankingWindow::ShowMerged(const MergedRanking& merged, std::uint64_t evenin
 void RankingWindow::FillTable(const QStringList& headings, const std::vector<QStringList>& rows, int nameColumn) {
   table_->setColumnCount(static_cast<int>(headings.size()));
   table_->setHorizontalHeaderLabels(headings);
+  const ColumnSizingPaused paused(table_->horizontalHeader());
   table_->setRowCount(static_cast<int>(rows.size()));
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     for (int column = 0; column < static_cast<int>(headings.size()); ++column) {
@@ -204,6 +231,7 @@ void RankingWindow::ShowPhones(const Evening& evening, const std::string& line, 
   phonesLine_->setText(QString::fromStdString(line));
   phonesLine_->setVisible(!line.empty());
   const std::vector<RankingEntry>& ranking = evening.Ranking();
+  const ColumnSizingPaused paused(table_->horizontalHeader());
   for (int row = 0; row < table_->rowCount() && static_cast<std::size_t>(row) < ranking.size(); ++row) {
     const std::size_t player = ranking[static_cast<std::size_t>(row)].player;
     const bool marked = !line.empty() && player < evening.Players().size() &&

@@ -269,7 +269,8 @@ void SettingsDialog::Save() {
   if (settings.signalFrequency > 0 && settings.signalDuration > 0) {
     PlaySignal(*context_.platform, settings, context_.ui->programFolder, false);
   }
-  SaveSettings(settings, context_.state->letterTable, context_.ui->settingsEnvironment);
+  const LetterTable& letters = context_.savedLetters != nullptr ? *context_.savedLetters : context_.state->letterTable;
+  SaveSettings(settings, letters, context_.ui->settingsEnvironment);
   EndDialog(SettingsSave);
 }
 

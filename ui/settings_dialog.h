@@ -114,6 +114,8 @@ struct SettingsDialogContext {
   HelpWindowHost* help = nullptr;
   // Set while the letter table may not change (a prepared game): the message its button gives.
   const char* letterTableRefusal = nullptr;
+  // The letter table "BEWAREN" writes into the settings file; null: the game's own.
+  const LetterTable* savedLetters = nullptr;
 };
 
 class SettingsDialog final : public TemplateDialog {

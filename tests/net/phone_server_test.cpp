@@ -40,10 +40,16 @@ constexpr char Loopback[] = "127.0.0.1";
 // A phone as the test plays it: every operation runs on its own context for at most ClientTimeout.
 class TestPhone {
  public:
-  // The upgrade's HTTP status: 101 when the server took the WebSocket.
-  unsigned Connect(std::uint16_t port, const std::string& target) {
+  // The upgrade's HTTP status: 101 when the server took the WebSocket. receiveBuffer: the
+  // socket's receive buffer in bytes, 0 for the system's.
+  unsigned Connect(std::uint16_t port, const std::string& target, int receiveBuffer = 0) {
     websocket::response_type response;
     beast::error_code result = asio::error::timed_out;
+    if (receiveBuffer > 0) {
+      tcp::socket& socket = beast::get_lowest_layer(socket_).socket();
+      socket.open(tcp::v4());
+      socket.set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
+    }
     beast::get_lowest_layer(socket_).async_connect(tcp::endpoint(asio::ip::make_address(Loopback), port),
                                                    [&](beast::error_code error) {
                                                      if (error) {
@@ -294,6 +300,31 @@ TEST_F(PhoneServerTest, StopsWithPhonesConnectedAndARecoveryKeepsCodeAndSeats) {
   ASSERT_EQ(back.Connect(server.Port(), Target()), 101u);
   back.Write(JsonWriter().Text("type", "resume").Text("token", token).Done());
   EXPECT_NE(back.ReadType("seat").find(R"("name":"Anna")"), std::string::npos);
+}
+
+// A phone still choosing its seat that reads slowly is not dropped, however often the seats
+// change meanwhile (a room's phones joining at once): only the newest list of seats waits for it.
+TEST_F(PhoneServerTest, APhoneThatReadsSlowlyIsSentTheNewestSeatsAndStays) {
+  TestPhone slow;
+  ASSERT_EQ(slow.Connect(port, Target(), 4096), 101u);
+  constexpr int Added = 300;
+  for (int i = 0; i < Added; ++i) server.PlayerAdded("Speler met een lange naam " + std::to_string(i + 1));
+  ASSERT_TRUE(owner.Await([](const GatheredEvents& seen) { return seen.seats.size() == 3 + Added; }));
+  const auto seatsIn = [](const std::string& message) {
+    int seats = 0;
+    for (std::size_t at = message.find("\"name\""); at != std::string::npos; at = message.find("\"name\"", at + 1)) ++seats;
+    return seats;
+  };
+  int newest = 0;
+  for (int read = 0; read < 2 * Added && newest < 3 + Added; ++read) {
+    const std::string message = slow.Read();
+    if (message.empty()) break;
+    newest = std::max(newest, seatsIn(message));
+  }
+  EXPECT_EQ(newest, 3 + Added);
+  EXPECT_FALSE(slow.Ended());
+  slow.Write(Join("Anna"));
+  EXPECT_NE(slow.ReadType("seat"), "");
 }
 
 #ifndef _WIN32

@@ -3,6 +3,7 @@
 // it (to a PDF file without a printer).
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPrinter>
 #include <QScreen>
 #include <QTableWidget>
@@ -79,6 +80,12 @@ TEST_F(RankingWindowTest, OwnedByTheMainWindowBelowTheTurnListAndF12BringsItForw
   EXPECT_EQ(ranking->parentWidget(), &Window());
   EXPECT_EQ(ranking->windowType(), Qt::Tool);
   EXPECT_EQ(ranking->Table()->rowCount(), 3);
+  // Filled and marked, its columns are sized to their contents again, the name's stretching.
+  const QHeaderView* header = ranking->Table()->horizontalHeader();
+  for (int column = 0; column < ranking->Table()->columnCount(); ++column) {
+    EXPECT_EQ(header->sectionResizeMode(column), column == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents)
+        << column;
+  }
   // Below the turn list, inside the main window, never over the list's columns.
   const QRect list = GlobalRect(*Window().TurnList());
   const QRect place = ranking->geometry();

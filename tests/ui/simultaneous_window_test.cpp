@@ -18,6 +18,7 @@
 #include "files/prepared_game.h"
 #include "files/recovery_copy.h"
 #include "files/room_result.h"
+#include "files/settings_file.h"
 #include "session/prepared_play.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/dialog_test_support.h"
@@ -326,6 +327,47 @@ TEST_F(SimultaneousWindowTest, TheRecoveryCopyBringsTheRoomBackIntoThePreparedGa
   Window().Command(CommandDraw, false);
   EXPECT_EQ(state_.turns[1].rack, prepared_.turns[1].rack);
   EXPECT_EQ(state_.turns[2].rack, "");
+}
+
+// The organiser's letter table is the game's, not the user's: "BEWAREN" in the settings during a
+// prepared game keeps the user's own table in the settings file (and takes over the rest), after
+// opening the game as after the recovery question brought it back.
+TEST_F(SimultaneousWindowTest, SavingTheSettingsKeepsTheUsersOwnLetterTable) {
+  ui_.settingsEnvironment.programFolder = Program().Path();
+  ApplyLetterPreset(state_.letterTable, LetterPreset::Oud);  // the user's, as the settings file gave it
+  const LetterTable own = state_.letterTable;
+  ASSERT_NE(own, prepared_.letters);
+  ShowWithShortcuts();
+  Window().OfferRecoveryCopy();
+  const auto saveSettings = [this, &own](const char* frequency) {
+    WhenModalOpens<SettingsDialog> save([frequency](SettingsDialog& dialog) {
+      dialog.ControlAs<QLineEdit>(SettingsSignalFrequency)->setText(QString::fromLatin1(frequency));
+      dialog.ControlAs<QPushButton>(SettingsSave)->click();
+    });
+    Window().Command(CommandSettings, false);
+    ASSERT_TRUE(save.opened());
+    Settings saved;
+    LetterTable letters;
+    ASSERT_TRUE(LoadSettings(saved, letters, ui_.settingsEnvironment));
+    EXPECT_EQ(saved.signalFrequency, std::atoi(frequency));
+    EXPECT_EQ(letters, own);
+    EXPECT_EQ(state_.letterTable, prepared_.letters);  // the game plays on in the organiser's
+  };
+  Open(Q(PreparedPath()));
+  ASSERT_NE(Window().Prepared(), nullptr) << LastMessage();
+  saveSettings("660");
+  Key(Qt::Key_F5);
+  Key(Qt::Key_F3);
+
+  // The program stopped without its closing question; the next start reads the user's table from
+  // the settings file and is offered the copy.
+  window_.reset();
+  InitGameState(state_, DutchWordList());
+  state_.letterTable = own;
+  platform_.answers = {MessageAnswer::Yes};
+  Window().OfferRecoveryCopy();
+  ASSERT_NE(Window().Prepared(), nullptr) << LastMessage();
+  saveSettings("880");
 }
 
 }  // namespace
