@@ -338,6 +338,7 @@ void MainWindow::LoadGameFile(const std::string& path) {
                            MessageButtons::Ok, true});
   }
   evening_.ReplacePlayers(std::move(players));
+  PhonesNewGame();  // the phones keep the seats of the players kept, and start the loaded game afresh
   FillBestMoveList();
   EveningChanged();
   MarkSaved(true);

@@ -459,5 +459,56 @@ TEST_F(SimultaneousPhonesTest, PhonesGetEachTurnAtItsF5AndTheirAnswersCountAsSli
   EXPECT_EQ(FileBytes(phoneResult), FileBytes(typedResult));
 }
 
+// An ordinary game loaded while the phones run is a new game to them as well: they are told, the
+// trial turn's answers are gone, and each keeps the seat of its player, whom the loading keeps.
+TEST_F(SimultaneousPhonesTest, ALoadedGameIsANewGameToThePhonesWhoKeepTheirSeats) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const std::uint16_t port = probe.serverPort();
+  probe.close();
+  ScriptedPlatform platform;
+  std::unique_ptr<Program> program = Start(platform, phoneRoom_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  ASSERT_NE(program, nullptr);
+  MainWindow& window = *program->Window();
+  ASSERT_TRUE(window.Phones() != nullptr && window.Phones()->Running());
+  AddPlayers(*program, {"Anna"});
+  phones_.push_back(std::make_unique<RawPhone>(dealt_));
+  ASSERT_TRUE(phones_.back()->Connect(port, window.Phones()->Server().Code()));
+  phones_.back()->Send(JsonWriter().Text("type", "join").Text("name", "Anna").Done());
+  ASSERT_TRUE(EveryPhone([](RawPhone& p) { return !p.Last("seat").empty(); }));
+  PressKey(*program, Qt::Key_F12);
+  RankingWindow& ranking = *window.Ranking();
+
+  PressKey(*program, Qt::Key_F5);
+  phones_.back()->Send(JsonWriter().Text("type", "answer").Text("text", "QQ H8h").Done());
+  ASSERT_TRUE(EveryPhone([](RawPhone& p) { return p.Last("receipt") == R"({"type":"receipt","text":"Ontvangen: QQ H8h"})"; }));
+  PressKey(*program, Qt::Key_F3);
+  Settle();
+
+  // The first turn of the sample game, laid, and nothing dealt after it.
+  {
+    std::ifstream sample(Sample);
+    std::string first;
+    std::getline(sample, first);
+    std::ofstream(phoneGames_ / "een.txt") << first << "\n";
+  }
+  Open(*program, phoneGames_ / "een.txt");
+  ASSERT_EQ(program->State().turns[0].word, "ZOEKT") << (platform.messages.empty() ? std::string() : platform.messages.back().text);
+  EXPECT_TRUE(EveryPhone([](RawPhone& p) { return !p.Last("newgame").empty(); })) << "the phones were not told a new game began";
+
+  // The next turn: Anna's phone still holds her seat, nothing of the trial counts as answered.
+  PressKey(*program, Qt::Key_F5);
+  ASSERT_TRUE(program->Ui().ClockRunning());
+  EXPECT_TRUE(Await([&] { return ranking.PhonesLine()->text() == QStringLiteral("Telefoons: 0 van 1"); }))
+      << ranking.PhonesLine()->text().toStdString();
+  phones_.back()->Send(JsonWriter().Text("type", "answer").Text("text", "QQ A1h").Done());
+  EXPECT_TRUE(EveryPhone([](RawPhone& p) { return p.Last("receipt") == R"({"type":"receipt","text":"Ontvangen: QQ A1h"})"; }));
+  EXPECT_TRUE(Await([&] { return ranking.PhonesLine()->text() == QStringLiteral("Telefoons: 1 van 1"); }));
+  PressKey(*program, Qt::Key_F3);
+  window.StopPhones();
+  program.reset();
+  phones_.clear();
+}
+
 }  // namespace
 }  // namespace rasterbok
