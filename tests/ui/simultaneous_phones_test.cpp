@@ -212,6 +212,24 @@ class SimultaneousPhonesTest : public ::testing::Test {
     });
     return program;
   }
+  // The program of the phones' room with its server running on a free loopback port (port_);
+  // nullptr when it does not start so.
+  std::unique_ptr<Program> StartWithPhones(ScriptedPlatform& platform) {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return nullptr;
+    port_ = probe.serverPort();
+    probe.close();
+    std::unique_ptr<Program> program = Start(platform, phoneRoom_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port_)});
+    if (program == nullptr || program->Window()->Phones() == nullptr || !program->Window()->Phones()->Running()) return nullptr;
+    return program;
+  }
+  // A new phone that connects and asks for name's seat; false when it cannot connect.
+  bool Join(MainWindow& window, const std::string& name) {
+    phones_.push_back(std::make_unique<RawPhone>(dealt_));
+    if (!phones_.back()->Connect(port_, window.Phones()->Server().Code())) return false;
+    phones_.back()->Send(JsonWriter().Text("type", "join").Text("name", name).Done());
+    return true;
+  }
   void Open(Program& program, const std::filesystem::path& path) {
     fileAnswers_ = {QString::fromStdString(path.string())};
     program.Window()->Command(CommandOpen, false);
@@ -254,28 +272,19 @@ class SimultaneousPhonesTest : public ::testing::Test {
   PreparedGame prepared_;
   std::vector<QString> fileAnswers_;
   int dealt_ = 0;
+  std::uint16_t port_ = 0;
   std::vector<std::unique_ptr<RawPhone>> phones_;
 };
 
 TEST_F(SimultaneousPhonesTest, PhonesGetEachTurnAtItsF5AndTheirAnswersCountAsSlips) {
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const std::uint16_t port = probe.serverPort();
-  probe.close();
   ScriptedPlatform platform;
-  std::unique_ptr<Program> program = Start(platform, phoneRoom_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
-  ASSERT_NE(program, nullptr);
+  std::unique_ptr<Program> program = StartWithPhones(platform);
+  ASSERT_NE(program, nullptr) << (platform.messages.empty() ? std::string() : platform.messages.back().text);
   MainWindow& window = *program->Window();
-  ASSERT_TRUE(window.Phones() != nullptr && window.Phones()->Running())
-      << (platform.messages.empty() ? std::string() : platform.messages.back().text);
   const std::vector<std::string> names = {"Anna", "Bert", "Cees"};
   AddPlayers(*program, names);
   dealt_ = -1;  // before the prepared game is opened
-  for (const std::string& name : names) {
-    phones_.push_back(std::make_unique<RawPhone>(dealt_));
-    ASSERT_TRUE(phones_.back()->Connect(port, window.Phones()->Server().Code())) << name;
-    phones_.back()->Send(JsonWriter().Text("type", "join").Text("name", name).Done());
-  }
+  for (const std::string& name : names) ASSERT_TRUE(Join(window, name)) << name;
   ASSERT_TRUE(EveryPhone([](RawPhone& p) { return !p.Last("seat").empty(); }));
   PressKey(*program, Qt::Key_F12);  // the ranking, with its line of the phones' answers
   RankingWindow& ranking = *window.Ranking();
@@ -462,19 +471,12 @@ TEST_F(SimultaneousPhonesTest, PhonesGetEachTurnAtItsF5AndTheirAnswersCountAsSli
 // An ordinary game loaded while the phones run is a new game to them as well: they are told, the
 // trial turn's answers are gone, and each keeps the seat of its player, whom the loading keeps.
 TEST_F(SimultaneousPhonesTest, ALoadedGameIsANewGameToThePhonesWhoKeepTheirSeats) {
-  QTcpServer probe;
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const std::uint16_t port = probe.serverPort();
-  probe.close();
   ScriptedPlatform platform;
-  std::unique_ptr<Program> program = Start(platform, phoneRoom_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
-  ASSERT_NE(program, nullptr);
+  std::unique_ptr<Program> program = StartWithPhones(platform);
+  ASSERT_NE(program, nullptr) << (platform.messages.empty() ? std::string() : platform.messages.back().text);
   MainWindow& window = *program->Window();
-  ASSERT_TRUE(window.Phones() != nullptr && window.Phones()->Running());
   AddPlayers(*program, {"Anna"});
-  phones_.push_back(std::make_unique<RawPhone>(dealt_));
-  ASSERT_TRUE(phones_.back()->Connect(port, window.Phones()->Server().Code()));
-  phones_.back()->Send(JsonWriter().Text("type", "join").Text("name", "Anna").Done());
+  ASSERT_TRUE(Join(window, "Anna"));
   ASSERT_TRUE(EveryPhone([](RawPhone& p) { return !p.Last("seat").empty(); }));
   PressKey(*program, Qt::Key_F12);
   RankingWindow& ranking = *window.Ranking();
