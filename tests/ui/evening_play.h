@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/game_file.h"
 #include "files/players_file.h"
@@ -24,11 +25,13 @@
 
 namespace rasterbok::testing {
 
-// The program started from folder as the user starts it, the platform scripted; nullptr when it
-// ended before its window.
-inline std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder) {
+// The program started from folder as the user starts it, with the start-up arguments given, the
+// platform scripted; nullptr when it ended before its window.
+inline std::unique_ptr<Program> StartProgram(ScriptedPlatform& platform, const std::filesystem::path& folder,
+                                             std::vector<std::string> arguments = {}) {
   platform.programPath = ScriptedPlatform::ProgramIn(folder);
-  auto program = std::make_unique<Program>(platform, ProgramSetup{{}, folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
+  auto program =
+      std::make_unique<Program>(platform, ProgramSetup{std::move(arguments), folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
   if (program->Start()) return nullptr;
   return program;
 }

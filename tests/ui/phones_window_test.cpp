@@ -54,15 +54,6 @@ std::uint16_t FreePort() {
   return probe.serverPort();
 }
 
-std::unique_ptr<Program> StartWith(ScriptedPlatform& platform, const std::filesystem::path& folder,
-                                   std::vector<std::string> arguments) {
-  platform.programPath = ScriptedPlatform::ProgramIn(folder);
-  auto program =
-      std::make_unique<Program>(platform, ProgramSetup{std::move(arguments), folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
-  if (program->Start()) return nullptr;
-  return program;
-}
-
 // Waits at most 30 seconds, the window's events running, until the condition holds.
 [[maybe_unused]] bool Await(const std::function<bool()>& condition) {
   const auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -114,7 +105,7 @@ TEST_P(PhonesInBrowsersTest, ThreePhonesAnswerAsTheEveningsAnswers) {
   ASSERT_FALSE(phones.Description().empty()) << phones.Fault();
   const std::uint16_t port = FreePort();
   ASSERT_NE(port, 0);
-  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  std::unique_ptr<Program> program = testing::StartProgram(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
   ASSERT_NE(program, nullptr);
   MainWindow& window = *program->Window();
   ASSERT_NE(window.Phones(), nullptr);
@@ -239,7 +230,7 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
   ASSERT_FALSE(phones.Description().empty()) << phones.Fault();
   const std::uint16_t port = FreePort();
   ASSERT_NE(port, 0);
-  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  std::unique_ptr<Program> program = testing::StartProgram(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
   ASSERT_NE(program, nullptr);
   AddPlayers(*program, {QStringLiteral("Anna"), QStringLiteral("Bert")});
   const std::string code = program->Window()->Phones()->Server().Code();
@@ -258,7 +249,7 @@ TEST_F(PhonesWindowTest, AfterTheRecoveryQuestionTheServerAndTheSeatsComeBack) {
 
   ScriptedPlatform again;
   again.answers = {MessageAnswer::Yes};
-  std::unique_ptr<Program> restarted = StartWith(again, folder_.Path(), {});
+  std::unique_ptr<Program> restarted = testing::StartProgram(again, folder_.Path(), {});
   ASSERT_NE(restarted, nullptr);
   PhoneLink* link = restarted->Window()->Phones();
   ASSERT_TRUE(link != nullptr && link->Running())
@@ -287,7 +278,7 @@ TEST_F(PhonesWindowTest, TheRoomDisplaysQrCodeDecodesToTheJoinAddress) {
 #endif
   const std::uint16_t port = FreePort();
   ASSERT_NE(port, 0);
-  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
+  std::unique_ptr<Program> program = testing::StartProgram(platform_, folder_.Path(), {"/telefoons=127.0.0.1:" + std::to_string(port)});
   ASSERT_NE(program, nullptr);
   PressKey(*program, Qt::Key_F11);
   RoomDisplay* room = program->Window()->Room();
@@ -356,7 +347,7 @@ TEST_F(PhonesWindowTest, ATakenPortIsToldAndTheDialogMovesOnToTheNextOne) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
   const std::string switchText = "/telefoons=127.0.0.1:" + std::to_string(taken.serverPort());
-  std::unique_ptr<Program> program = StartWith(platform_, folder_.Path(), {switchText});
+  std::unique_ptr<Program> program = testing::StartProgram(platform_, folder_.Path(), {switchText});
   ASSERT_NE(program, nullptr);
   ASSERT_FALSE(platform_.messages.empty());
   EXPECT_NE(platform_.messages.back().text.find("al in gebruik"), std::string::npos) << platform_.messages.back().text;

@@ -200,10 +200,8 @@ class SimultaneousPhonesTest : public ::testing::Test {
 
   std::unique_ptr<Program> Start(ScriptedPlatform& platform, const std::filesystem::path& folder,
                                  std::vector<std::string> arguments) {
-    platform.programPath = ScriptedPlatform::ProgramIn(folder);
-    auto program =
-        std::make_unique<Program>(platform, ProgramSetup{std::move(arguments), folder, "http://127.0.0.1:9/s/KVL/comp.trie"});
-    if (program->Start()) return nullptr;
+    std::unique_ptr<Program> program = testing::StartProgram(platform, folder, std::move(arguments));
+    if (program == nullptr) return nullptr;
     program->Window()->SetFileDialogRunner([this](const GameFileDialogRequest&) {
       if (fileAnswers_.empty()) return QStringList();
       const QString answer = fileAnswers_.front();
